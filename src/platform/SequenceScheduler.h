@@ -1,0 +1,65 @@
+// Runs the engine's timed sequences. Each frame, after the per-frame
+// callbacks, every waiting sequence whose wait is over is resumed, in the
+// order the sequences were started. Sequences started during that pass wait
+// for a later frame.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "platform/TimedSequence.h"
+
+namespace busline {
+
+class Component;
+
+class SequenceScheduler {
+  public:
+    SequenceScheduler() = default;
+    SequenceScheduler(const SequenceScheduler&) = delete;
+    SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+    ~SequenceScheduler();
+
+    // Runs the first step of `seq` now and keeps it if it waits.
+    void start(TimedSequence seq, Component& owner);
+    // Resumes every sequence whose wait is over at this game time and frame.
+    void resumeDue();
+    // Ends every sequence owned by `owner` (its object was deactivated or destroyed).
+    void cancelOwnedBy(const Component& owner);
+    void cancelAll();
+
+    void setNow(double gameTime, unsigned long long frame) {
+        now_ = gameTime;
+        frame_ = frame;
+    }
+    double now() const { return now_; }
+    unsigned long long frame() const { return frame_; }
+    size_t running() const;
+
+    // Called when a sequence ends with an exception (a content error).
+    std::function<void(Component&, std::exception_ptr)> onError;
+    // Called around each resumption so errors can name the script that runs.
+    std::function<void(Component*)> onEnter;
+
+  private:
+    struct Entry {
+        TimedSequence::Handle handle;
+        Component* owner;
+        bool cancelled;
+    };
+    bool due(const TimedSequence::promise_type& p) const;
+    // Resumes one entry; returns false when the entry is finished.
+    bool resume(size_t index);
+    void finish(Entry& e);
+    void compact();
+
+    std::vector<Entry> entries_;
+    std::vector<TimedSequence::Handle> executing_;
+    double now_ = 0.0;
+    unsigned long long frame_ = 0;
+    int passDepth_ = 0;
+};
+
+}  // namespace busline

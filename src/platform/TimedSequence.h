@@ -1,0 +1,98 @@
+// Timed sequences: routines that run over several frames, written as C++20
+// coroutines. A sequence is started on a component (its owner) and forgotten;
+// its first step runs at once, inside the call that starts it; it ends by
+// itself, or when its owner's object is deactivated or destroyed.
+//
+//   TimedSequence GameManager::DelayDriver() {
+//       co_await waitSeconds(5);
+//       BlacknWhite_Panel->setActive(false);
+//   }
+//   gm->startSequence(gm->DelayDriver());
+//
+// Waits count game time, so they stretch when the clock runs slow and hold
+// while it is paused. Every wait resumes in a later frame than the one it was
+// issued in; conditions are tested once per frame.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+
+namespace busline {
+
+class SequenceScheduler;
+
+enum class WaitKind { None, Seconds, Until, NextFrame };
+
+class TimedSequence {
+  public:
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        double resumeAt = 0.0;
+        unsigned long long issuedFrame = 0;
+        std::function<bool()> condition;
+        std::exception_ptr error;
+        SequenceScheduler* scheduler = nullptr;
+
+        TimedSequence get_return_object() {
+            return TimedSequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    TimedSequence(TimedSequence&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+    TimedSequence& operator=(TimedSequence&& o) noexcept;
+    TimedSequence(const TimedSequence&) = delete;
+    TimedSequence& operator=(const TimedSequence&) = delete;
+    ~TimedSequence();
+
+    // Hands the coroutine over to the scheduler.
+    Handle release() noexcept {
+        Handle h = h_;
+        h_ = nullptr;
+        return h;
+    }
+
+  private:
+    explicit TimedSequence(Handle h) : h_(h) {}
+    Handle h_;
+};
+
+// co_await waitSeconds(s): resume once s seconds of game time have passed.
+struct WaitSeconds {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(TimedSequence::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// co_await waitUntil(pred): resume in the first later frame in which pred holds.
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(TimedSequence::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// co_await nextFrame(): resume in the next frame.
+struct WaitFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(TimedSequence::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+inline WaitSeconds waitSeconds(double seconds) {
+    return {seconds};
+}
+inline WaitUntil waitUntil(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
+inline WaitFrame nextFrame() {
+    return {};
+}
+
+}  // namespace busline
