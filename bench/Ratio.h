@@ -1,0 +1,18 @@
+// The benchmark harness behind `make bench`. Each benchmark measures our
+// cost and the bare cost of the same work in the same run, and reports the
+// ratio; the runner prints one line per benchmark, "name ratio".
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace busline::bench {
+
+// Registers a benchmark whose body returns our cost divided by the bare cost.
+bool addRatio(std::string name, std::function<double()> measure);
+
+// Seconds per call of `work`, the best of several rounds of `calls` calls
+// (the minimum is the figure least disturbed by a busy machine).
+double secondsPerCall(const std::function<void()>& work, int calls, int rounds = 7);
+
+}  // namespace busline::bench

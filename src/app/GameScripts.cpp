@@ -1,0 +1,12 @@
+#include "app/GameScripts.h"
+
+#include "platform/PlatformComponents.h"
+
+namespace busline {
+
+// One line per subsystem; each subsystem lists its own classes.
+void registerGameScripts(ScriptRegistry& registry) {
+    registerPlatformComponents(registry);
+}
+
+}  // namespace busline
