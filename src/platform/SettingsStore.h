@@ -1,0 +1,87 @@
+// The player's saved settings and progress: whole numbers by case-sensitive
+// name ("level", "musicVolume", ...), kept in a small SQLite file. Reads come
+// from memory; a save writes every changed value in one transaction that is
+// synced to disk before save() returns, so a crash or power cut never loses a
+// save that reported success and never damages an earlier one.
+//
+// A file that is not our store (damaged, not a database, someone else's
+// tables) is never overwritten: it is moved aside to "<file>.corrupt-N", the
+// move is reported in messages(), and the game starts with fresh settings.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace busline {
+
+namespace detail {
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+}  // namespace detail
+
+class SettingsStore {
+  public:
+    // Opens, creating it and its parent folders if needed, the store at `file`.
+    // Problems never throw: they are recorded in messages() and the store keeps
+    // working in memory, trying the file again on the next save().
+    explicit SettingsStore(std::filesystem::path file);
+    // A store that lives only in memory (tests, headless runs); save() succeeds.
+    static SettingsStore inMemory();
+
+    SettingsStore(SettingsStore&&) noexcept = default;
+    SettingsStore& operator=(SettingsStore&&) noexcept = default;
+    ~SettingsStore() = default;
+
+    // 0 when the key was never set nor loaded.
+    int32_t get(std::string_view key) const;
+    // Changes the value in memory; it reaches the file with the next save().
+    void set(std::string_view key, int32_t value);
+    bool hasKey(std::string_view key) const;
+    // Writes every value set since the last successful save. False, with a
+    // message, when the file cannot be written; the values stay pending.
+    bool save();
+
+    // Problems seen so far: files moved aside, files that could not be opened, failed saves.
+    const std::vector<std::string>& messages() const { return messages_; }
+    // Empty for a store that lives in memory.
+    const std::filesystem::path& file() const { return file_; }
+    // Every known key with its value, sorted by key.
+    std::vector<std::pair<std::string, int32_t>> entries() const;
+
+    // $BUSLINE_DATA_DIR/settings.db, else $XDG_DATA_HOME/busline/settings.db,
+    // else $HOME/.local/share/busline/settings.db, else settings.db in the
+    // working folder.
+    static std::filesystem::path defaultPath();
+
+  private:
+    struct Entry {
+        int32_t value = 0;
+        bool dirty = false;
+    };
+
+    SettingsStore() = default;
+
+    bool open();
+    bool createParentFolder();
+    bool moveAside(const std::string& damage);
+    bool writeDirtyEntries(std::string& error);
+
+    std::filesystem::path file_;
+    bool persistent_ = false;
+    detail::SqliteHandle db_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::vector<std::string> messages_;
+};
+
+}  // namespace busline
