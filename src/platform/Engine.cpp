@@ -74,6 +74,7 @@ void Engine::performSceneLoad() {
         return;
     }
     unloadScene();
+    reportedInScene_.clear();
     scene_ = std::move(next);
     ++sceneLoads_;
     physicsDebt_ = 0.0;

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,9 @@ class Engine {
     // goes on. Each report is also a line of the debug log.
     void reportContentError(const Component* where, std::string_view during, std::string_view what);
     const std::vector<std::string>& contentErrors() const { return errors_; }
+    // True the first time `key` is asked about since the current scene
+    // loaded, so a fault many scripts run into is reported once.
+    bool firstReportInScene(std::string_view key) { return reportedInScene_.emplace(key).second; }
     // Runs fn as a callback of `c`: a content error it raises is reported and
     // ends only this callback.
     template <class Fn>
@@ -181,6 +185,7 @@ class Engine {
 
     const Component* current_ = nullptr;
     std::vector<std::string> errors_;
+    std::set<std::string, std::less<>> reportedInScene_;
     std::function<void(Engine&)> render_;
     bool audioPaused_ = false;
     bool keepAwake_ = false;

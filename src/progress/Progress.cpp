@@ -1,7 +1,6 @@
 #include "progress/Progress.h"
 
 #include <limits>
-#include <set>
 #include <string>
 
 #include "platform/Engine.h"
@@ -16,15 +15,7 @@ namespace {
 int checkedIndex(Engine& engine, std::string_view key, long long limit, const char* what) {
     const int value = engine.store().get(key);
     if (value >= 0 && value < limit) return value;
-    static const Engine* reportedEngine = nullptr;
-    static int reportedLoad = -1;
-    static std::set<std::string, std::less<>> reportedKeys;
-    if (reportedEngine != &engine || reportedLoad != engine.sceneLoads()) {
-        reportedEngine = &engine;
-        reportedLoad = engine.sceneLoads();
-        reportedKeys.clear();
-    }
-    if (reportedKeys.insert(std::string(key)).second) {
+    if (engine.firstReportInScene(key)) {
         engine.reportContentError(nullptr, "reading saved progress",
                                   "stored \"" + std::string(key) + "\" is " +
                                       std::to_string(value) + ", not a " + what + " (0 to " +
