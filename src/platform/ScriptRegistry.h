@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,12 +76,36 @@ struct OperationInfo {
     std::function<void(Component&, const OperationArg&)> call;
 };
 
+// What a script expects of the scene beyond the types of its fields, declared
+// in its describe() and checked by `busline check` before the game runs (see
+// docs/scene-format.md). "Objects of a field" are the objects an object
+// reference names, the objects carrying a referenced component, or those of
+// every entry of a list of either; empty entries are skipped (except by Filled).
+enum class ExpectationKind {
+    Length,      // the list field has exactly `count` entries
+    SameLength,  // the list field has as many entries as the list field `other`
+    Child,       // every object of the field has a child at position `count` (`other`: what it is)
+    Component,   // every object of the field carries a component registered as `other`
+    Filled,      // the reference, or every entry of the list, refers to something
+};
+
+struct ContentExpectation {
+    ExpectationKind kind = ExpectationKind::Length;
+    std::string field;
+    std::string other;
+    long long count = 0;
+};
+
 struct ScriptInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<ContentExpectation> expectations;
+    // Tags the script compares: a scene tag that differs from one of them
+    // only by case or surrounding blanks is reported as a misspelling.
+    std::vector<std::string> tags;
 
     const FieldInfo* field(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;
@@ -294,7 +319,32 @@ class ScriptType {
         return *this;
     }
 
+    // The content contract (see ContentExpectation).
+    ScriptType& expectLength(const char* field, long long count) {
+        return expect({ExpectationKind::Length, field, {}, count});
+    }
+    ScriptType& expectSameLength(const char* field, const char* otherField) {
+        return expect({ExpectationKind::SameLength, field, otherField, 0});
+    }
+    ScriptType& expectChild(const char* field, long long position, const char* what) {
+        return expect({ExpectationKind::Child, field, what, position});
+    }
+    ScriptType& expectComponent(const char* field, const char* typeName) {
+        return expect({ExpectationKind::Component, field, typeName, 0});
+    }
+    ScriptType& expectFilled(const char* field) {
+        return expect({ExpectationKind::Filled, field, {}, 0});
+    }
+    ScriptType& expectTags(std::initializer_list<const char*> tags) {
+        info_.tags.insert(info_.tags.end(), tags.begin(), tags.end());
+        return *this;
+    }
+
   private:
+    ScriptType& expect(ContentExpectation e) {
+        info_.expectations.push_back(std::move(e));
+        return *this;
+    }
     ScriptInfo& info_;
 };
 
