@@ -418,6 +418,8 @@ void Engine::reportContentError(const Component* where, std::string_view during,
                                 std::string_view what) {
     std::string line = "content error: " + describe(where ? where : current_) + ", during " +
                        std::string(during) + ": " + std::string(what);
+    // A fault in a per-frame callback would otherwise repeat every frame.
+    if (!firstReportInScene(line)) return;
     std::cerr << line << '\n';
     log_.write(line);
     errors_.push_back(std::move(line));

@@ -99,7 +99,8 @@ class Engine {
     void quit() { quit_ = true; }
 
     // Content errors: reported with scene, object and script, then the game
-    // goes on. Each report is also a line of the debug log.
+    // goes on. Each report is also a line of the debug log; the same report
+    // is made once per scene load.
     void reportContentError(const Component* where, std::string_view during, std::string_view what);
     const std::vector<std::string>& contentErrors() const { return errors_; }
     // True the first time `key` is asked about since the current scene
