@@ -1,0 +1,173 @@
+// The small models scripts drive: buttons and their wiring, sliders, audio,
+// animators, links, ads and the steering mode.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Slider.h"
+
+namespace busline::test {
+namespace {
+
+struct Widgets : ::testing::Test {
+    HeadlessRunner run{registerTestScripts};
+    void SetUp() override {
+        run.loadScene("S", [](Scene& s) {
+            s.createObject("Target").add<Recorder>();
+            s.createObject("Button").add<Button>();
+            s.createObject("Slider").add<Slider>();
+            s.createObject("Music").add<AudioSource>();
+        });
+    }
+    Button& button() { return run.component<Button>("Button"); }
+    void wire(std::string operation, OperationArg arg = {}) {
+        button().onClick.push_back(
+            {ObjectRef(&run.object("Target")), "Recorder", std::move(operation), arg});
+    }
+};
+
+TEST_F(Widgets, APressRunsTheWiringInOrderWithItsArguments) {
+    wire("Ping");
+    OperationArg three{ArgKind::Int, 3, 0.0, ""};
+    wire("Count", three);
+    OperationArg restart{ArgKind::Text, 0, 0.0, "Restart"};
+    wire("Say", restart);
+    EXPECT_TRUE(run.press("Button"));
+    auto& target = run.component<Recorder>("Target");
+    EXPECT_EQ(target.pings, 1);
+    EXPECT_EQ(target.counted, 3);
+    EXPECT_TRUE(run.log().contains("Target say Restart"));
+}
+
+TEST_F(Widgets, NonInteractableOrHiddenButtonsRefuseThePress) {
+    wire("Ping");
+    button().interactable = false;
+    EXPECT_FALSE(run.press("Button"));
+    button().interactable = true;
+    run.object("Button").setActive(false);
+    EXPECT_FALSE(button().press());
+    EXPECT_EQ(run.component<Recorder>("Target").pings, 0);
+}
+
+TEST_F(Widgets, BadWiringIsReportedNotFatal) {
+    wire("NoSuchOperation");
+    OperationArg text{ArgKind::Text, 0, 0.0, "x"};
+    wire("Count", text);
+    button().onClick.push_back({ObjectRef(), "Recorder", "Ping", {}});
+    wire("Ping");
+    EXPECT_TRUE(run.press("Button"));
+    EXPECT_EQ(run.component<Recorder>("Target").pings, 1) << "the good entry still runs";
+    EXPECT_EQ(run.engine().contentErrors().size(), 3u);
+}
+
+TEST_F(Widgets, SliderValuesStayWithinTheRange) {
+    auto& slider = run.component<Slider>("Slider");
+    slider.minValue = 0.0f;
+    slider.maxValue = 10.2f;
+    struct Case {
+        float set;
+        float expected;
+    };
+    for (Case c : {Case{5.0f, 5.0f}, Case{10.5f, 10.2f}, Case{-3.0f, 0.0f}}) {
+        slider.setValue(c.set);
+        EXPECT_FLOAT_EQ(slider.value(), c.expected);
+    }
+}
+
+TEST_F(Widgets, RegisteredFieldsReadAndWriteThroughTheRegistry) {
+    auto& slider = run.component<Slider>("Slider");
+    const FieldInfo* max = slider.info()->field("maxValue");
+    const FieldInfo* value = slider.info()->field("value");
+    ASSERT_NE(max, nullptr);
+    ASSERT_NE(value, nullptr);
+    FieldValue v;
+    v.number = 4.0;
+    max->set(slider, v);
+    v.number = 9.0;
+    value->set(slider, v);
+    EXPECT_FLOAT_EQ(slider.value(), 4.0f) << "the property goes through the clamp";
+    EXPECT_EQ(value->get(slider).number, 4.0);
+    std::vector<std::string> names;
+    for (const FieldInfo& f : slider.info()->fields) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"minValue", "maxValue", "value"}))
+        << "declared order";
+}
+
+TEST_F(Widgets, AudioPlaysFromTheStartAndADisabledSourceIsSilent) {
+    auto& music = run.component<AudioSource>("Music");
+    music.play();
+    music.play();
+    EXPECT_EQ(music.playCount(), 2) << "a second play restarts it";
+    EXPECT_TRUE(music.isAudible());
+    run.engine().setAudioPaused(true);
+    EXPECT_FALSE(music.isAudible());
+    run.engine().setAudioPaused(false);
+    music.setEnabled(false);
+    EXPECT_FALSE(music.isAudible());
+    music.play();
+    EXPECT_EQ(music.playCount(), 2);
+    music.playOnEnable = true;
+    music.setEnabled(true);
+    EXPECT_EQ(music.playCount(), 3);
+}
+
+TEST(Animator, FlagsAreFalseUntilSetAndCountTheirSets) {
+    Animator a;
+    EXPECT_FALSE(a.getBool("Walk"));
+    a.setBool("Walk", true);
+    a.setBool("Walk", false);
+    EXPECT_FALSE(a.getBool("Walk"));
+    EXPECT_EQ(a.setCount("Walk"), 2);
+    EXPECT_FALSE(a.getBool("walk")) << "flags are case-sensitive";
+}
+
+TEST(Links, OnlyWebAddressesFromSettingsAreOpened) {
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    for (Case c : {Case{"https://example.org/busline", true}, Case{"HTTP://example.org", true},
+                   Case{"file:///etc/passwd", false}, Case{"https://x.org/a b", false},
+                   Case{"https://", false}, Case{"javascript:alert(1)", false},
+                   Case{"https://x.org/a;rm$(x)", true}}) {
+        ExternalLinks links;
+        DebugLog log;
+        links.setAddress("rate_us", c.address);
+        EXPECT_EQ(links.openNamed("rate_us", log), c.opened) << c.address;
+        EXPECT_EQ(links.opened().size(), c.opened ? 1u : 0u);
+    }
+    ExternalLinks links;
+    DebugLog log;
+    EXPECT_FALSE(links.openNamed("unset", log));
+    EXPECT_TRUE(log.contains("link \"unset\" has no address set"));
+}
+
+TEST(Ads, CallsAreRecordedInOrderAndStateFollowsThem) {
+    AdService ads;
+    ads.showBanner(BannerPosition::TopRight);
+    ads.showBanner(BannerPosition::TopLeft);
+    ads.hideBanner(BannerPosition::TopLeft);
+    ads.showInterstitial();
+    EXPECT_EQ(ads.calls(), (std::vector<std::string>{"show TopRight", "show TopLeft",
+                                                     "hide TopLeft", "interstitial"}));
+    EXPECT_TRUE(ads.showing(BannerPosition::TopRight));
+    EXPECT_FALSE(ads.showing(BannerPosition::TopLeft));
+    ads.hideAllBanners();
+    EXPECT_FALSE(ads.showing(BannerPosition::TopRight));
+    ads.setEnabled(false);
+    ads.showBanner(BannerPosition::Top);
+    EXPECT_FALSE(ads.showing(BannerPosition::Top)) << "ads off: recorded, not shown";
+    EXPECT_EQ(ads.calls().back(), "show Top");
+}
+
+TEST(Controls, OnlyTheFourSteeringModesAreAccepted) {
+    MobileControls c;
+    for (int mode : {2, 7, -1, 3, 1}) c.setMode(mode);
+    EXPECT_EQ(c.modeNumber(), 1);
+    EXPECT_EQ(c.modeChanges(), 3);
+}
+
+}  // namespace
+}  // namespace busline::test
