@@ -15,7 +15,7 @@ Engine::Engine(const ScriptRegistry& registry, SettingsStore store, EngineOption
     : registry_(registry), options_(options), store_(std::move(store)) {
     log_.setEcho(options_.echoLog);
     for (const std::string& m : store_.messages()) log_.write(m);
-    sequences_.onEnter = [this](Component* c) { current_ = c; };
+    sequences_.current = &current_;
     sequences_.onError = [this](Component& c, std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
@@ -117,10 +117,10 @@ void Engine::stepFrame(float realSeconds) {
     startPending();
     runPhysicsSteps();
     startPending();
-    runList(kUpdateList, &Component::update);
+    runList(kUpdateList);
     sequences_.resumeDue();
     runInvokes();
-    runList(kLateList, &Component::lateUpdate);
+    runList(kLateList);
     if (render_) render_(*this);
     runDestructions();
 }
@@ -160,7 +160,7 @@ void Engine::runPhysicsSteps() {
     while (physicsDebt_ + kTimeTolerance >= step && steps < options_.maxStepsPerFrame) {
         physicsDebt_ -= step;
         ++steps;
-        runList(kFixedList, &Component::fixedUpdate);
+        runList(kFixedList);
         touching_.clear();
         if (physics_) {
             physics_->step(step);
@@ -204,24 +204,40 @@ void Engine::deliver(const ContactEvent& e, Collider& self, Collider& other) {
     }
 }
 
-void Engine::runList(List list, void (Component::*callback)()) {
+void Engine::runList(List list) {
     if (listsDirty_ && iterating_ == 0) compactLists();
-    static constexpr std::string_view names[] = {"update", "fixedUpdate", "lateUpdate"};
     ++iterating_;
+    const Component* previous = current_;
     auto& items = lists_[list];
     const size_t n = items.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = items[i];
-        if (!c) continue;
-        const Component* previous = current_;
-        current_ = c;
+    // The hot loop of the frame: direct virtual calls, no per-call setup.
+    // A content error ends only the callback that raised it.
+    size_t i = 0;
+    while (i < n) {
         try {
-            (c->*callback)();
+            for (; i < n; ++i) {
+                Component* c = items[i];
+                if (!c) continue;
+                current_ = c;
+                switch (list) {
+                    case kUpdateList:
+                        c->update();
+                        break;
+                    case kFixedList:
+                        c->fixedUpdate();
+                        break;
+                    case kLateList:
+                        c->lateUpdate();
+                        break;
+                }
+            }
         } catch (const std::exception& e) {
-            reportContentError(c, names[list], e.what());
+            static constexpr std::string_view names[] = {"update", "fixedUpdate", "lateUpdate"};
+            reportContentError(items[i], names[list], e.what());
+            ++i;
         }
-        current_ = previous;
     }
+    current_ = previous;
     --iterating_;
 }
 

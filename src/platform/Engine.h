@@ -146,7 +146,7 @@ class Engine {
     void runPhysicsSteps();
     void dispatchContacts(const std::vector<ContactEvent>& events);
     void deliver(const ContactEvent& e, Collider& self, Collider& other);
-    void runList(List list, void (Component::*callback)());
+    void runList(List list);
     void runInvokes();
     void runDestructions();
     void destroyNow(SceneObject& o);

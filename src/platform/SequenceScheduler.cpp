@@ -14,125 +14,121 @@ constexpr double kTimeTolerance = 1e-9;
 
 SequenceScheduler::~SequenceScheduler() {
     // Owners may already be gone here; only the coroutine frames are ours.
-    for (Entry& e : entries_)
-        if (e.handle) e.handle.destroy();
+    for (Handle& h : entries_)
+        if (h) h.destroy();
 }
 
 void SequenceScheduler::start(TimedSequence seq, Component& owner) {
-    TimedSequence::Handle h = seq.release();
+    Handle h = seq.release();
     if (!h) return;
-    h.promise().scheduler = this;
-    entries_.push_back({h, &owner, false});
+    auto& p = h.promise();
+    p.now = &now_;
+    p.frame = &frame_;
+    p.owner = &owner;
+    entries_.push_back(h);
     ++owner.sequences_;
-    const size_t index = entries_.size() - 1;
     ++passDepth_;
-    resume(index);
+    const Component* previous = *current;
+    *current = &owner;
+    resume(entries_.size() - 1);
+    *current = previous;
     --passDepth_;
     if (passDepth_ == 0) compact();
 }
 
 bool SequenceScheduler::due(const TimedSequence::promise_type& p) const {
-    if (p.issuedFrame >= frame_) return false;
-    switch (p.wait) {
-        case WaitKind::Seconds:
-            return now_ + kTimeTolerance >= p.resumeAt;
-        case WaitKind::Until:
-            return true;  // tested in resume(), where errors are caught
-        case WaitKind::NextFrame:
-        case WaitKind::None:
-            return true;
+    if (p.cancelled || p.issuedFrame >= frame_) return false;
+    // A condition is tested in resume(), where its errors are caught.
+    return p.wait != WaitKind::Seconds || now_ + kTimeTolerance >= p.resumeAt;
+}
+
+bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
+    try {
+        if (!p.condition()) return false;
+    } catch (...) {
+        p.error = std::current_exception();
     }
+    p.condition = nullptr;
     return true;
 }
 
 bool SequenceScheduler::resume(size_t index) {
-    // Entries may move when the step starts other sequences, but indexes stay
-    // valid: nothing is removed from the list during a pass.
-    const TimedSequence::Handle h = entries_[index].handle;
-    Component* owner = entries_[index].owner;
+    // The list may grow while the step starts other sequences, but indexes
+    // stay valid: nothing is removed from it during a pass.
+    const Handle h = entries_[index];
     auto& p = h.promise();
-    if (onEnter) onEnter(owner);
-    if (p.wait == WaitKind::Until) {
-        bool ready = false;
-        try {
-            ready = p.condition();
-        } catch (...) {
-            p.error = std::current_exception();
-        }
-        if (!ready && !p.error) {
-            if (onEnter) onEnter(nullptr);
-            return true;
-        }
-        p.condition = nullptr;
-    }
+    if (p.wait == WaitKind::Until && !conditionHolds(p)) return true;
     p.wait = WaitKind::None;
     if (!p.error) {
-        executing_.push_back(h);
+        p.running = true;
         h.resume();
-        executing_.pop_back();
+        p.running = false;
     }
-    if (onEnter) onEnter(nullptr);
-    Entry& e = entries_[index];
-    if (!e.handle) return false;
-    if (h.done() || p.error || e.cancelled) {
-        finish(e);
+    if (h.done() || p.error || p.cancelled) {
+        finish(entries_[index]);
         return false;
     }
     return true;
 }
 
-void SequenceScheduler::finish(Entry& e) {
-    if (!e.handle) return;
-    auto error = e.handle.promise().error;
-    Component* owner = e.owner;
-    e.handle.destroy();
-    e.handle = nullptr;
+void SequenceScheduler::finish(Handle& h) {
+    if (!h) return;
+    auto error = h.promise().error;
+    Component* owner = h.promise().owner;
+    h.destroy();
+    h = nullptr;
+    ++finished_;
     --owner->sequences_;
     if (error && onError) onError(*owner, error);
 }
 
 void SequenceScheduler::resumeDue() {
     ++passDepth_;
+    const Component* previous = *current;
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Entry& e = entries_[i];
-        if (!e.handle || e.cancelled || !due(e.handle.promise())) continue;
+        const Handle h = entries_[i];
+        if (!h || !due(h.promise())) continue;
+        *current = h.promise().owner;
         resume(i);
     }
+    *current = previous;
     --passDepth_;
     if (passDepth_ == 0) compact();
 }
 
 void SequenceScheduler::cancelOwnedBy(const Component& owner) {
     if (owner.sequences_ == 0) return;
-    for (Entry& e : entries_) {
-        if (e.owner != &owner || !e.handle || e.cancelled) continue;
-        e.cancelled = true;
+    for (Handle& h : entries_) {
+        if (!h) continue;
+        auto& p = h.promise();
+        if (p.owner != &owner || p.cancelled) continue;
+        p.cancelled = true;
         // A sequence that deactivates its own object ends at its next wait;
         // it cannot be destroyed while it is running.
-        const bool running =
-            std::find(executing_.begin(), executing_.end(), e.handle) != executing_.end();
-        if (!running) finish(e);
+        if (!p.running) finish(h);
     }
 }
 
 void SequenceScheduler::cancelAll() {
-    for (Entry& e : entries_) {
-        if (!e.handle) continue;
-        e.handle.destroy();
-        e.handle = nullptr;
-        --e.owner->sequences_;
+    for (Handle& h : entries_) {
+        if (!h) continue;
+        --h.promise().owner->sequences_;
+        h.destroy();
     }
     entries_.clear();
+    finished_ = 0;
 }
 
 size_t SequenceScheduler::running() const {
     return size_t(std::count_if(entries_.begin(), entries_.end(),
-                                [](const Entry& e) { return e.handle && !e.cancelled; }));
+                                [](const Handle& h) { return h && !h.promise().cancelled; }));
 }
 
 void SequenceScheduler::compact() {
-    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    if (finished_ == 0) return;
+    std::erase(entries_, Handle{});
+    finished_ = 0;
 }
 
 }  // namespace busline

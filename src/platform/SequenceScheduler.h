@@ -40,26 +40,28 @@ class SequenceScheduler {
 
     // Called when a sequence ends with an exception (a content error).
     std::function<void(Component&, std::exception_ptr)> onError;
-    // Called around each resumption so errors can name the script that runs.
-    std::function<void(Component*)> onEnter;
+    // Set to the owner around each resumption, so errors raised by engine
+    // calls inside a sequence can name the script that runs.
+    const Component** current = &nobody_;
 
   private:
-    struct Entry {
-        TimedSequence::Handle handle;
-        Component* owner;
-        bool cancelled;
-    };
+    using Handle = TimedSequence::Handle;
     bool due(const TimedSequence::promise_type& p) const;
-    // Resumes one entry; returns false when the entry is finished.
+    // Resumes the sequence at `index`; returns false when it has finished.
     bool resume(size_t index);
-    void finish(Entry& e);
+    static bool conditionHolds(TimedSequence::promise_type& p);
+    void finish(Handle& h);
     void compact();
 
-    std::vector<Entry> entries_;
-    std::vector<TimedSequence::Handle> executing_;
+    // The running sequences in start order; a finished one leaves an empty
+    // handle until the end of the pass. Owner, wait and flags live in each
+    // coroutine's promise, so a pass touches little besides the coroutines.
+    std::vector<Handle> entries_;
+    const Component* nobody_ = nullptr;
     double now_ = 0.0;
     unsigned long long frame_ = 0;
     int passDepth_ = 0;
+    size_t finished_ = 0;  // empty handles waiting for compaction
 };
 
 }  // namespace busline

@@ -20,7 +20,7 @@
 
 namespace busline {
 
-class SequenceScheduler;
+class Component;
 
 enum class WaitKind { None, Seconds, Until, NextFrame };
 
@@ -32,7 +32,12 @@ class TimedSequence {
         unsigned long long issuedFrame = 0;
         std::function<bool()> condition;
         std::exception_ptr error;
-        SequenceScheduler* scheduler = nullptr;
+        // The scheduler's clock, for waits to stamp themselves with.
+        const double* now = nullptr;
+        const unsigned long long* frame = nullptr;
+        Component* owner = nullptr;
+        bool running = false;    // inside a resumption right now
+        bool cancelled = false;  // its owner went away; ends at its next wait
 
         TimedSequence get_return_object() {
             return TimedSequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -62,11 +67,22 @@ class TimedSequence {
     Handle h_;
 };
 
+namespace detail {
+inline void markWait(TimedSequence::promise_type& p, WaitKind kind) {
+    p.wait = kind;
+    p.issuedFrame = *p.frame;
+}
+}  // namespace detail
+
 // co_await waitSeconds(s): resume once s seconds of game time have passed.
 struct WaitSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedSequence::Handle h) const noexcept;
+    void await_suspend(TimedSequence::Handle h) const noexcept {
+        auto& p = h.promise();
+        detail::markWait(p, WaitKind::Seconds);
+        p.resumeAt = *p.now + seconds;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -74,14 +90,20 @@ struct WaitSeconds {
 struct WaitUntil {
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedSequence::Handle h) noexcept;
+    void await_suspend(TimedSequence::Handle h) noexcept {
+        auto& p = h.promise();
+        detail::markWait(p, WaitKind::Until);
+        p.condition = std::move(condition);
+    }
     void await_resume() const noexcept {}
 };
 
 // co_await nextFrame(): resume in the next frame.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(TimedSequence::Handle h) const noexcept;
+    void await_suspend(TimedSequence::Handle h) const noexcept {
+        detail::markWait(h.promise(), WaitKind::NextFrame);
+    }
     void await_resume() const noexcept {}
 };
 

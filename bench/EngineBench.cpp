@@ -1,0 +1,122 @@
+// The engine's per-frame costs against the bare work they wrap:
+//   dispatch_vs_virtual_loop      a frame of 10,000 updating scripts against a
+//                                 plain loop of virtual calls over the same objects
+//   sequences_vs_bare_coroutines  resuming 10,000 waiting timed sequences against
+//                                 resuming the same bare coroutines directly
+#include <coroutine>
+#include <vector>
+
+#include "Ratio.h"
+#include "platform/HeadlessRunner.h"
+#include "platform/Script.h"
+
+namespace busline::bench {
+namespace {
+
+constexpr int kScripts = 10000;
+
+long long counter = 0;
+
+class Ticker : public Script<Ticker> {
+  public:
+    static void describe(ScriptType<Ticker>&) {}
+    void update() override { counter += step; }
+    int step = 1;
+
+    TimedSequence Forever() {
+        for (;;) {
+            co_await nextFrame();
+            counter += step;
+        }
+    }
+};
+
+HeadlessRunner& world() {
+    static HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
+    static bool built = false;
+    if (!built) {
+        built = true;
+        run.loadScene("Bench", [](Scene& s) {
+            for (int i = 0; i < kScripts; ++i)
+                s.createObject("T" + std::to_string(i)).add<Ticker>();
+        });
+    }
+    return run;
+}
+
+double dispatchRatio() {
+    HeadlessRunner& run = world();
+    const double ours = secondsPerCall([&] { run.frames(1); }, 200);
+    // The same components, called by a plain loop.
+    std::vector<Component*> list;
+    for (int i = 0; i < kScripts; ++i)
+        list.push_back(&run.component<Ticker>("T" + std::to_string(i)));
+    const double bare = secondsPerCall(
+        [&] {
+            for (Component* c : list) c->update();
+        },
+        200);
+    return ours / bare;
+}
+
+// The least a coroutine that waits one frame at a time can be.
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+BareTask bareForever(const int& step) {
+    for (;;) {
+        co_await std::suspend_always{};
+        counter += step;
+    }
+}
+
+double sequencesRatio() {
+    HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
+    run.loadScene("Bench", [](Scene& s) {
+        for (int i = 0; i < kScripts; ++i)
+            s.createObject("T" + std::to_string(i)).add<Ticker>().setEnabled(false);
+    });
+    for (int i = 0; i < kScripts; ++i) {
+        auto& t = run.component<Ticker>("T" + std::to_string(i));
+        t.startSequence(t.Forever());
+    }
+    SequenceScheduler& scheduler = run.engine().sequences();
+    unsigned long long frame = run.clock().frame();
+    const double ours = secondsPerCall(
+        [&] {
+            scheduler.setNow(0.0, ++frame);
+            scheduler.resumeDue();
+        },
+        200);
+
+    const int step = 1;
+    std::vector<std::coroutine_handle<>> bare;
+    for (int i = 0; i < kScripts; ++i) {
+        auto h = bareForever(step).handle;
+        h.resume();
+        bare.push_back(h);
+    }
+    const double direct = secondsPerCall(
+        [&] {
+            for (auto h : bare) h.resume();
+        },
+        200);
+    for (auto h : bare) h.destroy();
+    return ours / direct;
+}
+
+const bool registeredDispatch = addRatio("dispatch_vs_virtual_loop", dispatchRatio);
+const bool registeredSequences = addRatio("sequences_vs_bare_coroutines", sequencesRatio);
+
+}  // namespace
+}  // namespace busline::bench
