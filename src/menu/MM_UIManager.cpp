@@ -222,7 +222,8 @@ std::string MM_UIManager::shownVehicleKey() const {
 }
 
 VehicleProperty& MM_UIManager::shownVehicle() const {
-    return Vehicles[index]->require<VehicleProperty>("VehicleProperty of the bus on show");
+    return Vehicles[index]->require<VehicleProperty>(
+        "VehicleProperty (the price of the bus on show)");
 }
 
 // ------------------------------------------------------------ levels
