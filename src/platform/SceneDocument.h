@@ -1,0 +1,70 @@
+// A scene file as JSON, with its template files read and every object made
+// from a template expanded into a plain object description, ready for the
+// SceneBuilder. Internal to scene loading (it pulls in nlohmann/json).
+//
+// Expansion works on the parsed tree in place: objects that name no template
+// are left untouched, so a large scene without templates costs one walk.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace busline {
+
+class SceneDocument {
+  public:
+    // Reads `file` and the template files it includes, appending every
+    // problem: a file that cannot be read or parsed, a wrong layout, a
+    // template missing, malformed or circular. False only when there is no
+    // scene to build at all (the file unreadable, or not naming a scene).
+    bool read(const std::filesystem::path& file, std::vector<std::string>& problems);
+
+    // The scene file's JSON object with its objects expanded.
+    const nlohmann::json& root() const { return root_; }
+    const std::string& file() const { return file_; }
+
+    // Parses one JSON file; malformed JSON is reported with line and column.
+    static bool parseFile(const std::filesystem::path& file, nlohmann::json& out,
+                          std::vector<std::string>& problems);
+
+  private:
+    struct Template {
+        nlohmann::json description;
+        std::string file;
+        enum class State { Raw, Expanding, Expanded } state = State::Raw;
+    };
+
+    void readIncludes(const nlohmann::json& root, const std::filesystem::path& file,
+                      const std::string& shown);
+    void readTemplates(const nlohmann::json& root, const std::string& shown);
+    void checkKeys(const nlohmann::json& root, const std::string& shown,
+                   const std::set<std::string>& allowed);
+    // Where an object description sits, for reports.
+    struct Place {
+        std::string file;
+        std::string templateName;  // set inside a template's description
+        std::string path;          // object path from the scene root or the template
+        std::string text() const;
+        Place child(const std::string& name) const;
+    };
+
+    void expandList(nlohmann::json& objects, const Place& parent);
+    void expand(nlohmann::json& object, const Place& place);
+    const nlohmann::json* expandedTemplate(const std::string& name, const Place& user);
+    void merge(nlohmann::json& base, const nlohmann::json& over, const Place& place);
+    static void mergeComponents(nlohmann::json& base, const nlohmann::json& over);
+    void mergeChildren(nlohmann::json& base, const nlohmann::json& over, const Place& place);
+    void problem(std::string text) { problems_->push_back(std::move(text)); }
+
+    std::string file_;
+    nlohmann::json root_;
+    std::map<std::string, Template> templates_;
+    std::set<std::filesystem::path> read_;
+    std::vector<std::string>* problems_ = nullptr;
+};
+
+}  // namespace busline
