@@ -18,24 +18,6 @@ SequenceScheduler::~SequenceScheduler() {
         if (h) h.destroy();
 }
 
-void SequenceScheduler::start(TimedSequence seq, Component& owner) {
-    Handle h = seq.release();
-    if (!h) return;
-    auto& p = h.promise();
-    p.now = &now_;
-    p.frame = &frame_;
-    p.owner = &owner;
-    entries_.push_back(h);
-    ++owner.sequences_;
-    ++passDepth_;
-    const Component* previous = *current;
-    *current = &owner;
-    resume(entries_.size() - 1);
-    *current = previous;
-    --passDepth_;
-    if (passDepth_ == 0) compact();
-}
-
 bool SequenceScheduler::due(const TimedSequence::promise_type& p) const {
     if (p.cancelled || p.issuedFrame >= frame_) return false;
     // A condition is tested in resume(), where its errors are caught.
@@ -52,7 +34,8 @@ bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
     return true;
 }
 
-bool SequenceScheduler::resume(size_t index) {
+// Inlined into the per-frame pass, which is the engine's second hottest loop.
+[[gnu::always_inline]] inline bool SequenceScheduler::resume(size_t index) {
     // The list may grow while the step starts other sequences, but indexes
     // stay valid: nothing is removed from it during a pass.
     const Handle h = entries_[index];
@@ -69,6 +52,24 @@ bool SequenceScheduler::resume(size_t index) {
         return false;
     }
     return true;
+}
+
+void SequenceScheduler::start(TimedSequence seq, Component& owner) {
+    Handle h = seq.release();
+    if (!h) return;
+    auto& p = h.promise();
+    p.now = &now_;
+    p.frame = &frame_;
+    p.owner = &owner;
+    entries_.push_back(h);
+    ++owner.sequences_;
+    ++passDepth_;
+    const Component* previous = *current;
+    *current = &owner;
+    resume(entries_.size() - 1);
+    *current = previous;
+    --passDepth_;
+    if (passDepth_ == 0) compact();
 }
 
 void SequenceScheduler::finish(Handle& h) {
