@@ -1,5 +1,6 @@
 #include "app/GameScripts.h"
 
+#include "level/LevelScripts.h"
 #include "menu/MenuScripts.h"
 #include "platform/PlatformComponents.h"
 
@@ -8,6 +9,7 @@ namespace busline {
 // One line per subsystem; each subsystem lists its own classes.
 void registerGameScripts(ScriptRegistry& registry) {
     registerPlatformComponents(registry);
+    registerLevelScripts(registry);
     registerMenuScripts(registry);
 }
 

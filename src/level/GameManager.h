@@ -102,6 +102,17 @@ class GameManager : public Script<GameManager> {
     TimedSequence Passengers_DropToBus();
 
   private:
+    // Start-up steps, in the order onStart runs them.
+    void applyLevelRange();
+    void hideButtonGroup();
+    void showDrivingScreen();
+    void armCountdown();
+    void showOnlyCurrentLevel();
+    void placeBus();
+    void applyMusicSetting();
+    void listPathPassengers();
+    void stepSteeringMode();
+
     bool Stop = false;  // the countdown may still fail the level
     int m_startingMinutes = 0;
     int m_seconds = 0;

@@ -37,6 +37,7 @@ void buildScreens(Scene& s) {
     ui.Failed_Panel = ObjectRef(s.find("Failed_Panel"));
     ui.CompletePoints = rewardTable();
     ui.CompletePointsText = Ref<TextLabel>(s.find("PointsText")->get<TextLabel>());
+    s.engine().registry().bind(ui);
 }
 
 // Each test plays on a store file of its own, so "saved" can be checked by

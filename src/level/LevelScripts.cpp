@@ -1,0 +1,16 @@
+#include "level/LevelScripts.h"
+
+#include "level/DoorButton.h"
+#include "level/GP_UIManager.h"
+#include "level/GameManager.h"
+#include "platform/ScriptRegistry.h"
+
+namespace busline {
+
+void registerLevelScripts(ScriptRegistry& registry) {
+    registry.add<GameManager>("GameManager")
+        .add<GP_UIManager>("GP_UIManager")
+        .add<DoorButton>("DoorButton");
+}
+
+}  // namespace busline
