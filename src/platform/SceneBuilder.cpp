@@ -297,6 +297,8 @@ void SceneBuilder::finish() {
 }
 
 void SceneBuilder::finishClicks(PendingComponent& p, ScenePaths& paths) {
+    // Only buttons carry click wiring; any other component must not be cast.
+    if (p.clicks.empty()) return;
     auto* button = static_cast<Button*>(p.component);
     for (PendingClick& click : p.clicks) {
         const std::string where = p.where + ", onClick entry " + std::to_string(click.entry);
