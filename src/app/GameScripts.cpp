@@ -1,8 +1,10 @@
 #include "app/GameScripts.h"
 
+#include "characters/CharacterScripts.h"
 #include "level/LevelScripts.h"
 #include "menu/MenuScripts.h"
 #include "platform/PlatformComponents.h"
+#include "stops/StopScripts.h"
 
 namespace busline {
 
@@ -11,6 +13,8 @@ void registerGameScripts(ScriptRegistry& registry) {
     registerPlatformComponents(registry);
     registerLevelScripts(registry);
     registerMenuScripts(registry);
+    registerCharacterScripts(registry);
+    registerStopScripts(registry);
 }
 
 }  // namespace busline

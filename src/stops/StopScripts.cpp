@@ -1,0 +1,12 @@
+#include "stops/StopScripts.h"
+
+#include "platform/ScriptRegistry.h"
+#include "stops/BusDetector.h"
+
+namespace busline {
+
+void registerStopScripts(ScriptRegistry& registry) {
+    registry.add<BusDetector>("BusDetector");
+}
+
+}  // namespace busline

@@ -1,0 +1,10 @@
+// The bus's detector and its stop sequences.
+#pragma once
+
+namespace busline {
+
+class ScriptRegistry;
+
+void registerStopScripts(ScriptRegistry& registry);
+
+}  // namespace busline
