@@ -3,10 +3,15 @@
 
 #include <iostream>
 
+#include "app/Commands.h"
+
 int main(int argc, char** argv) {
     CLI::App app{"Busline: drive the bus, serve the stops, reach the station."};
     app.require_subcommand(0, 1);
+    int status = 0;
+    busline::app::addCheckCommand(app, status);
+    busline::app::addScenarioCommand(app, status);
     CLI11_PARSE(app, argc, argv);
-    std::cout << app.help();
-    return 0;
+    if (app.get_subcommands().empty()) std::cout << app.help();
+    return status;
 }

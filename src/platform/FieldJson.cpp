@@ -220,10 +220,16 @@ double FieldJson::tidy(float value) {
     return std::strtod(shortest(value).c_str(), nullptr);
 }
 
+json FieldJson::number(float value) {
+    constexpr float kExactIntegers = 16777216.0f;  // 2^24: every integer below is a float
+    if (value == std::floor(value) && std::abs(value) < kExactIntegers) return (long long)value;
+    return tidy(value);
+}
+
 json FieldJson::write(const FieldValue& v) {
     switch (v.kind) {
         case FieldKind::Float:
-            return tidy(float(v.number));
+            return number(float(v.number));
         case FieldKind::Int:
             return (long long)v.number;
         case FieldKind::Bool:
@@ -234,7 +240,7 @@ json FieldJson::write(const FieldValue& v) {
             return json::array(
                 {tidy(v.color.r), tidy(v.color.g), tidy(v.color.b), tidy(v.color.a)});
         case FieldKind::Vec3:
-            return json::array({tidy(v.vector.x), tidy(v.vector.y), tidy(v.vector.z)});
+            return json::array({number(v.vector.x), number(v.vector.y), number(v.vector.z)});
         case FieldKind::Object:
             if (SceneObject* o = v.object.get()) return o->path();
             return nullptr;

@@ -35,6 +35,8 @@ class FieldJson {
     static nlohmann::json write(const FieldValue& value);
     // A float as the shortest decimal that reads back as the same float.
     static double tidy(float value);
+    // A float for a JSON file: a whole number when it is one, else tidy().
+    static nlohmann::json number(float value);
 
     // What a value of `type` is written as, for reports ("a vector [x, y, z]").
     static std::string expected(const FieldType& type);

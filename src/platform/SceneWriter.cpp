@@ -20,7 +20,8 @@ ordered_json ordered(const json& j) {
 }
 
 ordered_json vector3(Vec3 v) {
-    return {FieldJson::tidy(v.x), FieldJson::tidy(v.y), FieldJson::tidy(v.z)};
+    return ordered_json::array({ordered(FieldJson::number(v.x)), ordered(FieldJson::number(v.y)),
+                                ordered(FieldJson::number(v.z))});
 }
 
 ordered_json clickOf(const ClickWiring& w) {
@@ -70,10 +71,8 @@ ordered_json objectOf(const SceneObject& o) {
     if (o.localPosition() != Vec3{0.0f}) out["position"] = vector3(o.localPosition());
     const Quat q = o.localRotation();
     if (q != Quat{1.0f, 0.0f, 0.0f, 0.0f})
-        out["rotation"] = {{"w", FieldJson::tidy(q.w)},
-                           {"x", FieldJson::tidy(q.x)},
-                           {"y", FieldJson::tidy(q.y)},
-                           {"z", FieldJson::tidy(q.z)}};
+        for (auto [key, value] : {std::pair{"w", q.w}, {"x", q.x}, {"y", q.y}, {"z", q.z}})
+            out["rotation"][key] = ordered(FieldJson::number(value));
     if (!o.components().empty()) {
         ordered_json components = ordered_json::array();
         for (const auto& c : o.components()) components.push_back(componentOf(*c));

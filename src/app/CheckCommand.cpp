@@ -1,0 +1,53 @@
+// `busline check FILE...`: loads scene files without running them and holds
+// every component to its script's content contract (docs/scene-format.md).
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/GameScripts.h"
+#include "platform/ContentChecker.h"
+#include "platform/ScriptRegistry.h"
+
+namespace busline::app {
+
+namespace {
+
+int check(const std::vector<std::string>& files) {
+    ScriptRegistry registry;
+    registerGameScripts(registry);
+    const ContentChecker checker(registry);
+    std::vector<std::string> problems = checker.checkContracts();
+    size_t objects = 0;
+    size_t components = 0;
+    for (const std::string& file : files) {
+        ContentChecker::Report report = checker.checkFile(file);
+        problems.insert(problems.end(), report.problems.begin(), report.problems.end());
+        objects += report.objects;
+        components += report.components;
+    }
+    for (const std::string& p : problems) std::cout << p << '\n';
+    if (!problems.empty()) {
+        std::cout << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+        return 1;
+    }
+    std::cout << "checked " << files.size() << (files.size() == 1 ? " file: " : " files: ")
+              << objects << " objects, " << components << " components, " << registry.all().size()
+              << " script contracts, no problems\n";
+    return 0;
+}
+
+}  // namespace
+
+void addCheckCommand(CLI::App& app, int& status) {
+    auto* command = app.add_subcommand(
+        "check", "Load scene files without running them and check every script's content contract");
+    auto files = std::make_shared<std::vector<std::string>>();
+    command->add_option("FILE", *files, "Scene files (none: check the scripts' contracts only)")
+        ->check(CLI::ExistingFile);
+    command->callback([files, &status] { status = check(*files); });
+}
+
+}  // namespace busline::app

@@ -1,0 +1,11 @@
+#include "platform/ScenarioRunner.h"
+
+#include "platform/ScenarioRun.h"
+
+namespace busline {
+
+ScenarioRunner::Result ScenarioRunner::run(const std::filesystem::path& file) const {
+    return ScenarioRun(file.string(), registerScripts_).run(file);
+}
+
+}  // namespace busline
