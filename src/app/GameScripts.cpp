@@ -1,5 +1,6 @@
 #include "app/GameScripts.h"
 
+#include "bus_events/BusEventScripts.h"
 #include "characters/CharacterScripts.h"
 #include "level/LevelScripts.h"
 #include "menu/MenuScripts.h"
@@ -15,6 +16,7 @@ void registerGameScripts(ScriptRegistry& registry) {
     registerMenuScripts(registry);
     registerCharacterScripts(registry);
     registerStopScripts(registry);
+    registerBusEventScripts(registry);
 }
 
 }  // namespace busline
