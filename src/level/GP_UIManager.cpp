@@ -16,9 +16,19 @@ constexpr const char* kMainMenuScene = "MainMenu";
 // "Home" goes by position: a launch scene may stand before the menu.
 constexpr int kHomeScenePosition = 1;
 
+constexpr const char* kInstanceName = "GP_UIManager::_Instance";
+
+// The class-level reference names itself in reports, so a scene without a
+// screens script says so wherever a level tries to end.
+Ref<GP_UIManager> namedInstance() {
+    Ref<GP_UIManager> instance;
+    instance.setFieldName(kInstanceName);
+    return instance;
+}
+
 }  // namespace
 
-Ref<GP_UIManager> GP_UIManager::_Instance;
+Ref<GP_UIManager> GP_UIManager::_Instance = namedInstance();
 
 void GP_UIManager::describe(ScriptType<GP_UIManager>& t) {
     t.field("Complete_Panel", &GP_UIManager::Complete_Panel)
@@ -45,7 +55,10 @@ void GP_UIManager::onStart() {
     engine().clock().setSpeed(1.0f);
     levelno = progress::storedLevel(engine());
     // A reference left over from an unloaded scene reads as empty.
-    if (!_Instance.get()) _Instance = Ref<GP_UIManager>(this);
+    if (!_Instance.get()) {
+        _Instance = Ref<GP_UIManager>(this);
+        _Instance.setFieldName(kInstanceName);
+    }
 }
 
 void GP_UIManager::CompleteFun() {

@@ -20,8 +20,7 @@ namespace {
 constexpr float kCountdownSeconds = 240.0f;
 constexpr int kCountdownMinutes = 4;
 constexpr const char* kExpiredLabel = "0 0 : 0 0";
-// Child 2 of a level's root holds the path-following passengers (levels 2 to
-// 9).
+// In levels 2 to 9, child 2 of the level's root holds its path passengers.
 constexpr int kPassengerGroupChild = 2;
 
 bool inRange(int value, int first, int last) {
@@ -43,9 +42,17 @@ void retarget(Ref<T>& field, const Ref<T>& target) {
     field.setFieldName(name);
 }
 
+// The class-level reference names itself in reports, so a scene without a
+// level controller says so wherever a script reaches for it.
+Ref<GameManager> namedInstance() {
+    Ref<GameManager> instance;
+    instance.setFieldName("GameManager::_Instance");
+    return instance;
+}
+
 }  // namespace
 
-Ref<GameManager> GameManager::_Instance;
+Ref<GameManager> GameManager::_Instance = namedInstance();
 bool GameManager::m_startTimer = false;
 
 void GameManager::describe(ScriptType<GameManager>& t) {
@@ -139,7 +146,7 @@ void GameManager::onStart() {
     retarget(Bus, Buses[BusNo]);
 
     // A reference left over from an unloaded scene reads as empty.
-    if (!_Instance.get()) _Instance = Ref<GameManager>(this);
+    if (!_Instance.get()) retarget(_Instance, Ref<GameManager>(this));
 
     applyLevelRange();
     showDrivingScreen();

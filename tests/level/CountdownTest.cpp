@@ -130,6 +130,18 @@ TEST_F(Countdown, NeverMovesOrFailsAgainAfterExpiry) {
     EXPECT_FALSE(failedShown());
 }
 
+TEST_F(Countdown, RunningOutWithoutAScreensScriptIsReportedOnce) {
+    startLevel();
+    run.object("Screens").destroy();
+    runUntilLeft(0.25f);
+    run.frames(3);
+    EXPECT_EQ(timer(), "0 0 : 0 0");
+    EXPECT_FALSE(GameManager::m_startTimer);
+    const auto& errors = run.engine().contentErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("GP_UIManager::_Instance is empty"), std::string::npos) << errors[0];
+}
+
 TEST_F(Countdown, RunningOutAfterCompletionShowsNoFailure) {
     startLevel();
     ui().CompleteFun();
