@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/AudioSource.h"
+#include "platform/Engine.h"
 #include "platform/HeadlessRunner.h"
 #include "platform/Scene.h"
 #include "platform/SceneFile.h"
@@ -42,7 +43,12 @@ class Everything : public Script<Everything> {
             .field("points", &Everything::points)
             .field("levels", &Everything::levels)
             .field("labels", &Everything::labels);
-        t.op("Ping", &Everything::Ping).op("Pick", &Everything::Pick).op("Say", &Everything::Say);
+        t.op("Ping", &Everything::Ping)
+            .op("Pick", &Everything::Pick)
+            .op("Say", &Everything::Say)
+            .op("Log", &Everything::Log)
+            .op("Banner", &Everything::Banner)
+            .op("Break", &Everything::Break);
     }
 
     float speed = 0.0f;
@@ -65,6 +71,10 @@ class Everything : public Script<Everything> {
     void Ping() { ++pings; }
     void Pick(int i) { picked.push_back(i); }
     void Say(const std::string& s) { said.push_back(s); }
+    void Log(const std::string& s) { engine().log().write(s); }
+    void Banner() { engine().ads().showBanner(BannerPosition::TopRight); }
+    // Reads an empty reference, the content error scenarios must expect.
+    void Break() { target->setActive(false); }
     int pings = 0;
     std::vector<int> picked;
     std::vector<std::string> said;
