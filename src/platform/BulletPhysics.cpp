@@ -166,39 +166,99 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Where the segment from -> to first enters a box volume, as a fraction of
+// the segment, and the normal of the face it enters by. A segment that starts
+// inside the box does not enter it. Worked out in the box's own space with
+// the slab method, exact for boxes of any size (Bullet's general convex ray
+// cast loses the ground under a vehicle on a box a few kilometres wide).
+bool entersBox(const btCollisionObject& o, const btVector3& from, const btVector3& to,
+               btScalar& fraction, btVector3& normal) {
+    const btVector3 half =
+        static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+    const btTransform& pose = o.getWorldTransform();
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    btScalar enter = 0;
+    btScalar leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < SIMD_EPSILON) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar near = (-half[i] - a[i]) / d[i];
+        btScalar far = (half[i] - a[i]) / d[i];
+        btScalar face = -1;
+        if (near > far) {
+            std::swap(near, far);
+            face = 1;
+        }
+        if (near > enter) {
+            enter = near;
+            axis = i;
+            side = face;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    fraction = enter;
+    normal = pose.getBasis() * local;
+    return true;
+}
+
 // The wheels' rays see what a tyre can stand on: solid volumes other than the
-// vehicle's own body. Bullet's vehicle wants a rigid body under each wheel;
-// volumes without a body stand on `fixed`, an immovable body of the world.
+// vehicle's own body. Box volumes are tested exactly (see entersBox), the
+// other shapes by Bullet.
 class GroundRaycaster : public btVehicleRaycaster {
   public:
-    GroundRaycaster(btDynamicsWorld& world, const btRigidBody& chassis, btRigidBody& fixed)
-        : world_(world), chassis_(chassis), fixed_(fixed) {}
+    GroundRaycaster(btDynamicsWorld& world, const btRigidBody& chassis)
+        : world_(world), chassis_(chassis) {}
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         Ray ray(from, to, chassis_);
         world_.rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject));
-        return body ? body : &fixed_;
+        const btCollisionObject* hit = ray.hasHit() ? ray.m_collisionObject : nullptr;
+        btScalar best = ray.m_closestHitFraction;
+        btVector3 normal = ray.m_hitNormalWorld;
+        for (const btCollisionObject* box : ray.boxes) {
+            btScalar f;
+            btVector3 n;
+            if (entersBox(*box, from, to, f, n) && (!hit || f < best)) {
+                hit = box;
+                best = f;
+                normal = n;
+            }
+        }
+        if (!hit) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, best);
+        result.m_hitNormalInWorld = normal.normalized();
+        result.m_distFraction = best;
+        return const_cast<btCollisionObject*>(hit);
     }
 
   private:
     struct Ray : btCollisionWorld::ClosestRayResultCallback {
         Ray(const btVector3& from, const btVector3& to, const btRigidBody& chassis)
             : ClosestRayResultCallback(from, to), chassis_(chassis) {}
+        // Called once per object the ray's bounding box meets; box volumes
+        // are kept aside for the exact test.
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return o != &chassis_ && o->hasContactResponse() && !sideOf(*o).hollow;
+            if (o == &chassis_ || !o->hasContactResponse() || sideOf(*o).hollow) return false;
+            if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+            boxes.push_back(o);
+            return false;
         }
         const btRigidBody& chassis_;
+        mutable std::vector<const btCollisionObject*> boxes;
     };
     btDynamicsWorld& world_;
     const btRigidBody& chassis_;
-    btRigidBody& fixed_;
 };
 
 }  // namespace
@@ -221,7 +281,6 @@ struct BulletPhysics::World {
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     btSphereShape hollowShape{kHollowRadius};
-    btRigidBody fixed{0.0f, nullptr, nullptr};
     // Shapes of removed volumes, kept until the compounds that still list
     // them are rebuilt.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
@@ -555,7 +614,7 @@ void BulletPhysics::buildVehicles() {
         // heavy bus never bottoms out on Bullet's small default limit.
         tuning.m_maxSuspensionForce = 4.0f * std::max(body.mass, 1.0f) * kGravity;
         v->body = &body;
-        v->raycaster = std::make_unique<GroundRaycaster>(world_->dynamics, *body.rb, world_->fixed);
+        v->raycaster = std::make_unique<GroundRaycaster>(world_->dynamics, *body.rb);
         v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body.rb.get(), v->raycaster.get());
         // Right, up and forward are the object's x, y and z.
         v->vehicle->setCoordinateSystem(0, 1, 2);
@@ -572,23 +631,21 @@ void BulletPhysics::buildVehicles() {
 }
 
 void BulletPhysics::destroyVehicle(VehicleSlot& v) {
-    if (v.inStep) world_->dynamics.removeAction(v.vehicle.get());
     v.inStep = false;
     v.vehicle.reset();
     v.raycaster.reset();
     v.body = nullptr;
 }
 
-void BulletPhysics::syncVehicles() {
+// The vehicles run ahead of Bullet's step rather than as one of its actions:
+// the suspension then holds the chassis up within the same step that gravity
+// pulls it down, and the velocity read back afterwards is the bus's real one
+// (as an action, it would carry the next step's suspension push).
+void BulletPhysics::driveVehicles(float dt) {
     for (auto& v : vehicles_) {
         if (!v->vehicle) continue;
-        const bool wanted = !v->body->kinematic;
-        if (wanted == v->inStep) continue;
-        if (wanted)
-            world_->dynamics.addAction(v->vehicle.get());
-        else
-            world_->dynamics.removeAction(v->vehicle.get());
-        v->inStep = wanted;
+        v->inStep = !v->body->kinematic;
+        if (v->inStep) v->vehicle->updateVehicle(dt);
     }
 }
 
@@ -598,8 +655,8 @@ void BulletPhysics::step(float dt) {
     if (dirty_ || !chainsIntact()) resolve();
     syncBodies();
     for (auto& e : colliders_) syncVolume(*e);
-    syncVehicles();
     forgetTriggerContacts();
+    driveVehicles(dt);
     world_->dynamics.stepSimulation(dt, 0, dt);
     readBack();
 }

@@ -36,7 +36,7 @@ struct VehicleDesign {
     // Spring rate per kilogram of chassis (Bullet's convention).
     float suspensionStiffness = 25.0f;
     // Bullet's friction slip: how much sideways and driving grip a tyre has.
-    float tyreGrip = 1.2f;
+    float tyreGrip = 1.0f;
 };
 
 class BulletPhysics : public PhysicsBackend {
@@ -54,7 +54,7 @@ class BulletPhysics : public PhysicsBackend {
     void touchingPairs(std::vector<std::pair<Collider*, Collider*>>& out) override;
 
     // A raycast vehicle for `owner`, riding on the body of `chassis`. It is
-    // built once that body is in the world and taken out of the step while
+    // built once that body is in the world and sits out the steps in which
     // the body is kinematic.
     void attachVehicle(const Component& owner, const SceneObject& chassis, VehicleDesign design);
     void detachVehicle(const Component& owner);
@@ -79,7 +79,7 @@ class BulletPhysics : public PhysicsBackend {
     void syncBodies();
     void syncBodySettings(BodyEntry& b);
     void syncVolume(ColliderEntry& e);
-    void syncVehicles();
+    void driveVehicles(float dt);
     void forgetTriggerContacts();
     void readBack();
 

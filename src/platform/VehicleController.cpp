@@ -19,13 +19,14 @@ constexpr float kKmhPerMs = 3.6f;
 // Below this forward speed (m/s) the brake pedal selects reverse.
 constexpr float kReverseBelow = 0.5f;
 // How much of the steering lock is left at top speed.
-constexpr float kSteerAtTopSpeed = 0.5f;
+constexpr float kSteerAtTopSpeed = 0.3f;
 
-// Share of full drive left at `speed` when the limit is `top`: full from a
-// standstill, fading to none at the limit.
+// Share of full drive left at `speed` when the limit is `top`: full up to
+// half the limit (the engine pulls through the low gears), then fading to
+// none at the limit.
 float taper(float speed, float top) {
     if (top <= 0.0f) return 0.0f;
-    return std::clamp(1.0f - speed / top, 0.0f, 1.0f);
+    return std::clamp(2.0f * (1.0f - speed / top), 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -50,9 +51,10 @@ void VehicleController::describe(ScriptType<VehicleController>& t) {
     t.op("stopEngine", &VehicleController::stopEngine);
 }
 
+// What the speedometer shows: the speed along the bus, as the wheels turn.
 float VehicleController::speedKmh() const {
     const RigidBody* body = object().get<RigidBody>();
-    return body ? glm::length(body->velocity) * kKmhPerMs : 0.0f;
+    return body ? std::abs(glm::dot(body->velocity, object().forward())) * kKmhPerMs : 0.0f;
 }
 
 void VehicleController::onEnable() {

@@ -36,7 +36,7 @@ class VehicleController : public Script<VehicleController> {
     float wheelRadius = 0.5f;
     float suspensionRestLength = 0.35f;
     float suspensionStiffness = 25.0f;  // per kilogram of bus
-    float tyreGrip = 1.2f;
+    float tyreGrip = 1.0f;
     float engineForce = 14000.0f;  // newtons at the driven wheels, all together
     float topSpeedKmh = 90.0f;
     float reverseSpeedKmh = 15.0f;
@@ -49,7 +49,7 @@ class VehicleController : public Script<VehicleController> {
 
     void stopEngine() { engineRunning = false; }
     void setNitrous(bool on) { nitrous = on; }
-    // Speed over the ground, whichever way the bus rolls.
+    // Speed along the bus, forwards or in reverse, as the speedometer shows it.
     float speedKmh() const;
 
     void onEnable() override;
