@@ -97,17 +97,16 @@ float PathContainer::length() const {
     return samples_.back().distance;
 }
 
+// The segment and curve parameter at `distance`, between the two samples
+// around it.
 float PathContainer::parameterAt(float distance, size_t& segment) const {
     const size_t last = samples_.size() - 1;
-    const float d = std::clamp(distance, 0.0f, samples_.back().distance);
+    const float d = std::clamp(distance, 0.0f, samples_[last].distance);
     auto above = std::upper_bound(samples_.begin(), samples_.end(), d,
                                   [](float v, const Sample& s) { return v < s.distance; });
-    if (above == samples_.end()) {
-        segment = last / kSamples - 1;
-        return 1.0f;
-    }
-    const size_t i = size_t(above - samples_.begin()) - (above == samples_.begin() ? 0 : 1);
-    const size_t j = std::min(i + 1, last);
+    // Samples i and j = i + 1 bracket d, both on segment i / kSamples.
+    const size_t i = std::clamp<size_t>(size_t(above - samples_.begin()), 1, last) - 1;
+    const size_t j = i + 1;
     const float span = samples_[j].distance - samples_[i].distance;
     const float f = span > 0.0f ? (d - samples_[i].distance) / span : 0.0f;
     segment = i / kSamples;
@@ -116,7 +115,9 @@ float PathContainer::parameterAt(float distance, size_t& segment) const {
 
 Vec3 PathContainer::positionAt(float distance) const {
     refresh();
-    if (cached_.size() == 1) return cached_.front();
+    // The ends exactly, not as rounded by the curve's arithmetic.
+    if (distance <= 0.0f) return cached_.front();
+    if (distance >= samples_.back().distance) return cached_.back();
     size_t segment = 0;
     const float u = parameterAt(distance, segment);
     return curve(segment, u);

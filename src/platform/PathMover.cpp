@@ -46,9 +46,8 @@ void PathMover::resume() {
 }
 
 void PathMover::setPath(Ref<PathContainer> p) {
-    const char* name = path.fieldName();
     path = std::move(p);
-    path.setFieldName(name);
+    path.setFieldName("path");
     phase_ = Phase::Idle;
 }
 
