@@ -33,9 +33,9 @@ int check(const std::vector<std::string>& files) {
         std::cout << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
         return 1;
     }
-    std::cout << "checked " << files.size() << (files.size() == 1 ? " file: " : " files: ")
-              << objects << " objects, " << components << " components, " << registry.all().size()
-              << " script contracts, no problems\n";
+    std::cout << "checked " << files.size() << (files.size() == 1 ? " file (" : " files (")
+              << objects << " objects, " << components << " components) against the contracts of "
+              << registry.all().size() << " scripts: no problems\n";
     return 0;
 }
 
