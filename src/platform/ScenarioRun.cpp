@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/BulletPhysics.h"
 #include "platform/Button.h"
 #include "platform/Collider.h"
 #include "platform/FieldJson.h"
@@ -167,8 +168,12 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
         else
             fail("\"sceneList\" must be a list of scene names");
     }
-    if (auto physics = scenario.find("physics"); physics != scenario.end() && *physics != false)
-        fail("\"physics\": the physics backend is not part of this build yet");
+    if (auto physics = scenario.find("physics"); physics != scenario.end()) {
+        if (!physics->is_boolean())
+            fail("\"physics\" must be true or false");
+        else if (physics->get<bool>())
+            engine().setPhysics(std::make_unique<BulletPhysics>());
+    }
     if (auto frame = scenario.find("frameTime"); frame != scenario.end())
         simple("frameTime", *frame);
     if (auto settings = scenario.find("settings"); settings != scenario.end())

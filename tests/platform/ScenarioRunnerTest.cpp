@@ -224,6 +224,34 @@ TEST_F(ScenarioRunnerTest, TheSameScenarioGivesTheSameResultEveryTime) {
     EXPECT_EQ(first.failed, 2);
 }
 
+TEST_F(ScenarioRunnerTest, PhysicsMovesBodiesAndFindsOverlaps) {
+    writeFile(folder / "world.json", R"({"scene": "World", "objects": [
+        {"name": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "Collider", "fields": {"size": [100, 1, 100]}}]},
+        {"name": "Crate", "position": [0, 5, 0], "components": [
+         {"type": "Collider", "fields": {"size": [1, 1, 1]}}, {"type": "RigidBody", "fields": {"mass": 10}}]},
+        {"name": "Stop", "position": [20, 3, 0], "components": [
+         {"type": "Collider", "fields": {"isTrigger": true, "size": [4, 2, 4]}}, {"type": "TriggerCount"}]},
+        {"name": "Probe", "position": [40, 1, 0],
+         "components": [{"type": "Collider", "fields": {"size": [1, 1, 1]}}]}]})");
+    const std::string steps = R"({"load": "World"},
+        {"seconds": 2},
+        {"expect": {"object": "Crate", "position": [0, 0.5, 0], "tolerance": 0.05}},
+        {"physicsSteps": 2},
+        {"expect": {"field": "enters", "object": "Stop", "equals": 0}},
+        {"move": "Probe", "to": "Stop"},
+        {"physicsSteps": 2},
+        {"expect": {"field": "enters", "object": "Stop", "equals": 1}})";
+    writeFile(scenario, R"({"scenes": ["world.json"], "physics": true, "steps": [)" + steps + "]}");
+    const auto withPhysics = ScenarioRunner(registerTestScripts).run(scenario);
+    EXPECT_EQ(withPhysics.failures, std::vector<std::string>{});
+    EXPECT_EQ(withPhysics.passed, 3);
+    // Without it nothing falls and nothing touches.
+    writeFile(scenario, R"({"scenes": ["world.json"], "steps": [)" + steps + "]}");
+    const auto without = ScenarioRunner(registerTestScripts).run(scenario);
+    EXPECT_EQ(without.failed, 2);
+}
+
 TEST_F(ScenarioRunnerTest, AnUnreadableScenarioIsOneFailure) {
     writeFile(scenario, "{\"steps\": [\n  {\"load\": }\n]}");
     const auto result = ScenarioRunner(registerTestScripts).run(scenario);

@@ -117,8 +117,19 @@ class Gauge : public Script<Gauge> {
     float amount_ = 0.0f;
 };
 
+// Counts the trigger volumes entered, for scenarios with physics.
+class TriggerCount : public Script<TriggerCount> {
+  public:
+    static void describe(ScriptType<TriggerCount>& t) { t.field("enters", &TriggerCount::enters); }
+    int enters = 0;
+    void onTriggerEnter(SceneObject&) override { ++enters; }
+};
+
 inline void registerTestScripts(ScriptRegistry& registry) {
-    registry.add<Everything>("Everything").add<LevelTable>("LevelTable").add<Gauge>("Gauge");
+    registry.add<Everything>("Everything")
+        .add<LevelTable>("LevelTable")
+        .add<Gauge>("Gauge")
+        .add<TriggerCount>("TriggerCount");
 }
 
 inline std::filesystem::path fixturePath(const std::string& name) {
