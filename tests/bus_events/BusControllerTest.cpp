@@ -183,12 +183,12 @@ TEST_F(BusControllerEvents, MarkersTurnGreenFromTheFirstStepInsideAndYellowOnLea
     leave("Marker");
     EXPECT_EQ(marker.color, yellow);
 
-    Sprite& lookalike = run.component<Sprite>(volume("Lookalike"));
-    const Color blue = lookalike.color;
-    enter("Lookalike");
+    run.object(volume("Marker")).setTag("Changeclr");
+    marker.color = Color{0.0f, 0.0f, 1.0f, 1.0f};
+    enter("Marker");
     run.physicsSteps(2);
-    leave("Lookalike");
-    EXPECT_EQ(lookalike.color, blue) << "\"Changeclr\" is not a marker";
+    leave("Marker");
+    EXPECT_EQ(marker.color, (Color{0.0f, 0.0f, 1.0f, 1.0f})) << "\"Changeclr\" is not a marker";
 }
 
 TEST_F(BusControllerEvents, TagsAreComparedExactly) {
