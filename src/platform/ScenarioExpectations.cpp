@@ -33,7 +33,9 @@ std::string inQuotes(const std::string& s) {
 }
 
 std::string vector3(Vec3 v) {
-    return "[" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + "]";
+    std::string out = "[";
+    for (int i = 0; i < 3; ++i) out += (i ? ", " : "") + number(v[i]);
+    return out + "]";
 }
 
 bool near(double a, double b, double tolerance) {

@@ -22,13 +22,25 @@ namespace {
 // matched `count` objects.
 std::string whyNot(std::string_view path, const SceneObject* parent, std::string_view name,
                    int count) {
-    const std::string where = parent ? "\"" + parent->path() + "\" has " : "the scene has ";
-    const std::string quoted = " named \"" + std::string(name) + "\")";
+    // Appended piece by piece: g++ 12 warns falsely on some chains of + here.
+    std::string out = count == 0 ? "no object at \"" : "the path \"";
+    out.append(path);
+    out += count == 0 ? "\" (" : "\" is ambiguous (";
+    if (parent) {
+        out += '"';
+        out += parent->path();
+        out += "\" has ";
+    } else {
+        out += "the scene has ";
+    }
     if (count == 0)
-        return "no object at \"" + std::string(path) + "\" (" + where + "no " +
-               (parent ? "child" : "root object") + quoted;
-    return "the path \"" + std::string(path) + "\" is ambiguous (" + where + std::to_string(count) +
-           (parent ? " children" : " root objects") + quoted;
+        out += parent ? "no child" : "no root object";
+    else
+        out += std::to_string(count) + (parent ? " children" : " root objects");
+    out += " named \"";
+    out.append(name);
+    out += "\")";
+    return out;
 }
 
 }  // namespace
