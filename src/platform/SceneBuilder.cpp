@@ -107,20 +107,23 @@ void SceneBuilder::buildObjects(const json& list, SceneObject* parent,
                                 const std::string& parentPath) {
     for (size_t i = 0; i < list.size(); ++i) {
         const json& j = list[i];
-        const std::string position = (parentPath.empty() ? "root object " : "child ") +
-                                     std::to_string(i) +
-                                     (parentPath.empty() ? "" : " of \"" + parentPath + "\"");
+        // Where an object without a usable name sits: "child 2 of "Levels/Level3"".
+        auto position = [&] {
+            return file_ + ": " +
+                   (parentPath.empty()
+                        ? "root object " + std::to_string(i)
+                        : "child " + std::to_string(i) + " of \"" + parentPath + "\"");
+        };
         if (!j.is_object()) {
-            problem(file_ + ": " + position + ": expected an object description, got " +
-                    FieldJson::show(j));
+            problem(position() + ": expected an object description, got " + FieldJson::show(j));
             continue;
         }
         auto name = j.find("name");
         std::string text = "(unnamed)";
         if (name == j.end() || !name->is_string())
-            problem(file_ + ": " + position + ": \"name\" must be given as a text");
+            problem(position() + ": \"name\" must be given as a text");
         else if ((text = name->get<std::string>()).find('/') != std::string::npos)
-            problem(file_ + ": " + position + ": the name \"" + text +
+            problem(position() + ": the name \"" + text +
                     "\" contains \"/\", which paths cannot name");
         SceneObject& o = parent ? parent->createChild(text) : scene_.createObject(text);
         buildObject(j, o, parentPath.empty() ? text : parentPath + "/" + text);

@@ -29,6 +29,13 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
     return std::to_string(line) + ":" + std::to_string(column + 1);
 }
 
+// One spelling per file, so a file included twice (or back) is read once.
+fs::path sameFile(const fs::path& file) {
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(file, error);
+    return error ? file.lexically_normal() : canonical;
+}
+
 // The parser's own words, without its exception number and position prefix.
 std::string reason(const json::parse_error& e) {
     std::string what = e.what();
@@ -93,7 +100,7 @@ bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problem
     checkKeys(root_, file_, kSceneKeys);
     auto sky = root_.find("sky");
     if (sky != root_.end() && !sky->is_string()) problem(file_ + ": \"sky\" must be a text");
-    read_.insert(fs::weakly_canonical(file));
+    read_.insert(sameFile(file));
     readIncludes(root_, file, file_);
     readTemplates(root_, file_);
     root_.erase("include");
@@ -127,7 +134,7 @@ void SceneDocument::readIncludes(const json& root, const fs::path& file, const s
             continue;
         }
         const fs::path included = file.parent_path() / entry.get<std::string>();
-        if (!read_.insert(fs::weakly_canonical(included)).second) continue;
+        if (!read_.insert(sameFile(included)).second) continue;
         json other;
         if (!parseFile(included, other, *problems_)) continue;
         const std::string name = included.string();
