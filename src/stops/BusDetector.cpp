@@ -41,6 +41,21 @@ struct DropOffStation {
     double doorsBeforeRiders;            // when above 0, the riders wait this long for the doors
 };
 
+// A tagged place of the route and what entering it does.
+struct StopPlace {
+    // What happens besides starting the place's sequence.
+    enum class Arrival {
+        AdvanceThenUseUp,  // advance the chain, then switch the volume off
+        UseUpThenAdvance,  // switch the volume off, then advance the chain
+        Advance,           // advance the chain; the volume stays armed
+        Station,           // stop the countdown and start the level's drop-off
+    };
+    const char* tag;
+    bool mustBeAligned;
+    Arrival arrival;
+    TimedSequence (BusDetector::*sequence)();  // nullptr for the station
+};
+
 namespace {
 
 constexpr PickUpStop kPickUpStops[] = {
@@ -95,22 +110,9 @@ consteval const DropOffStation& dropOffRow(std::string_view sequence) {
     throw "no drop-off row of that name";
 }
 
-// What entering a place does besides starting its sequence.
-enum class Arrival {
-    AdvanceThenUseUp,  // advance the chain, then switch the volume off
-    UseUpThenAdvance,  // switch the volume off, then advance the chain
-    Advance,           // advance the chain; the volume stays armed
-    Station,           // stop the countdown and start the level's drop-off
-};
+using Arrival = StopPlace::Arrival;
 
-struct Place {
-    const char* tag;
-    bool mustBeAligned;
-    Arrival arrival;
-    TimedSequence (BusDetector::*sequence)();  // nullptr for the station
-};
-
-constexpr Place kPlaces[] = {
+constexpr StopPlace kPlaces[] = {
     {"L1Finish", false, Arrival::AdvanceThenUseUp, &BusDetector::DelayCallOneFinish},
     {"Stay", true, Arrival::UseUpThenAdvance, &BusDetector::DelayCall},
     {"StayTwo", true, Arrival::UseUpThenAdvance, &BusDetector::DelayCallTwo},
@@ -283,7 +285,7 @@ void BusDetector::describe(ScriptType<BusDetector>& t) {
         .expectComponent("OfficeGirlTwo", "PassengerAI")
         .expectComponent("OfficeGirlTwo_Bus", "PassengerAI");
     for (const char* list : kWalkerLists) t.expectFilled(list).expectComponent(list, "PassengerAI");
-    for (const Place& place : kPlaces) t.expectTags({place.tag});
+    for (const StopPlace& place : kPlaces) t.expectTags({place.tag});
     t.expectTags({kFinishPark});
 }
 
@@ -299,27 +301,31 @@ bool BusDetector::alignedWith(const SceneObject& place) const {
 // A misaligned arrival does nothing at all: the place stays armed until the
 // bus leaves and comes in again facing the right way.
 void BusDetector::onTriggerEnter(SceneObject& other) {
-    for (const Place& place : kPlaces) {
+    for (const StopPlace& place : kPlaces) {
         if (!other.compareTag(place.tag)) continue;
         if (place.mustBeAligned && !alignedWith(other)) continue;
-        switch (place.arrival) {
-            case Arrival::AdvanceThenUseUp:
-                advanceChain();
-                other.setActive(false);
-                break;
-            case Arrival::UseUpThenAdvance:
-                other.setActive(false);
-                advanceChain();
-                break;
-            case Arrival::Advance:
-                advanceChain();
-                break;
-            case Arrival::Station:
-                arriveAtStation();
-                continue;
-        }
-        startSequence((this->*place.sequence)());
+        arrive(place, other);
     }
+}
+
+void BusDetector::arrive(const StopPlace& place, SceneObject& volume) {
+    switch (place.arrival) {
+        case Arrival::AdvanceThenUseUp:
+            advanceChain();
+            volume.setActive(false);
+            break;
+        case Arrival::UseUpThenAdvance:
+            volume.setActive(false);
+            advanceChain();
+            break;
+        case Arrival::Advance:
+            advanceChain();
+            break;
+        case Arrival::Station:
+            arriveAtStation();
+            return;
+    }
+    startSequence((this->*place.sequence)());
 }
 
 // The station stays armed and the chain stays put: entering again starts

@@ -24,6 +24,7 @@ template <class D>
 class ScriptType;
 struct PickUpStop;
 struct DropOffStation;
+struct StopPlace;
 
 class BusDetector : public Script<BusDetector> {
   public:
@@ -120,6 +121,7 @@ class BusDetector : public Script<BusDetector> {
   private:
     // Whether a place is entered facing its own direction (within 4 degrees).
     bool alignedWith(const SceneObject& place) const;
+    void arrive(const StopPlace& place, SceneObject& volume);
     TimedSequence pickUp(const PickUpStop& stop);
     TimedSequence dropOff(const DropOffStation& station);
     void arriveAtStation();
