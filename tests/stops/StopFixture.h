@@ -15,7 +15,7 @@ struct StopLevel : ::testing::Test {
     HeadlessRunner run{registerStopTestScripts};
 
     // Short frames keep the timelines' checks within a hundredth of a second.
-    void load(int level, std::vector<PlaceSpec> places) {
+    void load(int level, std::vector<RoutePlace> places) {
         run.setFrameTime(0.01f);
         run.store().set("level", level);
         GameManager::m_startTimer = true;

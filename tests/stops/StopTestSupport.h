@@ -53,7 +53,7 @@ inline bool isRiderList(const std::string& list) {
            list.ends_with("_Bus");
 }
 
-struct PlaceSpec {
+struct RoutePlace {
     std::string name;
     std::string tag;
     float yaw = 0.0f;  // degrees off the bus's heading
@@ -78,7 +78,7 @@ inline SceneObject& addFigure(Scene& s, SceneObject& parent, const std::string& 
     return f;
 }
 
-inline void buildStopLevel(Scene& s, int level, const std::vector<PlaceSpec>& places) {
+inline void buildStopLevel(Scene& s, int level, const std::vector<RoutePlace>& places) {
     SceneObject& board = s.createObject("Blackboard");
     board.setActive(false);
     GameManager& gm = board.add<GameManager>();
@@ -154,7 +154,7 @@ inline void buildStopLevel(Scene& s, int level, const std::vector<PlaceSpec>& pl
     detector.Bus_Driverr = ObjectRef(&driver);
 
     SceneObject& route = s.createObject("Route");
-    for (const PlaceSpec& p : places) {
+    for (const RoutePlace& p : places) {
         SceneObject& place = route.createChild(p.name);
         place.setTag(p.tag);
         place.setRotation(eulerDegrees({0, p.yaw, 0}));
