@@ -335,20 +335,20 @@ Pose centreOffset(const Collider& c) {
     return {c.center, Quat{1.0f, 0.0f, 0.0f, 0.0f}};
 }
 
-// Pose of chain.front() relative to the object above chain.back() (`top`),
-// or false if the hierarchy no longer matches the chain.
-// An empty chain is a volume on its owner's own object.
-bool chainPose(const std::vector<const SceneObject*>& chain, const SceneObject* top, Pose& out) {
-    if (chain.empty()) {
-        out = Pose{};
-        return true;
-    }
-    out = localPose(*chain.front());
-    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+// Whether the hierarchy still runs through the chain up to `top`, the object
+// above chain.back() (an empty chain is a volume on its owner's own object).
+bool chainMatches(const std::vector<const SceneObject*>& chain, const SceneObject* top) {
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
         if (chain[i]->parent() != chain[i + 1]) return false;
-        out = compose(localPose(*chain[i + 1]), out);
-    }
-    return chain.back()->parent() == top;
+    return chain.empty() || chain.back()->parent() == top;
+}
+
+// Pose of chain.front() relative to the object above the chain.
+Pose chainPose(const std::vector<const SceneObject*>& chain) {
+    if (chain.empty()) return Pose{};
+    Pose out = localPose(*chain.front());
+    for (size_t i = 1; i < chain.size(); ++i) out = compose(localPose(*chain[i]), out);
+    return out;
 }
 
 const SceneObject* topOf(const BulletPhysics::ColliderEntry& e) {
@@ -357,9 +357,7 @@ const SceneObject* topOf(const BulletPhysics::ColliderEntry& e) {
 
 // A volume's pose in its owner's space, or in the world for a free volume.
 Pose volumePose(const BulletPhysics::ColliderEntry& e) {
-    Pose relative;
-    chainPose(e.chain, topOf(e), relative);
-    return compose(relative, centreOffset(*e.collider));
+    return compose(chainPose(e.chain), centreOffset(*e.collider));
 }
 
 }  // namespace
@@ -444,9 +442,8 @@ void BulletPhysics::detachCollider(ColliderEntry& e) {
 // ---------------------------------------------------------------- structure
 
 bool BulletPhysics::chainsIntact() const {
-    Pose unused;
     for (const auto& e : colliders_) {
-        if (!chainPose(e->chain, topOf(*e), unused)) return false;
+        if (!chainMatches(e->chain, topOf(*e))) return false;
         if (!(keyOf(*e->collider) == e->key)) return false;
     }
     return true;
