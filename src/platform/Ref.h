@@ -15,9 +15,17 @@ namespace busline {
 class SceneObject;
 
 // The field name a reference or list reports in content errors. Set by the
-// script registry for registered fields; copies carry it along.
+// script registry for registered fields; new copies carry it along.
 class FieldNamed {
   public:
+    FieldNamed() = default;
+    FieldNamed(const FieldNamed&) = default;
+    // A field keeps its own name when another reference is assigned to it,
+    // so a retargeted field still reports under the field's name.
+    FieldNamed& operator=(const FieldNamed& o) {
+        if (!field_) field_ = o.field_;
+        return *this;
+    }
     void setFieldName(const char* name) { field_ = name; }
     const char* fieldName() const { return field_ ? field_ : "(reference)"; }
 

@@ -89,5 +89,24 @@ TEST(Angles, AlignmentAngleInDegrees) {
     EXPECT_NEAR(angleBetween({0, 0, 1}, {std::sin(r), 0, std::cos(r)}), 3.9f, 1e-3f);
 }
 
+TEST(References, AFieldKeepsItsNameWhenAnotherReferenceIsAssigned) {
+    ObjectRef field;
+    field.setFieldName("Bus");
+    List<ObjectRef> buses;
+    buses.setFieldName("Buses");
+    buses.push_back(ObjectRef());
+    buses[0].setFieldName("Buses[0]");
+    field = buses[0];
+    EXPECT_STREQ(field.fieldName(), "Bus");
+    ObjectRef copy = buses[0];
+    EXPECT_STREQ(copy.fieldName(), "Buses[0]") << "a new reference takes its source's name";
+    try {
+        field->setActive(true);
+        FAIL() << "an empty reference must raise a content error";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("field Bus is empty"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace busline::test
