@@ -49,12 +49,7 @@ void MyPathManager::build() {
     }
     if (CkManagerChilds.empty()) return;
     CkManagerChilds[0]->setActive(true);
-    setTarget(CkManagerChilds[0]);
-}
-
-void MyPathManager::setTarget(const ObjectRef& checkpoint) {
-    Target = checkpoint;
-    Target.setFieldName("Target");  // readers' reports name the field, not the list entry
+    Target = CkManagerChilds[0];
 }
 
 ObjectRef MyPathManager::GoToNextCheckPoint() {
@@ -64,7 +59,7 @@ ObjectRef MyPathManager::GoToNextCheckPoint() {
     passed->setActive(false);
     ++count;
     CkManagerChilds[count]->setActive(true);
-    setTarget(CkManagerChilds[count]);
+    Target = CkManagerChilds[count];
     passed->destroy(kRemovalDelay);
     return Target;
 }

@@ -38,7 +38,6 @@ class MyPathManager : public Script<MyPathManager> {
 
   private:
     void build();
-    void setTarget(const ObjectRef& checkpoint);
 };
 
 }  // namespace busline

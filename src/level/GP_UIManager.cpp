@@ -55,10 +55,7 @@ void GP_UIManager::onStart() {
     engine().clock().setSpeed(1.0f);
     levelno = progress::storedLevel(engine());
     // A reference left over from an unloaded scene reads as empty.
-    if (!_Instance.get()) {
-        _Instance = Ref<GP_UIManager>(this);
-        _Instance.setFieldName(kInstanceName);
-    }
+    if (!_Instance.get()) _Instance = Ref<GP_UIManager>(this);
 }
 
 void GP_UIManager::CompleteFun() {

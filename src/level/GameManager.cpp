@@ -33,15 +33,6 @@ std::string spacedDigits(int value) {
     return std::to_string(value / 10) + " " + std::to_string(value % 10);
 }
 
-// Points a named reference field at another target without taking over the
-// name of the list entry it came from, so content errors keep naming the field.
-template <class T>
-void retarget(Ref<T>& field, const Ref<T>& target) {
-    const char* name = field.fieldName();
-    field = target;
-    field.setFieldName(name);
-}
-
 // The class-level reference names itself in reports, so a scene without a
 // level controller says so wherever a script reaches for it.
 Ref<GameManager> namedInstance() {
@@ -143,10 +134,10 @@ void GameManager::onStart() {
 
     levelno = progress::storedLevel(engine());
     BusNo = progress::storedBus(engine(), Buses.size());
-    retarget(Bus, Buses[BusNo]);
+    Bus = Buses[BusNo];
 
     // A reference left over from an unloaded scene reads as empty.
-    if (!_Instance.get()) retarget(_Instance, Ref<GameManager>(this));
+    if (!_Instance.get()) _Instance = Ref<GameManager>(this);
 
     applyLevelRange();
     showDrivingScreen();

@@ -47,7 +47,6 @@ void PathMover::resume() {
 
 void PathMover::setPath(Ref<PathContainer> p) {
     path = std::move(p);
-    path.setFieldName("path");
     phase_ = Phase::Idle;
 }
 
