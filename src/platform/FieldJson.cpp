@@ -144,6 +144,10 @@ std::string shortest(float value) {
 
 }  // namespace
 
+bool FieldJson::readVector(const json& j, Vec3& out) {
+    return readFloats(j, &out.x, 3);
+}
+
 FieldType FieldJson::elementOf(const FieldType& list) {
     FieldType element = list;
     element.kind = list.element;

@@ -33,6 +33,8 @@ class FieldJson {
     // The value as a scene file writes it: references as paths, component
     // references as "path#Type", empty references as null.
     static nlohmann::json write(const FieldValue& value);
+    // Reads [x, y, z]; false for anything else.
+    static bool readVector(const nlohmann::json& j, Vec3& out);
     // A float as the shortest decimal that reads back as the same float.
     static double tidy(float value);
     // A float for a JSON file: a whole number when it is one, else tidy().

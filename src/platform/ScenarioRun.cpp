@@ -34,15 +34,6 @@ bool isAction(const std::string& key) {
                        [&](const char* a) { return key == a; });
 }
 
-bool readVector(const json& j, Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[int(i)] = j[i].get<float>();
-    }
-    return true;
-}
-
 bool isCount(const json& j) {
     return j.is_number_integer() && j.get<long long>() >= 0;
 }
@@ -312,7 +303,7 @@ void ScenarioRun::move(const json& step) {
     if (step.contains("to") == step.contains("by")) {
         fail("\"move\" needs either \"to\" (an object path) or \"by\" (a vector)");
     } else if (step.contains("by")) {
-        if (readVector(step["by"], by))
+        if (FieldJson::readVector(step["by"], by))
             o->setPosition(o->position() + by);
         else
             fail("\"by\" must be a vector [x, y, z], got " + FieldJson::show(step["by"]));

@@ -19,18 +19,9 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",      "active",    
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "onClick"};
 const std::set<std::string> kClickKeys = {"target", "script", "operation", "arg"};
 
-bool readVector(const json& j, Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[int(i)] = j[i].get<float>();
-    }
-    return true;
-}
-
 bool readRotation(const json& j, Quat& out) {
     Vec3 euler;
-    if (readVector(j, euler)) {
+    if (FieldJson::readVector(j, euler)) {
         out = eulerDegrees(euler);
         return true;
     }
@@ -163,7 +154,7 @@ void SceneBuilder::buildObject(const json& j, SceneObject& o, const std::string&
 void SceneBuilder::setTransform(const json& j, SceneObject& o, const std::string& where) {
     if (auto position = j.find("position"); position != j.end()) {
         Vec3 p;
-        if (readVector(*position, p))
+        if (FieldJson::readVector(*position, p))
             o.setLocalPosition(p);
         else
             problem(where + ": \"position\" must be a vector [x, y, z], got " +
