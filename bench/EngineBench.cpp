@@ -2,8 +2,7 @@
 //   dispatch_vs_virtual_loop      a frame of 10,000 updating scripts against a
 //                                 plain loop of virtual calls over the same objects
 //   sequences_vs_bare_coroutines  resuming 10,000 waiting timed sequences against
-//                                 resuming the same bare coroutines directly
-#include <coroutine>
+//                                 resuming the same coroutines directly, by hand
 #include <vector>
 
 #include "Ratio.h"
@@ -59,27 +58,6 @@ double dispatchRatio() {
     return ours / bare;
 }
 
-// The least a coroutine that waits one frame at a time can be.
-struct BareTask {
-    struct promise_type {
-        BareTask get_return_object() {
-            return {std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept {}
-    };
-    std::coroutine_handle<promise_type> handle;
-};
-
-BareTask bareForever(const int& step) {
-    for (;;) {
-        co_await std::suspend_always{};
-        counter += step;
-    }
-}
-
 double sequencesRatio() {
     HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
     run.loadScene("Bench", [](Scene& s) {
@@ -99,15 +77,21 @@ double sequencesRatio() {
         },
         200);
 
-    const int step = 1;
-    std::vector<std::coroutine_handle<>> bare;
+    // The same coroutines, resumed by hand with no scheduler around them.
+    const double now = 0.0;
+    unsigned long long bareFrame = 0;
+    std::vector<TimedSequence::Handle> bare;
     for (int i = 0; i < kScripts; ++i) {
-        auto h = bareForever(step).handle;
+        auto& t = run.component<Ticker>("T" + std::to_string(i));
+        TimedSequence::Handle h = t.Forever().release();
+        h.promise().now = &now;
+        h.promise().frame = &bareFrame;
         h.resume();
         bare.push_back(h);
     }
     const double direct = secondsPerCall(
         [&] {
+            ++bareFrame;
             for (auto h : bare) h.resume();
         },
         200);

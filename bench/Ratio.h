@@ -13,6 +13,6 @@ bool addRatio(std::string name, std::function<double()> measure);
 
 // Seconds per call of `work`, the best of several rounds of `calls` calls
 // (the minimum is the figure least disturbed by a busy machine).
-double secondsPerCall(const std::function<void()>& work, int calls, int rounds = 7);
+double secondsPerCall(const std::function<void()>& work, int calls, int rounds = 15);
 
 }  // namespace busline::bench
