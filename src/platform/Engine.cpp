@@ -284,6 +284,9 @@ void Engine::destroyNow(SceneObject& o) {
                 guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
             c->destroyed_ = true;
             cancelAllInvokes(*c);
+            // An overlap held by hand may involve a volume that never went
+            // live, so it never had a disable callback to drop it.
+            if (auto* volume = dynamic_cast<Collider*>(c.get())) contacts_.forget(*volume);
         }
     if (o.parent_) {
         auto& siblings = o.parent_->children_;

@@ -64,6 +64,14 @@ TEST_F(Contacts, ADeactivatedOrDisabledVolumeFallsSilentAtOnce) {
     EXPECT_EQ(busEvents(), (std::vector<std::string>{"Bus triggerEnter Stop"}));
 }
 
+TEST_F(Contacts, DestroyingAnInactiveVolumeDropsItsHeldOverlap) {
+    run.object("Stop").setActive(false);
+    run.beginOverlap("Bus", "Stop");
+    run.object("Stop").destroy();
+    run.physicsSteps(3);
+    EXPECT_TRUE(busEvents().empty());
+}
+
 // Switches the other volume off from inside its own enter callback, as a
 // bus stop that serves once does.
 class Consumer : public Script<Consumer> {
