@@ -66,7 +66,10 @@ template <class D>
 class BusEventBase : public Script<D> {
   public:
     // The push: every frame, not every physics step, while a "Force" volume's
-    // half second lasts, so its total effect grows with the frame rate.
+    // half second lasts, so its total effect grows with the frame rate. A
+    // paused frame passes no game time and pushes nothing: the physics does
+    // not step while the clock is stopped, and the force of every paused frame
+    // would otherwise land at once in the first step after the pause.
     void update() override;
     void onTriggerStay(SceneObject& volume) override;
     void onTriggerExit(SceneObject& volume) override;
@@ -106,7 +109,8 @@ class BusEventBase : public Script<D> {
 
 template <class D>
 void BusEventBase<D>::update() {
-    if (self().Isfrce) bus_events::pushForward(this->object());
+    if (self().Isfrce && this->engine().clock().deltaTime() > 0.0f)
+        bus_events::pushForward(this->object());
 }
 
 template <class D>

@@ -91,6 +91,20 @@ TEST_F(BusControllerEvents, ForcePushesAlongTheBusEveryFrameForHalfASecond) {
     EXPECT_EQ(body().takePendingForce(), Vec3(0.0f)) << "the push is over after 0.5 s";
 }
 
+// The physics does not step while the clock is stopped, so a force added in a
+// paused frame would all land in the first step after the pause.
+TEST_F(BusControllerEvents, APausedFramePushesNothingAndThePushGoesOnAfterThePause) {
+    const Vec3 push = 100000.5f * run.object(bus).forward();
+    enter("Force");
+    body().takePendingForce();
+    run.engine().clock().setSpeed(0.0f);
+    run.frames(120);
+    EXPECT_EQ(body().takePendingForce(), Vec3(0.0f));
+    run.engine().clock().setSpeed(1.0f);
+    run.frames(1);
+    EXPECT_EQ(body().takePendingForce(), push) << "the half second counts game time";
+}
+
 TEST_F(BusControllerEvents, TwoPushesEndHalfASecondAfterTheFirst) {
     enter("Force");
     run.physicsSteps(10);  // 0.2 s
