@@ -118,6 +118,39 @@ TEST_F(HealthBus, MarkersTurnGreenAtTheEntry) {
     EXPECT_EQ(marker.color, (Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}));
 }
 
+TEST_F(HealthBus, ChangeLetsTheCountdownRunAndShowsTheLevelsDrivingCamera) {
+    GameManager::m_startTimer = false;
+    run.seconds(0.5);
+    const float held = gm().leftTime();
+    enter("Change");
+    EXPECT_TRUE(active("Cameras/Drive_Cam"));
+    EXPECT_FALSE(active("Cameras/L1_Cam"));
+    EXPECT_TRUE(active("Cameras/Bus_Drive_Cam")) << "this script's own camera is not involved";
+    run.seconds(1.0);
+    EXPECT_LT(gm().leftTime(), held - 0.9f);
+}
+
+TEST_F(HealthBus, ForcePushesAlongTheBusForHalfASecond) {
+    run.object(bus).setRotation(eulerDegrees({0, -90, 0}));
+    const Vec3 push = 100000.5f * run.object(bus).forward();
+    enter("Force");
+    body().takePendingForce();
+    run.frames(1);
+    EXPECT_EQ(body().takePendingForce(), push);
+    run.seconds(0.5);
+    body().takePendingForce();
+    run.frames(3);
+    EXPECT_EQ(body().takePendingForce(), Vec3(0.0f));
+}
+
+TEST_F(HealthBus, WingscloseSwapsTheWingsFlags) {
+    enter("Wingsopen");
+    enter("Wingsclose");
+    Animator& wings = run.component<Animator>("Wings");
+    EXPECT_FALSE(wings.getBool("WingsOpen"));
+    EXPECT_TRUE(wings.getBool("WingsClose"));
+}
+
 TEST_F(HealthBus, WingsWriteNoLogLines) {
     enter("Wingsopen");
     EXPECT_TRUE(active("Wings"));
