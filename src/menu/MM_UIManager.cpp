@@ -169,13 +169,13 @@ void MM_UIManager::update() {
 
 // Steps to the next or previous bus; running off either end wraps to the
 // other end rather than taking a remainder, so from the last but one a step
-// of 2 lands on the first bus.
+// of 2 lands on the first bus. An index outside the list is a content error
+// of the checked lookups, so past them the step always applies.
 void MM_UIManager::VehicleInventroy_explore(int step) {
     Vehicles[index]->setActive(false);
     Cam_Bus[index]->setActive(false);
     const long long last = Vehicles.count() - 1;
-    long long moved = index;
-    if (moved >= 0 && moved <= last) moved += step;
+    long long moved = (long long)index + step;
     if (moved > last) moved = 0;
     if (moved < 0) moved = last;
     index = int(moved);
@@ -374,16 +374,18 @@ void MM_UIManager::exitBanners(bool confirming) {
 
 // ------------------------------------------------------------ sound
 
-// Saved at once so the player's choice survives closing the game.
 void MM_UIManager::SoundOn() {
-    showSound(true);
-    engine().store().set(keys::kMusicOn, 0);
-    engine().store().save();
+    switchSound(true);
 }
 
 void MM_UIManager::SoundOff() {
-    showSound(false);
-    engine().store().set(keys::kMusicOn, 1);
+    switchSound(false);
+}
+
+// Saved at once so the player's choice survives closing the game.
+void MM_UIManager::switchSound(bool on) {
+    showSound(on);
+    engine().store().set(keys::kMusicOn, on ? 0 : 1);
     engine().store().save();
 }
 

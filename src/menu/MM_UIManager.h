@@ -73,6 +73,7 @@ class MM_UIManager : public Script<MM_UIManager> {
     void prepareStoredKeys();
     void goOnAfterNext();
     void applyStoredSound();
+    void switchSound(bool on);
     void showSound(bool on);
     void openButtons(int first, int count);
     void exitBanners(bool confirming);
