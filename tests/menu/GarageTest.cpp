@@ -186,6 +186,19 @@ TEST_F(Garage, SelectingStoresTheBusOnlyWhenOwnedOutright) {
     }
 }
 
+TEST_F(Garage, TheChosenBusIsSavedAtOnce) {
+    TempStoreFile temp;
+    const auto& file = temp.path();
+    {
+        MenuRun saved{SettingsStore(file)};
+        saved.store().set("Bus2IsUnlock", 1);
+        saved.startMenu();
+        saved.menu().VehicleInventroy_explore(2);
+        saved.menu().SelectFun();
+    }
+    EXPECT_EQ(SettingsStore(file).get("BusNo"), 2);
+}
+
 TEST_F(Garage, SelectingSetsTheLevelButtons) {
     m.store().set("Level1", 2);
     EXPECT_TRUE(m.run.press("Canvas/BusSelection_Panel/Select_btn"));

@@ -86,6 +86,22 @@ TEST_F(Glue, AudioHoldsWhileTheSoundPanelIsShown) {
     EXPECT_FALSE(run.engine().audioPaused());
 }
 
+// Leaving a scene switches its objects off: a pause panel left open when the
+// player goes home must not keep the next scene silent or its banners up.
+TEST_F(Glue, LeavingTheSceneWithTheirPanelsShownResumesAudioAndClearsBanners) {
+    run.loadScene("S", [](Scene& s) {
+        SceneObject& panel = s.createObject("Pause_Panel");
+        panel.add<SoundController>();
+        panel.add<BannerAds>();
+    });
+    ASSERT_TRUE(run.engine().audioPaused());
+    ASSERT_TRUE(ads().showing(BannerPosition::TopLeft));
+    run.loadScene("Next", [](Scene& s) { s.createObject("Empty"); });
+    EXPECT_FALSE(run.engine().audioPaused());
+    for (int p = 0; p < kBannerPositions; ++p)
+        EXPECT_FALSE(ads().showing(BannerPosition(p))) << bannerName(BannerPosition(p));
+}
+
 // ------------------------------------------------------------ LoadingBar
 
 struct Bar : Glue {

@@ -29,10 +29,12 @@ TEST(MenuStart, ASecondStartChangesNothing) {
     EXPECT_EQ(m.store().entries(), first);
 }
 
+// Only a counter reading 0 is raised to 1; a negative one opens nothing and
+// stays as it is.
 TEST(MenuStart, KeepsProgressAndOwnershipAlreadyStored) {
     MenuRun m;
     for (auto [key, value] : Entries{{"Level1", 4},
-                                     {"Level2", 2},
+                                     {"Level2", -3},
                                      {"Level3", 7},
                                      {"Bus2IsUnlock", 1},
                                      {"BusNo", 2},
@@ -41,7 +43,7 @@ TEST(MenuStart, KeepsProgressAndOwnershipAlreadyStored) {
     m.startMenu();
     const Entries expected = {{"Bus0IsUnlock", 1}, {"Bus1IsUnlock", 0}, {"Bus2IsUnlock", 1},
                               {"Bus3IsUnlock", 0}, {"BusNo", 2},        {"Level1", 4},
-                              {"Level2", 2},       {"Level3", 7},       {"Points", 900}};
+                              {"Level2", -3},      {"Level3", 7},       {"Points", 900}};
     EXPECT_EQ(m.store().entries(), expected);
 }
 
@@ -142,12 +144,13 @@ TEST(MenuStart, NextGoesOnToTheFollowingLevelOfTheSameMode) {
         MenuRun m;
         m.store().set("IsNext", 1);
         m.store().set("level", c.level);
-        m.startMenu();
+        startWithMenuHidden(m);
         EXPECT_EQ(m.store().get("IsNext"), 0);
         EXPECT_EQ(m.active("Canvas/Loading_Panel"), c.goesOn);
         EXPECT_EQ(m.store().get("level"), c.goesOn ? c.level + 1 : c.level);
         EXPECT_EQ(m.ads().interstitialCount(), 0) << "going on or not, no full-screen ad";
-        EXPECT_TRUE(m.active("Canvas/MainMenu_Panel"));
+        EXPECT_EQ(m.active("Canvas/MainMenu_Panel"), !c.goesOn)
+            << "going on skips the menu; otherwise the menu shows";
         m.run.seconds(3.1);
         EXPECT_EQ(m.gamePlayLoads, c.goesOn ? 1 : 0);
     }
