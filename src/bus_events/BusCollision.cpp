@@ -50,9 +50,10 @@ void BusCollision::onTriggerEnter(SceneObject& volume) {
     dispatch(volume, kEntries);
 }
 
-// A bus whose health is spent fails at its next contact of any kind, an
-// obstacle included (the obstacle's damage would otherwise take the health
-// past 0 and leave the bus unbreakable).
+// A bus whose health is already exactly 0 fails at its next contact of any
+// kind, an obstacle included (the obstacle's damage would otherwise take the
+// health past 0 and leave the bus unbreakable). A health below 0 only falls
+// further: from there only a pedestrian fails the level.
 void BusCollision::onCollisionEnter(SceneObject& other) {
     const bool spent = Health == 0;
     if (other.compareTag(kPedestrian)) resultScreens().FailedFun();
