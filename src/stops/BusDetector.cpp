@@ -32,10 +32,9 @@ struct PickUpStop {
     double ridersAfter;
 };
 
-// One level's drop-off at the station.
+// One level's drop-off at the station. The members differ only in these.
 struct DropOffStation {
     std::string_view sequence;
-    int level;
     FigureList riders;
     ObjectRef BusDetector::*extraRider;  // a rider started after the list, or nullptr
     double doorsBeforeRiders;            // when above 0, the riders wait this long for the doors
@@ -81,20 +80,37 @@ constexpr PickUpStop kPickUpStops[] = {
 
 // The drop-off of level N sends off the riders picked up at the stop named for N.
 constexpr DropOffStation kDropOffStations[] = {
-    {"DelayFinishOne", 1, &BusDetector::People2, nullptr, 1.3},
-    {"DelayFinishTwo", 2, &BusDetector::PickTwoWorker2, nullptr, 0},
-    {"DelayFinishThree", 3, &BusDetector::Level3Person_Bus, &BusDetector::OfficeGirlTwo_Bus, 0},
-    {"DelayFinishFour", 4, &BusDetector::Level4Person_Bus, nullptr, 0},
-    {"DelayFinishFive", 5, &BusDetector::Level5Person_Bus, nullptr, 0},
-    {"DelayFinishSix", 6, &BusDetector::Level6Person_Bus, nullptr, 0},
-    {"DelayFinishSeven", 7, &BusDetector::Level7Person_Bus, nullptr, 0},
-    {"DelayFinishEight", 8, &BusDetector::Level8Person_Bus, nullptr, 0},
-    {"DelayFinishNine", 9, &BusDetector::PickNineWorker9, nullptr, 0},
-    {"DelayFinishTen", 10, &BusDetector::Level10Person_Bus, nullptr, 0},
-    {"DelayFinishEleven", 11, &BusDetector::Level11Person_Bus, nullptr, 0},
-    {"DelayFinishTwelve", 12, &BusDetector::Level12Person_Bus, nullptr, 0},
-    {"DelayFinishThirteen", 13, &BusDetector::Level13Person_Bus, nullptr, 0},
-    {"DelayFinishFourteen", 14, &BusDetector::Level14Person_Bus, nullptr, 0},
+    {"DelayFinishOne", &BusDetector::People2, nullptr, 1.3},
+    {"DelayFinishTwo", &BusDetector::PickTwoWorker2, nullptr, 0},
+    {"DelayFinishThree", &BusDetector::Level3Person_Bus, &BusDetector::OfficeGirlTwo_Bus, 0},
+    {"DelayFinishFour", &BusDetector::Level4Person_Bus, nullptr, 0},
+    {"DelayFinishFive", &BusDetector::Level5Person_Bus, nullptr, 0},
+    {"DelayFinishSix", &BusDetector::Level6Person_Bus, nullptr, 0},
+    {"DelayFinishSeven", &BusDetector::Level7Person_Bus, nullptr, 0},
+    {"DelayFinishEight", &BusDetector::Level8Person_Bus, nullptr, 0},
+    {"DelayFinishNine", &BusDetector::PickNineWorker9, nullptr, 0},
+    {"DelayFinishTen", &BusDetector::Level10Person_Bus, nullptr, 0},
+    {"DelayFinishEleven", &BusDetector::Level11Person_Bus, nullptr, 0},
+    {"DelayFinishTwelve", &BusDetector::Level12Person_Bus, nullptr, 0},
+    {"DelayFinishThirteen", &BusDetector::Level13Person_Bus, nullptr, 0},
+    {"DelayFinishFourteen", &BusDetector::Level14Person_Bus, nullptr, 0},
+};
+
+// The station runs the drop-off of the level being played; any other level
+// number (0, 15 and above, negative) gets the plain finish.
+struct StationLevel {
+    int level;
+    TimedSequence (BusDetector::*sequence)();
+};
+
+constexpr StationLevel kStationLevels[] = {
+    {1, &BusDetector::DelayFinishOne},       {2, &BusDetector::DelayFinishTwo},
+    {3, &BusDetector::DelayFinishThree},     {4, &BusDetector::DelayFinishFour},
+    {5, &BusDetector::DelayFinishFive},      {6, &BusDetector::DelayFinishSix},
+    {7, &BusDetector::DelayFinishSeven},     {8, &BusDetector::DelayFinishEight},
+    {9, &BusDetector::DelayFinishNine},      {10, &BusDetector::DelayFinishTen},
+    {11, &BusDetector::DelayFinishEleven},   {12, &BusDetector::DelayFinishTwelve},
+    {13, &BusDetector::DelayFinishThirteen}, {14, &BusDetector::DelayFinishFourteen},
 };
 
 // Rows are found by name when the program is compiled: a misspelt name does not build.
@@ -333,9 +349,9 @@ void BusDetector::arrive(const StopPlace& place, SceneObject& volume) {
 void BusDetector::arriveAtStation() {
     GameManager::m_startTimer = false;
     const int level = GameManager::_Instance->levelno;
-    for (const DropOffStation& station : kDropOffStations) {
+    for (const StationLevel& station : kStationLevels) {
         if (station.level == level) {
-            startSequence(dropOff(station));
+            startSequence((this->*station.sequence)());
             return;
         }
     }
@@ -394,9 +410,12 @@ void BusDetector::startWalker(const ObjectRef& figure) {
     figure->require<PassengerAI>("PassengerAI").MoveToward();
 }
 
-void BusDetector::startList(const List<ObjectRef>& figures) {
-    for (size_t i = 0; i < figures.size(); ++i)
-        figureAt(figures, i).require<PassengerAI>("PassengerAI").MoveToward();
+void BusDetector::startList(const List<ObjectRef>& figures, bool capsulesOff) {
+    for (size_t i = 0; i < figures.size(); ++i) {
+        SceneObject& figure = figureAt(figures, i);
+        figure.require<PassengerAI>("PassengerAI").MoveToward();
+        if (capsulesOff) figure.require<Collider>("Collider (capsule)").setEnabled(false);
+    }
 }
 
 // ------------------------------------------------------------ the families
@@ -412,11 +431,7 @@ TimedSequence BusDetector::pickUp(const PickUpStop& stop) {
     co_await waitUntil(openDoorPressed);
     setDoorsOpen(true);
     const List<ObjectRef>& waiting = this->*stop.waiting;
-    for (size_t i = 0; i < waiting.size(); ++i) {
-        SceneObject& passenger = figureAt(waiting, i);
-        passenger.require<PassengerAI>("PassengerAI").MoveToward();
-        if (stop.capsulesOff) passenger.require<Collider>("Collider (capsule)").setEnabled(false);
-    }
+    startList(waiting, stop.capsulesOff);
     co_await waitSeconds(stop.walkSeconds);
     releaseBus();
     setDoorsOpen(false);
@@ -436,7 +451,7 @@ TimedSequence BusDetector::dropOff(const DropOffStation& station) {
     co_await waitUntil(endDoorPressed);
     setDoorsOpen(true);
     if (station.doorsBeforeRiders > 0) co_await waitSeconds(station.doorsBeforeRiders);
-    startList(this->*station.riders);
+    startList(this->*station.riders, false);
     if (station.extraRider) startWalker(this->*station.extraRider);
     co_await waitSeconds(kAlightingSeconds);
     releaseBus();

@@ -132,7 +132,9 @@ class BusDetector : public Script<BusDetector> {
     void setDoorsOpen(bool open);
     void setView(float yaw, float pitch);
     void startWalker(const ObjectRef& figure);
-    void startList(const List<ObjectRef>& figures);
+    // Starts every walker of the list, in list order; with `capsulesOff` each
+    // figure's capsule volume is switched off right after its walker starts.
+    void startList(const List<ObjectRef>& figures, bool capsulesOff);
 };
 
 }  // namespace busline

@@ -82,6 +82,69 @@ INSTANTIATE_TEST_SUITE_P(
         PickUpCase{"StayThirteen", "Level13Person", "Level13Person_Bus", 5.5, 0, false},
         PickUpCase{"StayFourteen", "Level14Person", "Level14Person_Bus", 5.5, 0, false}));
 
+// Every member of the two families, started by its registered name, runs its
+// own row: exactly its lists walk, and a pick-up seats exactly its riders.
+struct MemberCase {
+    const char* sequence;
+    std::vector<std::string> walkers;  // the figures that set off, by list
+    const char* riders;                // a pick-up's rider list; nullptr for a drop-off
+    double walkStart;                  // seconds from the start until the walkers are off
+};
+
+class FamilyMember : public StopLevel, public ::testing::WithParamInterface<MemberCase> {};
+
+TEST_P(FamilyMember, RunsItsOwnRow) {
+    const MemberCase c = GetParam();
+    load(3, {});
+    gm().isOpenDoor = true;
+    gm().isEndOpenDoor = true;
+    ASSERT_TRUE(run.engine().callOperation(detector(), c.sequence));
+    run.seconds(c.walkStart + 0.05);
+    std::vector<std::string> walking;
+    for (const std::string& list : kFigureLists)
+        if (listWalking(list)) walking.push_back(list);
+    if (this->walking("Figures/Single/OfficeGirlTwo_Bus")) walking.push_back("OfficeGirlTwo_Bus");
+    EXPECT_EQ(walking, c.walkers);
+    if (!c.riders) return;
+    run.seconds(7);
+    for (const std::string& list : kFigureLists)
+        EXPECT_EQ(listShown(list), isRiderList(list) ? list == c.riders : list != c.walkers[0])
+            << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FamilyMember,
+    ::testing::Values(
+        MemberCase{"DelayCall", {"People"}, "People2", 0.5},
+        MemberCase{"DelayCallTwo", {"PickTwoWorker"}, "PickTwoWorker2", 0.5},
+        MemberCase{"DelayStayThree", {"Level3Person"}, "Level3Person_Bus", 0.5},
+        MemberCase{"DelayStayFour", {"Level4Person"}, "Level4Person_Bus", 0.5},
+        MemberCase{"DelayStayFive", {"Level5Person"}, "Level5Person_Bus", 0.5},
+        MemberCase{"DelayStaySix", {"Level6Person"}, "Level6Person_Bus", 0.5},
+        MemberCase{"DelayStaySeven", {"Level7Person"}, "Level7Person_Bus", 0.5},
+        MemberCase{"DelayStayEight", {"Level8Person"}, "Level8Person_Bus", 0.5},
+        MemberCase{"DelayCallNine", {"PickNineWorker"}, "PickNineWorker9", 0.5},
+        MemberCase{"DelayCallTen", {"Level10Person"}, "Level10Person_Bus", 0.5},
+        MemberCase{"DelayCallEleven", {"Level11Person"}, "Level11Person_Bus", 0.5},
+        MemberCase{"DelayCallTwelve", {"Level12Person"}, "Level12Person_Bus", 0.5},
+        MemberCase{"DelayCallThirteen", {"Level13Person"}, "Level13Person_Bus", 0.5},
+        MemberCase{"DelayCallFourteen", {"Level14Person"}, "Level14Person_Bus", 0.5},
+        MemberCase{"DelayFinishOne", {"People2"}, nullptr, 1.5},
+        MemberCase{"DelayFinishTwo", {"PickTwoWorker2"}, nullptr, 0.2},
+        MemberCase{"DelayFinishThree", {"Level3Person_Bus", "OfficeGirlTwo_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishFour", {"Level4Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishFive", {"Level5Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishSix", {"Level6Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishSeven", {"Level7Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishEight", {"Level8Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishNine", {"PickNineWorker9"}, nullptr, 0.2},
+        MemberCase{"DelayFinishTen", {"Level10Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishEleven", {"Level11Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishTwelve", {"Level12Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishThirteen", {"Level13Person_Bus"}, nullptr, 0.2},
+        MemberCase{"DelayFinishFourteen", {"Level14Person_Bus"}, nullptr, 0.2}),
+    [](const auto& info) { return std::string(info.param.sequence); });
+
 TEST_F(StopLevel, AStopMovesOnlyItsOwnPassengers) {
     load(6, {{"Stop", "StaySix", 0}});
     gm().isOpenDoor = true;
