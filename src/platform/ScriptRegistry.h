@@ -210,6 +210,8 @@ struct FieldTraits<List<T>> {
         v.clear();
         for (const FieldValue& item : f.items) {
             T value{};
+            // An empty entry reports under the list's name.
+            if constexpr (std::is_base_of_v<FieldNamed, T>) value.setFieldName(v.fieldName());
             FieldTraits<T>::set(value, item);
             v.push_back(std::move(value));
         }

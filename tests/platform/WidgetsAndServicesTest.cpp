@@ -95,6 +95,30 @@ TEST_F(Widgets, RegisteredFieldsReadAndWriteThroughTheRegistry) {
         << "declared order";
 }
 
+// A script with a list of references, as scene files fill them.
+class Crowd : public Script<Crowd> {
+  public:
+    static void describe(ScriptType<Crowd>& t) { t.field("People", &Crowd::People); }
+    List<ObjectRef> People;
+};
+
+TEST(FieldNames, AnEmptyListEntryReportsUnderTheListsName) {
+    ScriptRegistry registry;
+    registry.add<Crowd>("Crowd");
+    auto crowd = std::static_pointer_cast<Crowd>(registry.create("Crowd"));
+    FieldValue list;
+    list.kind = FieldKind::List;
+    list.items.resize(2);
+    crowd->info()->field("People")->set(*crowd, list);
+    try {
+        crowd->People[1]->setActive(true);
+        FAIL() << "an empty entry must raise a content error";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("field People is empty"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(Widgets, AudioPlaysFromTheStartAndADisabledSourceIsSilent) {
     auto& music = run.component<AudioSource>("Music");
     music.play();
