@@ -160,7 +160,10 @@ TEST_F(StopLevel, AStopMovesOnlyItsOwnPassengers) {
     }
 }
 
-TEST_F(StopLevel, ADoorFlagLeftRaisedOpensTheDoorsWithoutAPress) {
+// The detector only reads the door flag. In the game the button's DoorButton
+// lowers it whenever the button shows, so each stop waits for its own press
+// (scenario stops/each_stop_waits_for_its_press); this level has no such button.
+TEST_F(StopLevel, ThePickUpOnlyReadsTheDoorFlagSoARaisedOneOpensTheDoorsAtOnce) {
     load(3, {{"Stop", "StayThree", 0}});
     gm().isOpenDoor = true;
     enter("Stop");
