@@ -184,6 +184,25 @@ TEST_F(LevelStartUp, TheLevelStartsArmedAndWithItsFlagsDown) {
     EXPECT_TRUE(GameManager::_Instance.refersTo(&gm()));
 }
 
+// A controller that is still alive stays the scene's controller; only one
+// that has gone (with its scene or on its own) is replaced.
+TEST_F(LevelStartUp, ALiveRegisteredControllerIsKept) {
+    play(4, 0, [](Scene& s) {
+        SceneObject& spare = s.createObject("SpareController");
+        spare.setActive(false);
+        GameManager::_Instance = Ref<GameManager>(&spare.add<GameManager>());
+    });
+    GameManager* spare = at("SpareController").get<GameManager>();
+    EXPECT_TRUE(GameManager::_Instance.refersTo(spare));
+    EXPECT_FALSE(GameManager::_Instance.refersTo(&gm()));
+
+    at("SpareController").destroy();
+    run.frames(1);
+    EXPECT_EQ(GameManager::_Instance.get(), nullptr);
+    play(4);
+    EXPECT_TRUE(GameManager::_Instance.refersTo(&gm())) << "the next start-up registers itself";
+}
+
 TEST_F(LevelStartUp, TheBannerMovesToTheTopRight) {
     run.engine().ads().showBanner(BannerPosition::BottomLeft);
     run.engine().ads().clearCalls();
