@@ -188,13 +188,24 @@ TEST_F(ResultScreens, PauseThenRestartReloadsTheLevelAtNormalSpeed) {
     EXPECT_EQ(run_.store().get(keys::kPoints), 1300) << "the restarted scene reads the same level";
 }
 
+// "Home" goes by position in the scene list, whatever stands there.
 TEST_F(ResultScreens, HomeLoadsTheSecondSceneOfTheList) {
-    play(3);
-    ui().PauseFun();
-    ui().GamePlayFun("Home");
-    EXPECT_FLOAT_EQ(run_.clock().speed(), 0.0f) << "the menu's start-up sets the clock";
-    run_.frames(1);
-    EXPECT_EQ(run_.engine().scene()->name(), "MainMenu");
+    run_.engine().registerScene("Launch", [](Scene& s, std::vector<std::string>&) {
+        s.createObject("Splash");
+        return true;
+    });
+    const std::vector<std::string> lists[] = {{"Launch", "MainMenu", "GamePlay"},
+                                              {"MainMenu", "Launch", "GamePlay"}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE("position 1 is " + list[1]);
+        run_.engine().setSceneList(list);
+        play(3);
+        ui().PauseFun();
+        ui().GamePlayFun("Home");
+        EXPECT_FLOAT_EQ(run_.clock().speed(), 0.0f) << "the menu's start-up sets the clock";
+        run_.frames(1);
+        EXPECT_EQ(run_.engine().scene()->name(), list[1]);
+    }
 }
 
 TEST_F(ResultScreens, OtherCommandTextsDoNothing) {
