@@ -119,6 +119,12 @@ void GameManager::describe(ScriptType<GameManager>& t) {
         .expectComponent("Buses", "VehicleController")
         .expectComponent("Paths", "PathContainer")
         .expectFilled("m_timerLabel");
+    // What start-up switches in some range of levels, and the instruction
+    // panel every level hides: an empty one would end a start-up half done.
+    for (const char* used :
+         {"carController", "Instructionss", "Start_btn", "Follow_Cam", "Drive_Canvs", "City_M",
+          "Buttonsss", "Nos_btn", "Mode2", "Healthslider"})
+        t.expectFilled(used);
 }
 
 void GameManager::onCreate() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
@@ -28,6 +30,41 @@ TEST(GamePlayFixture, KeepsTheContractOfEveryScript) {
     const auto report = checker.checkFile(fixture());
     EXPECT_TRUE(report.problems.empty()) << report.problems.front();
     EXPECT_GT(report.components, 0u);
+}
+
+// Every reference the start-up switches in some range of levels is held to
+// the contract, so the checker finds an empty one before a level of that
+// range is played.
+TEST(GamePlayFixture, TheCheckerNamesAnEmptyReferenceTheStartUpUses) {
+    const struct {
+        const char* field;
+        void (*empty)(GameManager&);
+    } cases[] = {
+        {"Start_btn", [](GameManager& gm) { gm.Start_btn = nullptr; }},
+        {"Follow_Cam", [](GameManager& gm) { gm.Follow_Cam = nullptr; }},
+        {"Drive_Canvs", [](GameManager& gm) { gm.Drive_Canvs = nullptr; }},
+        {"City_M", [](GameManager& gm) { gm.City_M = nullptr; }},
+        {"Nos_btn", [](GameManager& gm) { gm.Nos_btn = nullptr; }},
+        {"Healthslider", [](GameManager& gm) { gm.Healthslider = nullptr; }},
+        {"Mode2", [](GameManager& gm) { gm.Mode2 = nullptr; }},
+        {"carController", [](GameManager& gm) { gm.carController[1] = nullptr; }},
+        {"Buttonsss", [](GameManager& gm) { gm.Buttonsss[0] = nullptr; }},
+        {"Instructionss", [](GameManager& gm) { gm.Instructionss[39] = nullptr; }},
+    };
+    HeadlessRunner run(registerLevelScripts);
+    const ContentChecker checker(run.registry());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Engine engine(run.registry(), SettingsStore::inMemory());
+        Scene scene(engine, "GamePlay");
+        std::vector<std::string> problems;
+        ASSERT_TRUE(SceneFile::load(fixture(), scene, problems));
+        c.empty(*scene.find("Managers/GameManager")->get<GameManager>());
+        problems = checker.checkScene(scene, "fixture");
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(std::string("field \"") + c.field + "\""), std::string::npos)
+            << problems[0];
+    }
 }
 
 TEST(GamePlayFixture, StartsTheStoredLevelWithTheStoredBus) {
