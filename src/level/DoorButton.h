@@ -18,8 +18,9 @@ class DoorButton : public Script<DoorButton> {
     static void describe(ScriptType<DoorButton>& t);
 
     Ref<GameManager> gameManager;
-    bool stationDoor =
-        false;  // false: OpenDoor_btn (isOpenDoor); true: EndDoorOpen_btn (isEndOpenDoor)
+    // false: the stop's OpenDoor_btn (isOpenDoor); true: the station's
+    // EndDoorOpen_btn (isEndOpenDoor).
+    bool stationDoor = false;
 
     void onEnable() override;
 };

@@ -260,8 +260,7 @@ void GameManager::update() {
     }
 }
 
-// ---------------------------------------------------------------- driving
-// screen
+// -------------------------------------------------------- driving screen
 
 void GameManager::Game_Menu_fun(const std::string& command) {
     if (command == "Control") stepSteeringMode();
@@ -345,8 +344,7 @@ void GameManager::EndDoorOpenFun() {
     EndDoorOpen_btn->setActive(false);
 }
 
-// ---------------------------------------------------------------- path
-// passengers
+// -------------------------------------------------------- path passengers
 
 TimedSequence GameManager::Passengers_MoveToBus() {
     co_await waitSeconds(1);
