@@ -44,6 +44,9 @@ int storedLevel(Engine& engine) {
 }
 
 int storedBus(Engine& engine, size_t busCount) {
+    // A scene without buses has no valid number to check against; the bus
+    // list's own access reports the empty list under its field's name.
+    if (busCount == 0) return 0;
     return checkedIndex(engine, keys::kBusNo, (long long)busCount, "bus of this scene");
 }
 

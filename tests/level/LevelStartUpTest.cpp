@@ -232,5 +232,15 @@ TEST_F(LevelStartUp, AStoredLevelOrBusOutOfRangeIsPlayedAsZeroWithOneReportEach)
     EXPECT_NE(errors[1].find("\"BusNo\" is 9"), std::string::npos) << errors[1];
 }
 
+TEST_F(LevelStartUp, ASceneWithoutBusesIsReportedByItsBusList) {
+    play(4, 0, [](Scene& s) {
+        GameManager& gm = *s.find("Managers/GameManager")->get<GameManager>();
+        gm.Buses.clear();
+    });
+    const auto& errors = run.engine().contentErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Buses[0] is out of range"), std::string::npos) << errors[0];
+}
+
 }  // namespace
 }  // namespace busline::test

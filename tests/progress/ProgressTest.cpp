@@ -128,6 +128,12 @@ TEST_F(StoredChoice, OutOfRangeValuesReadAsZeroWithOneReportEach) {
         << run.engine().contentErrors()[1];
 }
 
+TEST_F(StoredChoice, ASceneWithoutBusesLeavesTheReportToItsBusList) {
+    run.store().set(keys::kBusNo, 0);
+    EXPECT_EQ(progress::storedBus(run.engine(), 0), 0);
+    EXPECT_EQ(reports(), 0u) << "a stored 0 is not at fault";
+}
+
 TEST_F(StoredChoice, TheRangeEndsAreChecked) {
     const struct {
         int level;
