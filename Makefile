@@ -17,8 +17,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Plays the road of one level headless and tells it; --fresh plays on
+# settings in memory, so the player's progress is never touched and every
+# run prints the same.
 run: build
-	@./$(BUILD)/busline play
+	@./$(BUILD)/busline play --fresh
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/PlayCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Busline: drive the bus, serve the stops, reach the station."};
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     int status = 0;
     busline::app::addCheckCommand(app, status);
     busline::app::addScenarioCommand(app, status);
+    busline::app::addPlayCommand(app, status);
     CLI11_PARSE(app, argc, argv);
     if (app.get_subcommands().empty()) std::cout << app.help();
     return status;
