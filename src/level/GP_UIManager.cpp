@@ -16,19 +16,11 @@ constexpr const char* kMainMenuScene = "MainMenu";
 // "Home" goes by position: a launch scene may stand before the menu.
 constexpr int kHomeScenePosition = 1;
 
-constexpr const char* kInstanceName = "GP_UIManager::_Instance";
+}  // namespace
 
 // The class-level reference names itself in reports, so a scene without a
 // screens script says so wherever a level tries to end.
-Ref<GP_UIManager> namedInstance() {
-    Ref<GP_UIManager> instance;
-    instance.setFieldName(kInstanceName);
-    return instance;
-}
-
-}  // namespace
-
-Ref<GP_UIManager> GP_UIManager::_Instance = namedInstance();
+Ref<GP_UIManager> GP_UIManager::_Instance = Ref<GP_UIManager>::named("GP_UIManager::_Instance");
 
 void GP_UIManager::describe(ScriptType<GP_UIManager>& t) {
     t.field("Complete_Panel", &GP_UIManager::Complete_Panel)

@@ -33,17 +33,11 @@ std::string spacedDigits(int value) {
     return std::to_string(value / 10) + " " + std::to_string(value % 10);
 }
 
-// The class-level reference names itself in reports, so a scene without a
-// level controller says so wherever a script reaches for it.
-Ref<GameManager> namedInstance() {
-    Ref<GameManager> instance;
-    instance.setFieldName("GameManager::_Instance");
-    return instance;
-}
-
 }  // namespace
 
-Ref<GameManager> GameManager::_Instance = namedInstance();
+// The class-level reference names itself in reports, so a scene without a
+// level controller says so wherever a script reaches for it.
+Ref<GameManager> GameManager::_Instance = Ref<GameManager>::named("GameManager::_Instance");
 bool GameManager::m_startTimer = false;
 
 void GameManager::describe(ScriptType<GameManager>& t) {

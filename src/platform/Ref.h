@@ -45,6 +45,14 @@ class Ref : public FieldNamed {
         if (p) p_ = std::static_pointer_cast<T>(p->shared_from_this());
     }
 
+    // An empty reference that reports under `name`, for class-level
+    // references such as a registered instance.
+    static Ref named(const char* name) {
+        Ref r;
+        r.setFieldName(name);
+        return r;
+    }
+
     // The target, or nullptr when empty. Use this to test; use -> to act.
     T* get() const noexcept { return p_.lock().get(); }
     explicit operator bool() const noexcept { return !p_.expired(); }

@@ -179,9 +179,7 @@ struct FieldTraits<ObjectRef> {
         return withValue(kind, [&](FieldValue& out) { out.object = v; });
     }
     static void set(ObjectRef& v, const FieldValue& f) {
-        const char* name = v.fieldName();
-        v = f.object;
-        v.setFieldName(name);
+        v = f.object;  // keeps the field's own name
     }
 };
 template <class T>
@@ -192,9 +190,7 @@ struct FieldTraits<Ref<T>> {
         return withValue(kind, [&](FieldValue& out) { out.component = Ref<Component>(v.lock()); });
     }
     static void set(Ref<T>& v, const FieldValue& f) {
-        const char* name = v.fieldName();
-        v = Ref<T>(std::dynamic_pointer_cast<T>(f.component.lock()));
-        v.setFieldName(name);
+        v = Ref<T>(std::dynamic_pointer_cast<T>(f.component.lock()));  // keeps the field's own name
     }
 };
 template <class T>
