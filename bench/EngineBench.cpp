@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Ratio.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Script.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/Script.h"
 
 namespace busline::bench {
 namespace {

@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "Ratio.h"
-#include "platform/AudioSource.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/Script.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/AudioSource.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/Scene.h"
+#include "platform/content/SceneFile.h"
+#include "platform/core/Script.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline::bench {
 namespace {

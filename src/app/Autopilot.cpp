@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/SceneObject.h"
+#include "platform/core/SceneObject.h"
 
 namespace busline::app {
 

@@ -11,7 +11,7 @@
 
 #include "app/Narrator.h"
 #include "app/RoadStep.h"
-#include "platform/HeadlessRunner.h"
+#include "harness/HeadlessRunner.h"
 
 namespace busline::app {
 

@@ -8,8 +8,8 @@
 
 #include "app/Commands.h"
 #include "app/GameScripts.h"
-#include "platform/ContentChecker.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/content/ContentChecker.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline::app {
 

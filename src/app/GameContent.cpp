@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/SceneFile.h"
+#include "platform/content/SceneFile.h"
 
 namespace busline::app {
 

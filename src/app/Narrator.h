@@ -16,7 +16,7 @@
 #include "app/Chronicle.h"
 #include "app/CountdownWatch.h"
 #include "app/SceneWatch.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline::app {
 

@@ -26,7 +26,7 @@
 #include "app/GameContent.h"
 #include "app/GameScripts.h"
 #include "app/Narrator.h"
-#include "platform/HeadlessRunner.h"
+#include "harness/HeadlessRunner.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {

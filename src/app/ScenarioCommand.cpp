@@ -10,7 +10,7 @@
 
 #include "app/Commands.h"
 #include "app/GameScripts.h"
-#include "platform/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 namespace busline::app {
 

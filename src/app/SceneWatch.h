@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/ChaseCamera.h"
-#include "platform/Ref.h"
-#include "platform/RigidBody.h"
-#include "platform/Scene.h"
-#include "platform/TextLabel.h"
+#include "platform/core/Animator.h"
+#include "platform/core/AudioSource.h"
+#include "platform/physics/ChaseCamera.h"
+#include "platform/core/Ref.h"
+#include "platform/core/RigidBody.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline::app {
 

@@ -1,10 +1,10 @@
 #include "bus_events/AI.h"
 
 #include "bus_events/RotateCheckpoint.h"
-#include "platform/Engine.h"
-#include "platform/PathMover.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/paths/PathMover.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -6,9 +6,9 @@
 // once more.
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/Script.h"
-#include "platform/Slider.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+#include "platform/ui/Slider.h"
 
 namespace busline {
 

@@ -1,8 +1,8 @@
 #include "bus_events/AeroplaneAI.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

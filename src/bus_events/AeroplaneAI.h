@@ -5,8 +5,8 @@
 // on with no further effect while the script's object stays active.
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/Script.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

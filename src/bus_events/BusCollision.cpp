@@ -1,6 +1,6 @@
 #include "bus_events/BusCollision.h"
 
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "bus_events/BusEventBase.h"
-#include "platform/Slider.h"
+#include "platform/ui/Slider.h"
 
 namespace busline {
 

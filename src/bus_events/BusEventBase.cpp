@@ -1,8 +1,8 @@
 #include "bus_events/BusEventBase.h"
 
-#include "platform/RigidBody.h"
-#include "platform/Sprite.h"
-#include "platform/VehicleController.h"
+#include "platform/core/RigidBody.h"
+#include "platform/ui/Sprite.h"
+#include "platform/physics/VehicleController.h"
 
 namespace busline::bus_events {
 

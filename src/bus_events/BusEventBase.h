@@ -22,12 +22,12 @@
 #include "bus_events/AeroplaneAI.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Ref.h"
-#include "platform/SceneObject.h"
-#include "platform/Script.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Script.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

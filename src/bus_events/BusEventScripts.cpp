@@ -6,7 +6,7 @@
 #include "bus_events/Bus_Controller.h"
 #include "bus_events/RotateCheckpoint.h"
 #include "bus_events/Terminal_Barrier_Manager.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -1,8 +1,8 @@
 #include "bus_events/Bus_Controller.h"
 
 #include "bus_events/RotateCheckpoint.h"
-#include "platform/AudioSource.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

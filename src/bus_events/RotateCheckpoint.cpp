@@ -1,7 +1,7 @@
 #include "bus_events/RotateCheckpoint.h"
 
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -6,7 +6,7 @@
 // frame rate. Only one axis turns: X wins over Y, Y over Z.
 #pragma once
 
-#include "platform/Script.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

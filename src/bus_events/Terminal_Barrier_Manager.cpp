@@ -1,8 +1,8 @@
 #include "bus_events/Terminal_Barrier_Manager.h"
 
-#include "platform/Animator.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Animator.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

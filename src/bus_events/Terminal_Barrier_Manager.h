@@ -8,7 +8,7 @@
 // within them sees both flags raised until that exit's 3 seconds are over.
 #pragma once
 
-#include "platform/Script.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

@@ -4,7 +4,7 @@
 #include "characters/Driver_Collision.h"
 #include "characters/MyPathManager.h"
 #include "characters/PassengerAI.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "level/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

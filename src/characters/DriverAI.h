@@ -3,9 +3,9 @@
 // arrival he has boarded: his figure is hidden and the start button shows.
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Ref.h"
-#include "platform/Script.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

@@ -2,8 +2,8 @@
 
 #include "characters/MyPathManager.h"
 #include "level/GameManager.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -3,8 +3,8 @@
 // controls come up behind a short black-and-white overlay.
 #pragma once
 
-#include "platform/Script.h"
-#include "platform/TimedSequence.h"
+#include "platform/core/Script.h"
+#include "platform/core/TimedSequence.h"
 
 namespace busline {
 

@@ -1,7 +1,7 @@
 #include "characters/MyPathManager.h"
 
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 #include "progress/Progress.h"
 
 namespace busline {

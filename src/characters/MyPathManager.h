@@ -7,8 +7,8 @@
 // so `Target` is already set when the other scripts first read it.
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/Script.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

@@ -1,9 +1,9 @@
 #include "characters/PassengerAI.h"
 
 #include "level/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -5,9 +5,9 @@
 // plays "Walk" while moving and stops at the last point.
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Ref.h"
-#include "platform/Script.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

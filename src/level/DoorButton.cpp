@@ -1,7 +1,7 @@
 #include "level/DoorButton.h"
 
 #include "level/GameManager.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

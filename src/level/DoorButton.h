@@ -4,8 +4,8 @@
 // the button again lowers the flag, so each stop waits for a press of its own.
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/Script.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptRegistry.h"
 #include "progress/Progress.h"
 #include "progress/StoredKeys.h"
 

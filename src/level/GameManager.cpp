@@ -4,12 +4,12 @@
 #include <string>
 
 #include "level/GP_UIManager.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/PathContainer.h"
-#include "platform/PathMover.h"
-#include "platform/ScriptRegistry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/paths/PathContainer.h"
+#include "platform/paths/PathMover.h"
+#include "platform/core/ScriptRegistry.h"
+#include "platform/physics/VehicleController.h"
 #include "progress/Progress.h"
 #include "progress/StoredKeys.h"
 

@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/Ref.h"
-#include "platform/Script.h"
-#include "platform/TextLabel.h"
-#include "platform/TimedSequence.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/core/TimedSequence.h"
 
 namespace busline {
 

@@ -3,7 +3,7 @@
 #include "level/DoorButton.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

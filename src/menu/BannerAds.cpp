@@ -1,6 +1,6 @@
 #include "menu/BannerAds.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline {
 

@@ -4,7 +4,7 @@
 // full-screen ad twice.
 #pragma once
 
-#include "platform/Script.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

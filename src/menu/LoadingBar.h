@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "platform/Ref.h"
-#include "platform/Script.h"
-#include "platform/Slider.h"
-#include "platform/TextLabel.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline {
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "menu/VehicleProperty.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "progress/Progress.h"
 #include "progress/StoredKeys.h"
 

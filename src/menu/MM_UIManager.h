@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Button.h"
-#include "platform/Ref.h"
-#include "platform/Script.h"
-#include "platform/TextLabel.h"
-#include "platform/TimedSequence.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/core/TimedSequence.h"
 
 namespace busline {
 

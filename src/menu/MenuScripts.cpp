@@ -5,7 +5,7 @@
 #include "menu/MM_UIManager.h"
 #include "menu/SoundController.h"
 #include "menu/VehicleProperty.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

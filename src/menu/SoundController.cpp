@@ -1,6 +1,6 @@
 #include "menu/SoundController.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline {
 

@@ -3,7 +3,7 @@
 // resumes the audio, even while another such object is still shown.
 #pragma once
 
-#include "platform/Script.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

@@ -1,6 +1,6 @@
 #include "menu/VehicleProperty.h"
 
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

@@ -2,7 +2,7 @@
 // it for the price label and when the player buys the bus.
 #pragma once
 
-#include "platform/Script.h"
+#include "platform/core/Script.h"
 
 namespace busline {
 

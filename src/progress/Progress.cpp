@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::progress {

@@ -8,14 +8,14 @@
 #include "characters/PassengerAI.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/ChaseCamera.h"
-#include "platform/Collider.h"
-#include "platform/ContentError.h"
-#include "platform/Math.h"
-#include "platform/RigidBody.h"
-#include "platform/SceneObject.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Animator.h"
+#include "platform/physics/ChaseCamera.h"
+#include "platform/core/Collider.h"
+#include "platform/core/ContentError.h"
+#include "platform/core/Math.h"
+#include "platform/core/RigidBody.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline {
 

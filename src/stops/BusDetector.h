@@ -12,11 +12,11 @@
 // number sends the riders off again ("Stay" belongs with level 1).
 #pragma once
 
-#include "platform/AudioSource.h"
-#include "platform/Ref.h"
-#include "platform/Script.h"
-#include "platform/Slider.h"
-#include "platform/TimedSequence.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Script.h"
+#include "platform/ui/Slider.h"
+#include "platform/core/TimedSequence.h"
 
 namespace busline {
 

@@ -1,6 +1,6 @@
 #include "stops/StopScripts.h"
 
-#include "platform/ScriptRegistry.h"
+#include "platform/core/ScriptRegistry.h"
 #include "stops/BusDetector.h"
 
 namespace busline {

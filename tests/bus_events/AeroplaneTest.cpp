@@ -5,7 +5,7 @@
 
 #include "bus_events/AeroplaneAI.h"
 #include "bus_events/BusEventScripts.h"
-#include "platform/HeadlessRunner.h"
+#include "harness/HeadlessRunner.h"
 
 namespace busline::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "bus_events/AeroplaneAI.h"
 #include "bus_events/BusCollision.h"
-#include "platform/Animator.h"
-#include "platform/SceneObject.h"
-#include "platform/Slider.h"
-#include "platform/Sprite.h"
+#include "platform/core/Animator.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 
 namespace busline::test {
 namespace {

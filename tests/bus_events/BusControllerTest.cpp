@@ -7,10 +7,10 @@
 #include "bus_events/AeroplaneAI.h"
 #include "bus_events/Bus_Controller.h"
 #include "bus_events/RotateCheckpoint.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/PathMover.h"
-#include "platform/Sprite.h"
+#include "platform/core/Animator.h"
+#include "platform/core/AudioSource.h"
+#include "platform/paths/PathMover.h"
+#include "platform/ui/Sprite.h"
 
 namespace busline::test {
 namespace {

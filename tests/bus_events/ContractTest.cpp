@@ -7,7 +7,7 @@
 #include "GamePlayWorld.h"
 #include "bus_events/AI.h"
 #include "bus_events/Bus_Controller.h"
-#include "platform/ContentChecker.h"
+#include "platform/content/ContentChecker.h"
 
 namespace busline::test {
 namespace {

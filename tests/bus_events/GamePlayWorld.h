@@ -14,10 +14,10 @@
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/RigidBody.h"
-#include "platform/SceneFile.h"
-#include "platform/VehicleController.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/RigidBody.h"
+#include "platform/content/SceneFile.h"
+#include "platform/physics/VehicleController.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::test {

@@ -4,7 +4,7 @@
 
 #include "bus_events/BusEventScripts.h"
 #include "bus_events/RotateCheckpoint.h"
-#include "platform/HeadlessRunner.h"
+#include "harness/HeadlessRunner.h"
 
 namespace busline::test {
 namespace {

@@ -5,10 +5,10 @@
 #include "bus_events/AI.h"
 #include "bus_events/BusEventScripts.h"
 #include "bus_events/RotateCheckpoint.h"
-#include "platform/Collider.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/PathContainer.h"
-#include "platform/PathMover.h"
+#include "platform/core/Collider.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/paths/PathContainer.h"
+#include "platform/paths/PathMover.h"
 
 namespace busline::test {
 namespace {

@@ -9,10 +9,10 @@
 #include "characters/CharacterScripts.h"
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
-#include "platform/Animator.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Scene.h"
-#include "platform/ScriptRegistry.h"
+#include "platform/core/Animator.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/Scene.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline::test {
 

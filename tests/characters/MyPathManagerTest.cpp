@@ -6,7 +6,7 @@
 
 #include "CharacterTestSupport.h"
 #include "characters/MyPathManager.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline::test {
 namespace {

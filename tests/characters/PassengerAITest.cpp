@@ -7,7 +7,7 @@
 
 #include "CharacterTestSupport.h"
 #include "characters/PassengerAI.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline::test {
 namespace {

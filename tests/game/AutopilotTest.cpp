@@ -6,8 +6,8 @@
 
 #include "GameTestSupport.h"
 #include "app/Autopilot.h"
-#include "platform/Button.h"
-#include "platform/Collider.h"
+#include "platform/ui/Button.h"
+#include "platform/core/Collider.h"
 
 namespace busline::test {
 namespace {

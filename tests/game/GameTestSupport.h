@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/Narrator.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Script.h"
-#include "platform/ScriptRegistry.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/Script.h"
+#include "platform/core/ScriptRegistry.h"
 
 namespace busline::test {
 

@@ -7,7 +7,7 @@
 
 #include "GameTestSupport.h"
 #include "app/Narrator.h"
-#include "platform/TextLabel.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline::test {
 namespace {

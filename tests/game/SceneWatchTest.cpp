@@ -8,11 +8,11 @@
 
 #include "GameTestSupport.h"
 #include "app/SceneWatch.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/ChaseCamera.h"
-#include "platform/RigidBody.h"
-#include "platform/TextLabel.h"
+#include "platform/core/Animator.h"
+#include "platform/core/AudioSource.h"
+#include "platform/physics/ChaseCamera.h"
+#include "platform/core/RigidBody.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline::test {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
-#include "platform/ContentChecker.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/SceneFile.h"
-#include "platform/TextLabel.h"
+#include "platform/content/ContentChecker.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/content/SceneFile.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/StoredKeys.h"
 
 namespace busline {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "level/GP_UIManager.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/TextLabel.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/StoredKeys.h"
 
 namespace busline {

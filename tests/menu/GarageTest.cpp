@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestScene.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline::test {
 namespace {

@@ -6,11 +6,11 @@
 #include "menu/LoadingBar.h"
 #include "menu/MenuScripts.h"
 #include "menu/SoundController.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Slider.h"
-#include "platform/TextLabel.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "MenuTestScene.h"
-#include "platform/ContentChecker.h"
-#include "platform/Engine.h"
-#include "platform/SceneFile.h"
+#include "platform/content/ContentChecker.h"
+#include "platform/core/Engine.h"
+#include "platform/content/SceneFile.h"
 
 namespace busline::test {
 namespace {

@@ -15,11 +15,11 @@
 #include "menu/MM_UIManager.h"
 #include "menu/MenuScripts.h"
 #include "menu/VehicleProperty.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Slider.h"
-#include "platform/TextLabel.h"
+#include "platform/core/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline::test {
 

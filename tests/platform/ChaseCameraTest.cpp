@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/ChaseCamera.h"
-#include "platform/HeadlessRunner.h"
+#include "platform/physics/ChaseCamera.h"
+#include "harness/HeadlessRunner.h"
 
 namespace busline {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "platform/Collider.h"
+#include "platform/core/Collider.h"
 
 namespace busline::test {
 namespace {

@@ -1,6 +1,6 @@
 // The content checker holds each component to its script's contract and
 // reports each problem with file, object, script and field.
-#include "platform/ContentChecker.h"
+#include "platform/content/ContentChecker.h"
 
 #include <gtest/gtest.h>
 

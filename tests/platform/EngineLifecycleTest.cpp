@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "platform/Collider.h"
+#include "platform/core/Collider.h"
 
 namespace busline::test {
 namespace {

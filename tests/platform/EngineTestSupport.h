@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Script.h"
+#include "platform/core/Engine.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/Script.h"
 
 namespace busline::test {
 

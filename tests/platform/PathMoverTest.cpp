@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/HeadlessRunner.h"
-#include "platform/PathContainer.h"
-#include "platform/PathMover.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/paths/PathContainer.h"
+#include "platform/paths/PathMover.h"
 
 namespace busline {
 namespace {

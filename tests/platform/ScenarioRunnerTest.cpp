@@ -1,7 +1,7 @@
 // The scenario runner: failures name the file, the step and what was expected
 // and found; runs are repeatable; content errors fail a scenario unless it
 // expects them.
-#include "platform/ScenarioRunner.h"
+#include "harness/ScenarioRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "SceneFileTestSupport.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Collider.h"
 
 namespace busline {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "SceneFileTestSupport.h"
-#include "platform/Button.h"
-#include "platform/FieldJson.h"
-#include "platform/SceneDocument.h"
-#include "platform/SceneWriter.h"
-#include "platform/Slider.h"
+#include "platform/ui/Button.h"
+#include "platform/content/FieldJson.h"
+#include "platform/content/SceneDocument.h"
+#include "platform/content/SceneWriter.h"
+#include "platform/ui/Slider.h"
 
 namespace busline {
 namespace {

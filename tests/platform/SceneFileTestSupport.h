@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/Script.h"
-#include "platform/ScriptRegistry.h"
-#include "platform/TextLabel.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/Scene.h"
+#include "platform/content/SceneFile.h"
+#include "platform/core/Script.h"
+#include "platform/core/ScriptRegistry.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline::testing {
 

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "platform/BulletPhysics.h"
-#include "platform/Collider.h"
-#include "platform/HeadlessRunner.h"
-#include "platform/RigidBody.h"
-#include "platform/VehicleController.h"
+#include "platform/physics/bullet/BulletPhysics.h"
+#include "platform/core/Collider.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/core/RigidBody.h"
+#include "platform/physics/VehicleController.h"
 
 namespace busline {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Slider.h"
+#include "platform/core/Animator.h"
+#include "platform/core/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 
 namespace busline::test {
 namespace {

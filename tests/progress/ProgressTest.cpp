@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/HeadlessRunner.h"
+#include "harness/HeadlessRunner.h"
 #include "progress/StoredKeys.h"
 
 namespace busline {

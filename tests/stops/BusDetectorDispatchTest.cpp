@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StopFixture.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace busline::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "StopTestSupport.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace busline::test {
 

@@ -1,0 +1,11 @@
+#include "harness/ScenarioRunner.h"
+
+#include "harness/ScenarioRun.h"
+
+namespace busline {
+
+ScenarioRunner::Result ScenarioRunner::run(const std::filesystem::path& file) const {
+    return ScenarioRun(file.string(), registerScripts_).run(file);
+}
+
+}  // namespace busline

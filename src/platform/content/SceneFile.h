@@ -1,0 +1,33 @@
+// Scene files (docs/scene-format.md): loading one into a Scene, and the
+// factory that lets the engine load it by name. A file with any problem is not
+// built at all, so a bad file never half-loads into a running game; every
+// problem is reported, each naming the file, the object path and the field.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace busline {
+
+class SceneFile {
+  public:
+    // Builds `file` into `scene`, which must be empty and is named as the file
+    // names its scene. False, with every problem appended, if anything is
+    // wrong; the scene is then incomplete and must be thrown away.
+    static bool load(const std::filesystem::path& file, Scene& scene,
+                     std::vector<std::string>& problems);
+
+    // For Engine::registerScene: reads the file afresh on every load, so a
+    // restarted scene starts from the file, not from its last state.
+    static SceneFactory factory(std::filesystem::path file);
+
+    // The scene name a file gives ("scene"), read without building it.
+    static std::optional<std::string> sceneName(const std::filesystem::path& file,
+                                                std::vector<std::string>& problems);
+};
+
+}  // namespace busline

@@ -1,0 +1,447 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/core/Collider.h"
+
+namespace busline {
+
+namespace {
+constexpr double kTimeTolerance = 1e-9;
+}  // namespace
+
+Engine::Engine(const ScriptRegistry& registry, SettingsStore store, EngineOptions options)
+    : registry_(registry), options_(options), store_(std::move(store)) {
+    log_.setEcho(options_.echoLog);
+    for (const std::string& m : store_.messages()) log_.write(m);
+    sequences_.current = &current_;
+    sequences_.onError = [this](Component& c, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reportContentError(&c, "a timed sequence", e.what());
+        }
+    };
+}
+
+Engine::~Engine() {
+    unloadScene();
+}
+
+void Engine::setPhysics(std::unique_ptr<PhysicsBackend> physics) {
+    physics_ = std::move(physics);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::registerScene(std::string name, SceneFactory factory) {
+    factories_[std::move(name)] = std::move(factory);
+}
+
+void Engine::setSceneList(std::vector<std::string> names) {
+    sceneList_ = std::move(names);
+}
+
+void Engine::loadScene(std::string_view name) {
+    pendingLoad_ = std::string(name);
+}
+
+void Engine::loadScene(int position) {
+    if (position < 0 || size_t(position) >= sceneList_.size()) {
+        reportContentError(current_, "loading a scene by position",
+                           "scene list position " + std::to_string(position) +
+                               " does not exist (the list has " +
+                               std::to_string(sceneList_.size()) + " scenes)");
+        return;
+    }
+    loadScene(sceneList_[size_t(position)]);
+}
+
+void Engine::performSceneLoad() {
+    const std::string name = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    auto factory = factories_.find(name);
+    if (factory == factories_.end()) {
+        reportContentError(nullptr, "loading a scene", "there is no scene named \"" + name + "\"");
+        return;
+    }
+    auto next = std::make_unique<Scene>(*this, name);
+    std::vector<std::string> problems;
+    if (!factory->second(*next, problems)) {
+        for (const std::string& p : problems)
+            reportContentError(nullptr, "loading scene \"" + name + "\"", p);
+        return;
+    }
+    unloadScene();
+    reportedInScene_.clear();
+    scene_ = std::move(next);
+    ++sceneLoads_;
+    physicsDebt_ = 0.0;
+    scene_->live_ = true;
+    for (SceneObject* o : scene_->allObjects()) {
+        const auto components = o->components();
+        for (auto& c : components) refreshComponent(*c);
+    }
+    startPending();
+}
+
+void Engine::unloadScene() {
+    if (!scene_) return;
+    scene_->live_ = false;
+    const auto objects = scene_->allObjects();
+    for (SceneObject* o : objects)
+        for (auto& c : o->components()) refreshComponent(*c);
+    for (SceneObject* o : objects)
+        for (auto& c : o->components()) {
+            if (c->created_ && !c->destroyed_)
+                guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
+            c->destroyed_ = true;
+        }
+    sequences_.cancelAll();
+    contacts_.clear();
+    invokes_.clear();
+    destroys_.clear();
+    pendingStart_.clear();
+    for (auto& list : lists_) list.clear();
+    listsDirty_ = false;
+    scene_.reset();
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::stepFrame(float realSeconds) {
+    clock_.advance(realSeconds);
+    sequences_.setNow(clock_.time(), clock_.frame());
+    if (pendingLoad_) performSceneLoad();
+    startPending();
+    runPhysicsSteps();
+    startPending();
+    runList(kUpdateList);
+    sequences_.resumeDue();
+    runInvokes();
+    runList(kLateList);
+    if (render_) render_(*this);
+    runDestructions();
+}
+
+void Engine::stepFrames(int count, float realSeconds) {
+    for (int i = 0; i < count; ++i) stepFrame(realSeconds);
+}
+
+void Engine::stepGameSeconds(double seconds, float frameSeconds) {
+    const double end = clock_.time() + seconds - kTimeTolerance;
+    // A paused clock would never get there; step real frames instead.
+    if (clock_.speed() <= 0.0f) {
+        stepFrames(int(seconds / frameSeconds + 0.5), frameSeconds);
+        return;
+    }
+    while (clock_.time() < end) stepFrame(frameSeconds);
+}
+
+void Engine::startPending() {
+    // A start may activate further components; they start in the same pass.
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& weak : batch) {
+            auto c = weak.lock();
+            if (!c || !c->live_ || c->started_) continue;
+            c->started_ = true;
+            guarded(c.get(), "onStart", [&] { c->onStart(); });
+        }
+    }
+}
+
+void Engine::runPhysicsSteps() {
+    const float step = options_.fixedStep;
+    physicsDebt_ += clock_.deltaTime();
+    int steps = 0;
+    while (physicsDebt_ + kTimeTolerance >= step && steps < options_.maxStepsPerFrame) {
+        physicsDebt_ -= step;
+        ++steps;
+        runList(kFixedList);
+        touching_.clear();
+        if (physics_) {
+            physics_->step(step);
+            physics_->touchingPairs(touching_);
+        }
+        dispatchContacts(contacts_.update(touching_));
+    }
+    physicsDebt_ = std::min<double>(physicsDebt_, step);
+}
+
+void Engine::dispatchContacts(const std::vector<ContactEvent>& events) {
+    for (const ContactEvent& e : events) {
+        // A volume switched off by an earlier callback of this step is silent.
+        if (!e.a->isActiveAndEnabled() || !e.b->isActiveAndEnabled()) continue;
+        deliver(e, *e.a, *e.b);
+        if (!e.a->isActiveAndEnabled() || !e.b->isActiveAndEnabled()) continue;
+        deliver(e, *e.b, *e.a);
+    }
+}
+
+void Engine::deliver(const ContactEvent& e, Collider& self, Collider& other) {
+    SceneObject& me = self.object();
+    SceneObject& them = other.object();
+    const unsigned wanted = e.trigger ? kTrigger : kCollision;
+    const auto components = me.components();
+    for (auto& c : components) {
+        if (!c->live_ || !(c->callbacks() & wanted)) continue;
+        guarded(c.get(), "a contact callback", [&] {
+            switch (e.phase) {
+                case ContactPhase::Enter:
+                    e.trigger ? c->onTriggerEnter(them) : c->onCollisionEnter(them);
+                    break;
+                case ContactPhase::Stay:
+                    e.trigger ? c->onTriggerStay(them) : c->onCollisionStay(them);
+                    break;
+                case ContactPhase::Exit:
+                    e.trigger ? c->onTriggerExit(them) : c->onCollisionExit(them);
+                    break;
+            }
+        });
+    }
+}
+
+void Engine::runList(List list) {
+    if (listsDirty_ && iterating_ == 0) compactLists();
+    ++iterating_;
+    const Component* previous = current_;
+    auto& items = lists_[list];
+    const size_t n = items.size();
+    // The hot loop of the frame: direct virtual calls, no per-call setup.
+    // A content error ends only the callback that raised it.
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Component* c = items[i];
+                if (!c) continue;
+                current_ = c;
+                switch (list) {
+                    case kUpdateList:
+                        c->update();
+                        break;
+                    case kFixedList:
+                        c->fixedUpdate();
+                        break;
+                    case kLateList:
+                        c->lateUpdate();
+                        break;
+                }
+            }
+        } catch (const std::exception& e) {
+            static constexpr std::string_view names[] = {"update", "fixedUpdate", "lateUpdate"};
+            reportContentError(items[i], names[list], e.what());
+            ++i;
+        }
+    }
+    current_ = previous;
+    --iterating_;
+}
+
+void Engine::runInvokes() {
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (invokes_[i].operation.empty()) continue;  // cancelled or fired
+        if (invokes_[i].issuedFrame >= clock_.frame() ||
+            clock_.time() + kTimeTolerance < invokes_[i].at)
+            continue;
+        auto target = invokes_[i].target.lock();
+        const std::string operation = std::move(invokes_[i].operation);
+        invokes_[i].operation.clear();
+        if (target && !target->destroyed_) callOperation(*target, operation);
+    }
+    std::erase_if(invokes_, [](const PendingInvoke& p) { return p.operation.empty(); });
+}
+
+void Engine::runDestructions() {
+    std::vector<std::shared_ptr<SceneObject>> due;
+    for (auto& d : destroys_) {
+        if (clock_.time() + kTimeTolerance < d.at) continue;
+        if (auto o = d.object.lock()) due.push_back(o);
+        d.object.reset();
+    }
+    std::erase_if(destroys_, [](const PendingDestroy& d) { return d.object.expired(); });
+    for (auto& o : due) destroyNow(*o);
+}
+
+void Engine::destroyNow(SceneObject& o) {
+    if (o.destroyed_) return;
+    auto keep = o.shared_from_this();
+    // Switch the subtree off first, so disable callbacks run as usual.
+    o.destroyed_ = true;
+    o.refreshActive(false);
+    std::vector<SceneObject*> subtree{&o};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        subtree[i]->destroyed_ = true;
+        for (auto& child : subtree[i]->children()) subtree.push_back(child.get());
+    }
+    for (SceneObject* s : subtree)
+        for (auto& c : s->components()) {
+            if (c->created_ && !c->destroyed_)
+                guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
+            c->destroyed_ = true;
+            cancelAllInvokes(*c);
+            // An overlap held by hand may involve a volume that never went
+            // live, so it never had a disable callback to drop it.
+            if (auto* volume = dynamic_cast<Collider*>(c.get())) contacts_.forget(*volume);
+        }
+    if (o.parent_) {
+        auto& siblings = o.parent_->children_;
+        std::erase_if(siblings, [&](auto& c) { return c.get() == &o; });
+    } else {
+        o.scene().release(o);
+    }
+}
+
+// ---------------------------------------------------------------- components
+
+void Engine::componentAttached(Component& c) {
+    if (!c.info_) registry_.bind(c);
+    refreshComponent(c);
+}
+
+void Engine::refreshComponent(Component& c) {
+    SceneObject& o = *c.object_;
+    const bool live = !c.destroyed_ && o.activeInHierarchy_ && c.enabled_ && o.scene_->live_;
+    if (live && !c.live_)
+        becomeLive(c);
+    else if (!live && c.live_)
+        becomeDead(c);
+}
+
+void Engine::becomeLive(Component& c) {
+    c.live_ = true;
+    if (!c.created_) {
+        c.created_ = true;
+        guarded(&c, "onCreate", [&] { c.onCreate(); });
+        if (!c.live_) return;
+    }
+    const unsigned mask = c.callbacks();
+    if (mask & kUpdate) addToList(kUpdateList, c);
+    if (mask & kFixedUpdate) addToList(kFixedList, c);
+    if (mask & kLateUpdate) addToList(kLateList, c);
+    if (!c.started_) pendingStart_.push_back(c.weak_from_this());
+    guarded(&c, "onEnable", [&] { c.onEnable(); });
+}
+
+void Engine::becomeDead(Component& c) {
+    c.live_ = false;
+    for (List l : {kUpdateList, kFixedList, kLateList}) removeFromList(l, c);
+    // Sequences belong to the object: they end when it goes inactive or
+    // away, not when only the script is disabled.
+    SceneObject& o = *c.object_;
+    if (!o.activeInHierarchy_ || c.destroyed_ || o.destroyed_ || !o.scene_->live_)
+        sequences_.cancelOwnedBy(c);
+    guarded(&c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Engine::addToList(List list, Component& c) {
+    c.listSlots_[list] = int(lists_[list].size());
+    lists_[list].push_back(&c);
+}
+
+void Engine::removeFromList(List list, Component& c) {
+    int& slot = c.listSlots_[list];
+    if (slot < 0) return;
+    lists_[list][size_t(slot)] = nullptr;
+    slot = -1;
+    listsDirty_ = true;
+}
+
+void Engine::compactLists() {
+    for (int l = 0; l < 3; ++l) {
+        auto& items = lists_[l];
+        std::erase(items, nullptr);
+        for (size_t i = 0; i < items.size(); ++i) items[i]->listSlots_[l] = int(i);
+    }
+    listsDirty_ = false;
+}
+
+void Engine::startSequence(Component& owner, TimedSequence seq) {
+    SceneObject& o = owner.object();
+    if (!o.activeInHierarchy_ || o.destroyed_ || !o.scene_->live_) {
+        reportContentError(&owner, "starting a timed sequence",
+                           "object \"" + o.path() + "\" is inactive, so the sequence does not run");
+        return;
+    }
+    sequences_.start(std::move(seq), owner);
+}
+
+void Engine::scheduleDestroy(SceneObject& o, double delay) {
+    destroys_.push_back({o.weak_from_this(), clock_.time() + std::max(0.0, delay)});
+}
+
+// ---------------------------------------------------------------- operations
+
+bool Engine::callOperation(Component& c, std::string_view operation, const OperationArg& arg) {
+    const OperationInfo* op = c.info_ ? c.info_->operation(operation) : nullptr;
+    if (!op) {
+        reportContentError(
+            &c, "calling an operation",
+            std::string(c.typeName()) + " has no operation \"" + std::string(operation) + "\"");
+        return false;
+    }
+    OperationArg given = arg;
+    const bool numeric = given.kind == ArgKind::Int || given.kind == ArgKind::Float;
+    if (op->arg == ArgKind::Int && given.kind == ArgKind::Float)
+        given.integer = (long long)given.number;
+    if (op->arg == ArgKind::Float && given.kind == ArgKind::Int)
+        given.number = double(given.integer);
+    const bool fits = op->arg == ArgKind::None || op->arg == given.kind ||
+                      ((op->arg == ArgKind::Int || op->arg == ArgKind::Float) && numeric);
+    if (!fits) {
+        reportContentError(&c, "calling an operation",
+                           "operation \"" + std::string(operation) + "\" needs a " +
+                               (op->arg == ArgKind::Text ? "text" : "number") + " argument");
+        return false;
+    }
+    guarded(&c, operation, [&] { op->call(c, given); });
+    return true;
+}
+
+void Engine::invoke(Component& c, std::string_view operation, double delay) {
+    invokes_.push_back(
+        {c.weak_from_this(), std::string(operation), clock_.time() + delay, clock_.frame()});
+}
+
+void Engine::cancelInvoke(const Component& c, std::string_view operation) {
+    for (auto& p : invokes_)
+        if (p.operation == operation && p.target.lock().get() == &c) p.operation.clear();
+}
+
+void Engine::cancelAllInvokes(const Component& c) {
+    for (auto& p : invokes_)
+        if (p.target.lock().get() == &c) p.operation.clear();
+}
+
+int Engine::pendingInvokes(const Component& c, std::string_view operation) const {
+    return int(std::count_if(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
+        return p.operation == operation && p.target.lock().get() == &c;
+    }));
+}
+
+// ---------------------------------------------------------------- errors
+
+std::string Engine::describe(const Component* c) const {
+    std::string out = "scene \"" + (scene_ ? scene_->name() : std::string("(none)")) + "\"";
+    if (c && c->object_) {
+        out += ", object \"" + c->object_->path() + "\", script " + std::string(c->typeName());
+    }
+    return out;
+}
+
+void Engine::reportContentError(const Component* where, std::string_view during,
+                                std::string_view what) {
+    std::string line = "content error: " + describe(where ? where : current_) + ", during " +
+                       std::string(during) + ": " + std::string(what);
+    // A fault in a per-frame callback would otherwise repeat every frame.
+    if (!firstReportInScene(line)) return;
+    std::cerr << line << '\n';
+    log_.write(line);
+    errors_.push_back(std::move(line));
+}
+
+}  // namespace busline

@@ -1,0 +1,208 @@
+// The engine: scenes, the frame loop, the game clock, timed sequences and
+// delayed calls, contact events, and the services scripts reach (settings,
+// log, ads, controls, links). Everything runs on one thread, one callback
+// after another. The frame order, documented in docs/engine.md:
+//
+//   1. a pending scene load takes effect (old scene disabled and destroyed,
+//      new one created, enabled and started)
+//   2. components activated since the last frame start
+//   3. the physics steps due at the fixed rate, paced by game time: for each,
+//      fixedUpdate, the physics step, then trigger and collision callbacks
+//   4. update
+//   5. timed sequences and delayed calls whose wait is over
+//   6. lateUpdate
+//   7. rendering, when a front end is attached
+//   8. destruction of objects destroyed this frame or whose delay is over
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services/AdService.h"
+#include "platform/core/ContactTracker.h"
+#include "platform/services/DebugLog.h"
+#include "platform/services/ExternalLinks.h"
+#include "platform/core/GameClock.h"
+#include "platform/services/MobileControls.h"
+#include "platform/core/PhysicsBackend.h"
+#include "platform/core/Scene.h"
+#include "platform/core/ScriptRegistry.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/services/SettingsStore.h"
+
+namespace busline {
+
+class Collider;
+class RigidBody;
+
+// Builds a scene into `scene`; returns false (with `errors` filled) when the
+// scene cannot be built, and then the engine keeps the scene it has.
+using SceneFactory = std::function<bool(Scene& scene, std::vector<std::string>& errors)>;
+
+struct EngineOptions {
+    float fixedStep = 0.02f;    // seconds of game time per physics step (50 Hz)
+    int maxStepsPerFrame = 25;  // a very long frame catches up at most this far
+    bool echoLog = false;       // copy the debug log to standard error
+};
+
+class Engine {
+  public:
+    Engine(const ScriptRegistry& registry, SettingsStore store, EngineOptions options = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    const ScriptRegistry& registry() const { return registry_; }
+    const EngineOptions& options() const { return options_; }
+
+    // Scenes.
+    void registerScene(std::string name, SceneFactory factory);
+    void setSceneList(std::vector<std::string> names);
+    const std::vector<std::string>& sceneList() const { return sceneList_; }
+    // Both take effect at the start of the next frame.
+    void loadScene(std::string_view name);
+    void loadScene(int position);
+    Scene* scene() const { return scene_.get(); }
+    // Lines written on each load: how many scenes were loaded so far.
+    int sceneLoads() const { return sceneLoads_; }
+
+    // The frame loop.
+    void stepFrame(float realSeconds);
+    void stepFrames(int count, float realSeconds);
+    // Runs frames of `frameSeconds` until `seconds` of game time have passed.
+    void stepGameSeconds(double seconds, float frameSeconds);
+    void setRenderHook(std::function<void(Engine&)> hook) { render_ = std::move(hook); }
+
+    // Services.
+    GameClock& clock() { return clock_; }
+    SettingsStore& store() { return store_; }
+    DebugLog& log() { return log_; }
+    AdService& ads() { return ads_; }
+    MobileControls& controls() { return controls_; }
+    ExternalLinks& links() { return links_; }
+    SequenceScheduler& sequences() { return sequences_; }
+    ContactTracker& contacts() { return contacts_; }
+    PhysicsBackend* physics() const { return physics_.get(); }
+    void setPhysics(std::unique_ptr<PhysicsBackend> physics);
+
+    bool audioPaused() const { return audioPaused_; }
+    void setAudioPaused(bool paused) { audioPaused_ = paused; }
+    bool keepScreenAwake() const { return keepAwake_; }
+    void setKeepScreenAwake(bool awake) { keepAwake_ = awake; }
+    bool quitRequested() const { return quit_; }
+    void quit() { quit_ = true; }
+
+    // Content errors: reported with scene, object and script, then the game
+    // goes on. Each report is also a line of the debug log; the same report
+    // is made once per scene load.
+    void reportContentError(const Component* where, std::string_view during, std::string_view what);
+    const std::vector<std::string>& contentErrors() const { return errors_; }
+    // True the first time `key` is asked about since the current scene
+    // loaded, so a fault many scripts run into is reported once.
+    bool firstReportInScene(std::string_view key) { return reportedInScene_.emplace(key).second; }
+    // Runs fn as a callback of `c`: a content error it raises is reported and
+    // ends only this callback.
+    template <class Fn>
+    void guarded(Component* c, std::string_view during, Fn&& fn);
+
+    // Calls a registered operation by name on a component (buttons, delayed
+    // calls, scenarios). Unknown operations and wrong arguments are reported.
+    bool callOperation(Component& c, std::string_view operation, const OperationArg& arg = {});
+
+    // Delayed calls of operations by name.
+    void invoke(Component& c, std::string_view operation, double delay);
+    void cancelInvoke(const Component& c, std::string_view operation);
+    void cancelAllInvokes(const Component& c);
+    int pendingInvokes(const Component& c, std::string_view operation) const;
+
+    // Used by SceneObject and Component; not for scripts.
+    void componentAttached(Component& c);
+    void refreshComponent(Component& c);
+    void scheduleDestroy(SceneObject& o, double delay);
+    void startSequence(Component& owner, TimedSequence seq);
+
+  private:
+    struct PendingInvoke {
+        std::weak_ptr<Component> target;
+        std::string operation;
+        double at;
+        unsigned long long issuedFrame;
+    };
+    struct PendingDestroy {
+        std::weak_ptr<SceneObject> object;
+        double at;
+    };
+    enum List { kUpdateList, kFixedList, kLateList };
+
+    void performSceneLoad();
+    void unloadScene();
+    void startPending();
+    void runPhysicsSteps();
+    void dispatchContacts(const std::vector<ContactEvent>& events);
+    void deliver(const ContactEvent& e, Collider& self, Collider& other);
+    void runList(List list);
+    void runInvokes();
+    void runDestructions();
+    void destroyNow(SceneObject& o);
+    void becomeLive(Component& c);
+    void becomeDead(Component& c);
+    void addToList(List list, Component& c);
+    void removeFromList(List list, Component& c);
+    void compactLists();
+    std::string describe(const Component* c) const;
+
+    const ScriptRegistry& registry_;
+    EngineOptions options_;
+    SettingsStore store_;
+    GameClock clock_;
+    DebugLog log_;
+    AdService ads_;
+    MobileControls controls_;
+    ExternalLinks links_;
+    SequenceScheduler sequences_;
+    ContactTracker contacts_;
+    std::unique_ptr<PhysicsBackend> physics_;
+
+    std::map<std::string, SceneFactory, std::less<>> factories_;
+    std::vector<std::string> sceneList_;
+    std::optional<std::string> pendingLoad_;
+    std::unique_ptr<Scene> scene_;
+    int sceneLoads_ = 0;
+
+    std::vector<Component*> lists_[3];
+    bool listsDirty_ = false;
+    int iterating_ = 0;
+    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<PendingInvoke> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    double physicsDebt_ = 0.0;
+    std::vector<std::pair<Collider*, Collider*>> touching_;
+
+    const Component* current_ = nullptr;
+    std::vector<std::string> errors_;
+    std::set<std::string, std::less<>> reportedInScene_;
+    std::function<void(Engine&)> render_;
+    bool audioPaused_ = false;
+    bool keepAwake_ = false;
+    bool quit_ = false;
+};
+
+template <class Fn>
+void Engine::guarded(Component* c, std::string_view during, Fn&& fn) {
+    const Component* previous = current_;
+    current_ = c;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        reportContentError(c, during, e.what());
+    }
+    current_ = previous;
+}
+
+}  // namespace busline

@@ -1,0 +1,101 @@
+#include "platform/services/ExternalLinks.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "platform/services/DebugLog.h"
+
+extern char** environ;
+
+namespace busline {
+
+namespace {
+
+std::string trim(std::string s) {
+    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    s.erase(s.begin(), std::find_if_not(s.begin(), s.end(), blank));
+    s.erase(std::find_if_not(s.rbegin(), s.rend(), blank).base(), s.end());
+    return s;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower((unsigned char)s[i]) != prefix[i]) return false;
+    return true;
+}
+
+// Starts the desktop's opener with the address as its only argument; no
+// shell ever sees the address. Finished openers are reaped on later calls.
+void launchOpener(const std::string& address) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+    pid_t pid = 0;
+    posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+}
+
+}  // namespace
+
+void ExternalLinks::setAddress(std::string name, std::string address) {
+    addresses_[std::move(name)] = std::move(address);
+}
+
+std::string ExternalLinks::address(std::string_view name) const {
+    auto it = addresses_.find(name);
+    return it == addresses_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> ExternalLinks::loadFile(const std::string& path) {
+    std::vector<std::string> problems;
+    std::ifstream in(path);
+    if (!in) {
+        problems.push_back("cannot read link settings \"" + path + "\"");
+        return problems;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            problems.push_back(path + ":" + std::to_string(number) +
+                               ": expected \"name = address\"");
+            continue;
+        }
+        setAddress(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+    }
+    return problems;
+}
+
+bool ExternalLinks::isWebAddress(std::string_view address) {
+    const size_t prefix = startsWithNoCase(address, "https://")  ? 8
+                          : startsWithNoCase(address, "http://") ? 7
+                                                                 : 0;
+    if (prefix == 0 || address.size() == prefix) return false;
+    return std::none_of(address.begin(), address.end(),
+                        [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+}
+
+bool ExternalLinks::openNamed(std::string_view name, DebugLog& log) {
+    const std::string target = address(name);
+    if (target.empty()) {
+        log.write("link \"" + std::string(name) + "\" has no address set");
+        return false;
+    }
+    if (!isWebAddress(target)) {
+        log.write("link \"" + std::string(name) +
+                  "\" refused: only http and https addresses are opened");
+        return false;
+    }
+    opened_.push_back(target);
+    if (launch_) launchOpener(target);
+    return true;
+}
+
+}  // namespace busline

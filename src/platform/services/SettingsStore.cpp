@@ -1,0 +1,378 @@
+#include "platform/services/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace busline {
+
+namespace fs = std::filesystem;
+
+void detail::SqliteCloser::operator()(sqlite3* db) const {
+    sqlite3_close(db);
+}
+
+namespace {
+
+// What opening the file found: a usable store, a file that is not our store
+// (moved aside and replaced), or a file we cannot reach right now (left alone).
+enum class Verdict { kUsable, kDamaged, kUnreachable };
+
+struct Outcome {
+    Verdict verdict = Verdict::kUsable;
+    std::string reason;
+};
+
+using Loaded = std::map<std::string, int32_t>;
+
+// Bumped whenever the table layout changes; a file with another version is not ours.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+// The columns of our table as PRAGMA table_info reports them: name:type:notnull:pk.
+constexpr std::string_view kExpectedColumns = "key:TEXT:1:1;value:INTEGER:1:0;";
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+// How long a save waits for another process (a tool reading the file) to let go.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Outcome usable() {
+    return {};
+}
+Outcome damaged(std::string reason) {
+    return {Verdict::kDamaged, std::move(reason)};
+}
+
+// Only a file SQLite cannot make sense of counts as damaged; busy, locked,
+// permission and I/O errors say nothing about the file's contents.
+Outcome failure(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    const bool corrupt = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return {corrupt ? Verdict::kDamaged : Verdict::kUnreachable, sqlite3_errmsg(db)};
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+// Runs one statement, handing each result row to `onRow`.
+template <typename OnRow>
+Outcome forEachRow(sqlite3* db, const char* sql, OnRow&& onRow) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const Statement stmt(raw);
+    if (rc != SQLITE_OK) return failure(db, rc);
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) onRow(raw);
+    if (rc != SQLITE_DONE) return failure(db, rc);
+    return usable();
+}
+
+Outcome execute(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? usable() : failure(db, rc);
+}
+
+Outcome queryInt(sqlite3* db, const char* sql, int64_t& out) {
+    return forEachRow(db, sql, [&](sqlite3_stmt* row) { out = sqlite3_column_int64(row, 0); });
+}
+
+Outcome checkIntegrity(sqlite3* db) {
+    std::string verdict;
+    Outcome outcome = forEachRow(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+        if (verdict.empty()) verdict = columnText(row, 0);
+    });
+    if (outcome.verdict != Verdict::kUsable || verdict == "ok") return outcome;
+    return damaged("integrity check failed: " + verdict);
+}
+
+Outcome readColumns(sqlite3* db, std::string& columns) {
+    return forEachRow(db, "PRAGMA table_info(settings)", [&](sqlite3_stmt* row) {
+        columns += columnText(row, 1) + ':' + columnText(row, 2) + ':' + columnText(row, 3) + ':' +
+                   columnText(row, 5) + ';';
+    });
+}
+
+// Our store holds exactly the settings table, with our columns and version. An
+// empty database with version 0 is a store that has not been set up yet.
+Outcome checkSchema(sqlite3* db, bool& fresh) {
+    int64_t version = 0, objects = 0, otherTables = 0;
+    std::string columns;
+    for (Outcome step : {queryInt(db, "PRAGMA user_version", version),
+                         queryInt(db, "SELECT count(*) FROM sqlite_schema", objects),
+                         queryInt(db,
+                                  "SELECT count(*) FROM sqlite_schema "
+                                  "WHERE type = 'table' AND name <> 'settings'",
+                                  otherTables),
+                         readColumns(db, columns)}) {
+        if (step.verdict != Verdict::kUsable) return step;
+    }
+    fresh = version == 0 && objects == 0;
+    if (fresh) return usable();
+    if (version != kSchemaVersion) return damaged("unknown version " + std::to_string(version));
+    if (otherTables != 0 || columns != kExpectedColumns)
+        return damaged("unexpected tables or columns");
+    return usable();
+}
+
+// Table and version go in together, so a crash cannot leave a half set-up store.
+Outcome createSchema(sqlite3* db) {
+    const std::string sql = std::string("BEGIN;") + kCreateTable +
+                            ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT;";
+    return execute(db, sql.c_str());
+}
+
+bool fitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+Outcome loadValues(sqlite3* db, Loaded& loaded) {
+    std::optional<std::string> badKey;
+    Outcome outcome = forEachRow(db, "SELECT key, value FROM settings", [&](sqlite3_stmt* row) {
+        const int64_t value = sqlite3_column_int64(row, 1);
+        const bool valid = sqlite3_column_type(row, 0) == SQLITE_TEXT &&
+                           sqlite3_column_type(row, 1) == SQLITE_INTEGER && fitsInt32(value);
+        if (valid) {
+            loaded.emplace(columnText(row, 0), int32_t(value));
+        } else if (!badKey) {
+            badKey = columnText(row, 0);
+        }
+    });
+    if (outcome.verdict != Verdict::kUsable || !badKey) return outcome;
+    return damaged("the value of \"" + *badKey + "\" is not a 32-bit whole number");
+}
+
+// Checks the file really is our store, sets it up if it is new, and loads it.
+// Nothing is written until the file has passed every check, so a file that
+// fails one is moved aside exactly as it was found. WAL with FULL sync makes
+// every committed save durable before save() returns and keeps earlier saves
+// intact if the process dies halfway through one.
+Outcome prepareStore(sqlite3* db, Loaded& loaded) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Closing normally folds the log into the file; a file that turns out not
+    // to be ours must keep both untouched for its backup.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    bool fresh = false;
+    Outcome outcome = execute(db, "PRAGMA synchronous = FULL");
+    if (outcome.verdict == Verdict::kUsable) outcome = checkIntegrity(db);
+    if (outcome.verdict == Verdict::kUsable) outcome = checkSchema(db, fresh);
+    if (outcome.verdict == Verdict::kUsable && !fresh) outcome = loadValues(db, loaded);
+    if (outcome.verdict != Verdict::kUsable) return outcome;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    outcome = execute(db, "PRAGMA journal_mode = WAL");
+    if (outcome.verdict == Verdict::kUsable && fresh) outcome = createSchema(db);
+    return outcome;
+}
+
+struct Attached {
+    Outcome outcome;
+    detail::SqliteHandle db;
+    Loaded loaded;
+};
+
+Attached attach(const fs::path& file) {
+    Attached result;
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    result.db.reset(raw);
+    result.outcome = rc == SQLITE_OK ? prepareStore(raw, result.loaded) : failure(raw, rc);
+    if (result.outcome.verdict != Verdict::kUsable) result.db.reset();
+    return result;
+}
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+// SQLite keeps a damaged store's unfinished writes next to it; they belong
+// with the backup, and a fresh store must not pick them up.
+constexpr const char* kSidecars[] = {"-wal", "-journal"};
+
+bool nameIsFree(const fs::path& backup) {
+    std::error_code ec;
+    if (fs::exists(backup, ec)) return false;
+    for (const char* sidecar : kSidecars) {
+        if (fs::exists(withSuffix(backup, sidecar), ec)) return false;
+    }
+    return true;
+}
+
+// Renames without ever replacing an existing file, so no backup is lost even
+// if another copy of the game makes one at the same moment.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The filesystem cannot refuse to replace; nameIsFree() checked just before.
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::optional<fs::path> moveToBackup(const fs::path& file, std::error_code& ec) {
+    for (int n = 1;; ++n) {
+        const fs::path backup = withSuffix(file, (".corrupt-" + std::to_string(n)).c_str());
+        if (!nameIsFree(backup)) continue;
+        const int err = renameNoReplace(file, backup);
+        if (err == 0) return backup;
+        if (err == EEXIST) continue;
+        ec = std::error_code(err, std::generic_category());
+        return std::nullopt;
+    }
+}
+
+void moveSidecars(const fs::path& file, const fs::path& backup, std::error_code& ec) {
+    for (const char* sidecar : kSidecars) {
+        const fs::path from = withSuffix(file, sidecar);
+        if (fs::exists(from, ec)) fs::rename(from, withSuffix(backup, sidecar), ec);
+        if (ec) return;
+    }
+    // The shared-memory index is rebuilt from the files it describes.
+    fs::remove(withSuffix(file, "-shm"), ec);
+}
+
+std::optional<fs::path> envPath(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return fs::path(value);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)), persistent_(true) {
+    open();
+}
+
+SettingsStore SettingsStore::inMemory() {
+    return SettingsStore();
+}
+
+int32_t SettingsStore::get(std::string_view key) const {
+    const auto it = entries_.find(key);
+    return it == entries_.end() ? 0 : it->second.value;
+}
+
+void SettingsStore::set(std::string_view key, int32_t value) {
+    Entry& entry = entries_[std::string(key)];
+    entry.value = value;
+    entry.dirty = true;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    return entries_.contains(key);
+}
+
+std::vector<std::pair<std::string, int32_t>> SettingsStore::entries() const {
+    std::vector<std::pair<std::string, int32_t>> result;
+    result.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_) result.emplace_back(key, entry.value);
+    return result;
+}
+
+bool SettingsStore::save() {
+    if (persistent_ && !db_ && !open()) return false;
+    const bool pending = std::any_of(entries_.begin(), entries_.end(),
+                                     [](const auto& item) { return item.second.dirty; });
+    std::string error;
+    if (db_ && pending && !writeDirtyEntries(error)) {
+        messages_.push_back("Could not save settings to " + file_.string() + ": " + error);
+        return false;
+    }
+    for (auto& [key, entry] : entries_) entry.dirty = false;
+    return true;
+}
+
+fs::path SettingsStore::defaultPath() {
+    if (auto dir = envPath("BUSLINE_DATA_DIR")) return *dir / "settings.db";
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (auto xdg = envPath("XDG_DATA_HOME"); xdg && xdg->is_absolute()) {
+        return *xdg / "busline" / "settings.db";
+    }
+    if (auto home = envPath("HOME")) return *home / ".local" / "share" / "busline" / "settings.db";
+    return "settings.db";
+}
+
+// A damaged file is moved aside once and replaced by a fresh store; anything
+// else that goes wrong leaves the file alone and is retried on the next save.
+bool SettingsStore::open() {
+    if (!createParentFolder()) return false;
+    Attached attached = attach(file_);
+    if (attached.outcome.verdict == Verdict::kDamaged) {
+        if (!moveAside(attached.outcome.reason)) return false;
+        attached = attach(file_);
+    }
+    if (attached.outcome.verdict != Verdict::kUsable) {
+        messages_.push_back("Cannot open settings file " + file_.string() + " (" +
+                            attached.outcome.reason +
+                            "); settings are kept in memory only until it can be saved.");
+        return false;
+    }
+    db_ = std::move(attached.db);
+    // Values already set in memory win over the file's: they are newer and
+    // still pending, which matters when the file only became reachable later.
+    for (auto& [key, value] : attached.loaded) entries_.try_emplace(key, Entry{value, false});
+    return true;
+}
+
+bool SettingsStore::createParentFolder() {
+    const fs::path folder = file_.parent_path();
+    std::error_code ec;
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (!ec) return true;
+    messages_.push_back("Cannot create settings folder " + folder.string() + " (" + ec.message() +
+                        "); settings are kept in memory only until it can be saved.");
+    return false;
+}
+
+bool SettingsStore::moveAside(const std::string& damage) {
+    const std::string what = "Settings file " + file_.string() +
+                             " could not be read as a settings store (" + damage + ")";
+    std::error_code ec;
+    const std::optional<fs::path> backup = moveToBackup(file_, ec);
+    if (backup) moveSidecars(file_, *backup, ec);
+    if (!backup || ec) {
+        messages_.push_back(what + " and could not be moved aside (" + ec.message() +
+                            "); settings are kept in memory only.");
+        return false;
+    }
+    messages_.push_back(what + "; moved it to " + backup->string() +
+                        " and started with fresh settings.");
+    return true;
+}
+
+// All pending values go in one transaction: either every one of them is on
+// disk when this returns true, or none is and they stay pending.
+bool SettingsStore::writeDirtyEntries(std::string& error) {
+    sqlite3* db = db_.get();
+    sqlite3_stmt* raw = nullptr;
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, kUpsert, -1, &raw, nullptr) == SQLITE_OK;
+    const Statement upsert(raw);
+    for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
+        if (!it->second.dirty) continue;
+        sqlite3_bind_text(raw, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(raw, 2, it->second.value);
+        ok = sqlite3_step(raw) == SQLITE_DONE;
+        sqlite3_reset(raw);
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) return true;
+    error = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+}  // namespace busline

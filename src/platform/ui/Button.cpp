@@ -1,0 +1,34 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Engine.h"
+
+namespace busline {
+
+void Button::describe(ScriptType<Button>& t) {
+    t.field("interactable", &Button::interactable);
+}
+
+bool Button::press() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    // Copy: a handler may rewire or destroy this button.
+    const std::vector<ClickWiring> wiring = onClick;
+    for (const ClickWiring& w : wiring) {
+        SceneObject* target = w.target.get();
+        if (!target) {
+            engine().reportContentError(this, "a button press",
+                                        "click target of \"" + w.operation + "\" is empty");
+            continue;
+        }
+        Component* script = target->findComponent(w.script);
+        if (!script) {
+            engine().reportContentError(
+                this, "a button press",
+                "object \"" + target->path() + "\" has no script " + w.script);
+            continue;
+        }
+        engine().callOperation(*script, w.operation, w.arg);
+    }
+    return true;
+}
+
+}  // namespace busline

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The layout is the architecture: each folder of src/ may include only the
+# folders it declares below, which match the libraries' dependencies in
+# src/CMakeLists.txt. Bullet is seen only by platform/physics/bullet; SDL,
+# OpenGL and ImGui only by the front end. Prints every include that breaks a
+# rule, with its file and line, and fails if there is one.
+set -uo pipefail
+src="${1:?usage: check_includes.sh SRC_DIR}"
+
+# folder: the project folders its files may include (besides itself).
+declare -A allowed=(
+  [platform/services]=""
+  [platform/core]="platform/services"
+  [platform/ui]="platform/core platform/services"
+  [platform/paths]="platform/core platform/services"
+  [platform/physics]="platform/core platform/services"
+  [platform/physics/bullet]="platform/physics platform/core platform/services"
+  [platform/content]="platform/core platform/ui platform/services"
+  [platform]="platform/core platform/ui platform/paths platform/physics platform/content platform/services"
+)
+game_folders="progress level characters stops bus_events menu"
+engine="platform platform/core platform/ui platform/paths platform/physics platform/content platform/services"
+for g in $game_folders; do allowed[$g]="$engine $game_folders"; done
+
+third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'
+failures=0
+
+folder_of() {  # the folder of an include path: "platform/core/Engine.h" -> "platform/core"
+  dirname "$1"
+}
+
+for folder in "${!allowed[@]}"; do
+  [ -d "$src/$folder" ] || continue
+  for file in "$src/$folder"/*.h "$src/$folder"/*.cpp; do
+    [ -e "$file" ] || continue
+    rel="${file#$src/}"
+    while IFS=: read -r line text; do
+      if [[ "$text" =~ \#include\ \"([^\"]+)\" ]]; then
+        target="$(folder_of "${BASH_REMATCH[1]}")"
+        [ "$target" = "$folder" ] && continue
+        ok=0
+        for a in ${allowed[$folder]}; do [ "$target" = "$a" ] && ok=1; done
+        if [ $ok -eq 0 ]; then
+          echo "$rel:$line: includes ${BASH_REMATCH[1]}, but $folder may include only: ${allowed[$folder]:-nothing of the project}"
+          failures=$((failures + 1))
+        fi
+      fi
+      if [ "$folder" != "platform/physics/bullet" ] && [[ "$text" =~ \#include ]] &&
+         echo "$text" | grep -Eq "$third_party_banned"; then
+        echo "$rel:$line: includes a physics, window or graphics library header; only platform/physics/bullet may see Bullet and only the front end SDL, OpenGL and ImGui"
+        failures=$((failures + 1))
+      fi
+    done < <(grep -n '#include' "$file")
+  done
+done
+
+if [ $failures -gt 0 ]; then
+  echo "$failures include(s) break the layout"
+  exit 1
+fi
+echo "every include follows the layout"
