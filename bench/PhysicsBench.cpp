@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "Ratio.h"
-#include "platform/physics/bullet/BulletPhysics.h"
-#include "platform/core/Collider.h"
 #include "harness/HeadlessRunner.h"
+#include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/bullet/BulletPhysics.h"
 
 namespace busline::bench {
 namespace {

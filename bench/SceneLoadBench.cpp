@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Ratio.h"
-#include "platform/core/AudioSource.h"
 #include "harness/HeadlessRunner.h"
-#include "platform/core/Scene.h"
 #include "platform/content/SceneFile.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Script.h"
 #include "platform/core/ScriptRegistry.h"
 

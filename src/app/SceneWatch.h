@@ -12,10 +12,10 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
-#include "platform/physics/ChaseCamera.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/ChaseCamera.h"
 #include "platform/ui/TextLabel.h"
 
 namespace busline::app {

@@ -2,9 +2,9 @@
 
 #include "bus_events/RotateCheckpoint.h"
 #include "platform/core/Engine.h"
-#include "platform/paths/PathMover.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ScriptRegistry.h"
+#include "platform/paths/PathMover.h"
 
 namespace busline {
 

@@ -1,8 +1,8 @@
 #include "bus_events/BusEventBase.h"
 
 #include "platform/core/RigidBody.h"
-#include "platform/ui/Sprite.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/ui/Sprite.h"
 
 namespace busline::bus_events {
 

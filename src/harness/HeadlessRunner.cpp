@@ -1,8 +1,8 @@
 #include "harness/HeadlessRunner.h"
 
-#include "platform/ui/Button.h"
-#include "platform/core/Collider.h"
 #include "platform/PlatformComponents.h"
+#include "platform/core/Collider.h"
+#include "platform/ui/Button.h"
 
 namespace busline {
 

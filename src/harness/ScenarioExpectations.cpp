@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "harness/ScenarioRun.h"
+#include "platform/content/FieldJson.h"
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
-#include "platform/content/FieldJson.h"
-#include "harness/ScenarioRun.h"
 #include "platform/core/ScenePaths.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/physics/bullet/BulletPhysics.h"
-#include "platform/ui/Button.h"
-#include "platform/core/Collider.h"
-#include "platform/content/FieldJson.h"
 #include "harness/ScenarioExpectations.h"
+#include "platform/content/FieldJson.h"
 #include "platform/content/SceneDocument.h"
 #include "platform/content/SceneFile.h"
+#include "platform/core/Collider.h"
 #include "platform/core/ScenePaths.h"
+#include "platform/physics/bullet/BulletPhysics.h"
+#include "platform/ui/Button.h"
 
 namespace busline {
 

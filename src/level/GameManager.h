@@ -12,8 +12,8 @@
 #include "platform/core/AudioSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
-#include "platform/ui/TextLabel.h"
 #include "platform/core/TimedSequence.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/Button.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
-#include "platform/ui/TextLabel.h"
 #include "platform/core/TimedSequence.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
 
 namespace busline {
 

@@ -2,17 +2,19 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
-#include "platform/ui/Button.h"
-#include "platform/physics/ChaseCamera.h"
 #include "platform/core/Collider.h"
-#include "platform/paths/PathContainer.h"
-#include "platform/paths/PathMover.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/ScriptRegistry.h"
+#include "platform/paths/PathContainer.h"
+#include "platform/paths/PathMover.h"
+#include "platform/physics/ChaseCamera.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/physics/VehicleController.h"
+#include "platform/view/Camera.h"
+#include "platform/view/Visual.h"
 
 namespace busline {
 
@@ -20,6 +22,7 @@ void registerPlatformComponents(ScriptRegistry& registry) {
     registry.add<Animator>("Animator")
         .add<AudioSource>("AudioSource")
         .add<Button>("Button")
+        .add<Camera>("Camera")
         .add<ChaseCamera>("ChaseCamera")
         .add<Collider>("Collider")
         .add<PathContainer>("PathContainer")
@@ -28,7 +31,8 @@ void registerPlatformComponents(ScriptRegistry& registry) {
         .add<Slider>("Slider")
         .add<Sprite>("Sprite")
         .add<TextLabel>("TextLabel")
-        .add<VehicleController>("VehicleController");
+        .add<VehicleController>("VehicleController")
+        .add<Visual>("Visual");
 }
 
 }  // namespace busline

@@ -9,13 +9,13 @@
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Animator.h"
-#include "platform/physics/ChaseCamera.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ContentError.h"
 #include "platform/core/Math.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ScriptRegistry.h"
+#include "platform/physics/ChaseCamera.h"
 
 namespace busline {
 

@@ -15,8 +15,8 @@
 #include "platform/core/AudioSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
-#include "platform/ui/Slider.h"
 #include "platform/core/TimedSequence.h"
+#include "platform/ui/Slider.h"
 
 namespace busline {
 

@@ -15,11 +15,12 @@ declare -A allowed=(
   [platform/paths]="platform/core platform/services"
   [platform/physics]="platform/core platform/services"
   [platform/physics/bullet]="platform/physics platform/core platform/services"
+  [platform/view]="platform/core platform/ui platform/physics platform/services"
   [platform/content]="platform/core platform/ui platform/services"
-  [platform]="platform/core platform/ui platform/paths platform/physics platform/content platform/services"
+  [platform]="platform/core platform/ui platform/paths platform/physics platform/view platform/content platform/services"
 )
 game_folders="progress level characters stops bus_events menu"
-engine="platform platform/core platform/ui platform/paths platform/physics platform/content platform/services"
+engine="platform platform/core platform/ui platform/paths platform/physics platform/view platform/content platform/services"
 for g in $game_folders; do allowed[$g]="$engine $game_folders"; done
 
 third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'

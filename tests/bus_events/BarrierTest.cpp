@@ -4,9 +4,9 @@
 
 #include "bus_events/BusEventScripts.h"
 #include "bus_events/Terminal_Barrier_Manager.h"
+#include "harness/HeadlessRunner.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Collider.h"
-#include "harness/HeadlessRunner.h"
 
 namespace busline::test {
 namespace {

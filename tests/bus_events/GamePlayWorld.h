@@ -11,12 +11,12 @@
 #include <string>
 
 #include "bus_events/BusEventScripts.h"
+#include "harness/HeadlessRunner.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
-#include "harness/HeadlessRunner.h"
-#include "platform/core/RigidBody.h"
 #include "platform/content/SceneFile.h"
+#include "platform/core/RigidBody.h"
 #include "platform/physics/VehicleController.h"
 #include "progress/StoredKeys.h"
 

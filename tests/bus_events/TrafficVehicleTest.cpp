@@ -5,8 +5,8 @@
 #include "bus_events/AI.h"
 #include "bus_events/BusEventScripts.h"
 #include "bus_events/RotateCheckpoint.h"
-#include "platform/core/Collider.h"
 #include "harness/HeadlessRunner.h"
+#include "platform/core/Collider.h"
 #include "platform/paths/PathContainer.h"
 #include "platform/paths/PathMover.h"
 

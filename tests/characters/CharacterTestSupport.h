@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "characters/CharacterScripts.h"
+#include "harness/HeadlessRunner.h"
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
 #include "platform/core/Animator.h"
-#include "harness/HeadlessRunner.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptRegistry.h"
 

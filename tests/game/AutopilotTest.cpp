@@ -6,8 +6,8 @@
 
 #include "GameTestSupport.h"
 #include "app/Autopilot.h"
-#include "platform/ui/Button.h"
 #include "platform/core/Collider.h"
+#include "platform/ui/Button.h"
 
 namespace busline::test {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/SceneWatch.h"
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
-#include "platform/physics/ChaseCamera.h"
 #include "platform/core/RigidBody.h"
+#include "platform/physics/ChaseCamera.h"
 #include "platform/ui/TextLabel.h"
 
 namespace busline::test {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/HeadlessRunner.h"
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
 #include "platform/content/ContentChecker.h"
-#include "harness/HeadlessRunner.h"
 #include "platform/content/SceneFile.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/StoredKeys.h"

@@ -7,16 +7,16 @@
 #include <functional>
 #include <string>
 
+#include "harness/HeadlessRunner.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "level/LevelScripts.h"
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
-#include "harness/HeadlessRunner.h"
 #include "platform/paths/PathContainer.h"
 #include "platform/paths/PathMover.h"
-#include "platform/ui/TextLabel.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "level/GP_UIManager.h"
 #include "harness/HeadlessRunner.h"
+#include "level/GP_UIManager.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/StoredKeys.h"
 

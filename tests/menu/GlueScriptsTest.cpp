@@ -2,13 +2,13 @@
 // shown, the global audio pause, and the loading bar.
 #include <gtest/gtest.h>
 
+#include "harness/HeadlessRunner.h"
 #include "menu/BannerAds.h"
 #include "menu/LoadingBar.h"
 #include "menu/MenuScripts.h"
 #include "menu/SoundController.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "harness/HeadlessRunner.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 

@@ -7,8 +7,8 @@
 
 #include "MenuTestScene.h"
 #include "platform/content/ContentChecker.h"
-#include "platform/core/Engine.h"
 #include "platform/content/SceneFile.h"
+#include "platform/core/Engine.h"
 
 namespace busline::test {
 namespace {

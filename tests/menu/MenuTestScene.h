@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "harness/HeadlessRunner.h"
 #include "menu/LoadingBar.h"
 #include "menu/MM_UIManager.h"
 #include "menu/MenuScripts.h"
 #include "menu/VehicleProperty.h"
 #include "platform/core/AudioSource.h"
 #include "platform/ui/Button.h"
-#include "harness/HeadlessRunner.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 

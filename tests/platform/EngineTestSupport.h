@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "harness/HeadlessRunner.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Script.h"
 
 namespace busline::test {

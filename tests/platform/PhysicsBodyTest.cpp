@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "platform/physics/bullet/BulletPhysics.h"
-#include "platform/core/Collider.h"
 #include "harness/HeadlessRunner.h"
+#include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
+#include "platform/physics/bullet/BulletPhysics.h"
 
 namespace busline {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/bullet/BulletPhysics.h"
-#include "platform/core/Collider.h"
 #include "harness/HeadlessRunner.h"
+#include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/ScriptRegistry.h"
+#include "platform/physics/bullet/BulletPhysics.h"
 
 namespace busline {
 namespace {

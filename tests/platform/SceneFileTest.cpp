@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "SceneFileTestSupport.h"
-#include "platform/ui/Button.h"
 #include "platform/content/FieldJson.h"
 #include "platform/content/SceneDocument.h"
 #include "platform/content/SceneWriter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 
 namespace busline {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/HeadlessRunner.h"
+#include "platform/content/SceneFile.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "harness/HeadlessRunner.h"
 #include "platform/core/Scene.h"
-#include "platform/content/SceneFile.h"
 #include "platform/core/Script.h"
 #include "platform/core/ScriptRegistry.h"
 #include "platform/ui/TextLabel.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "platform/core/Engine.h"
 #include "platform/content/SceneFile.h"
+#include "platform/core/Engine.h"
 
 namespace busline {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/core/Engine.h"
 #include "platform/content/FieldJson.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScenePaths.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
 #include "platform/core/ScriptRegistry.h"
+#include "platform/ui/Button.h"
 
 namespace busline {
 

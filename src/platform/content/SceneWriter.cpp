@@ -1,8 +1,8 @@
 #include "platform/content/SceneWriter.h"
 
-#include "platform/ui/Button.h"
 #include "platform/content/FieldJson.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
 
 namespace busline {
 

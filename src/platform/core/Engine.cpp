@@ -160,6 +160,7 @@ void Engine::runPhysicsSteps() {
     while (physicsDebt_ + kTimeTolerance >= step && steps < options_.maxStepsPerFrame) {
         physicsDebt_ -= step;
         ++steps;
+        pollInput(true);
         runList(kFixedList);
         touching_.clear();
         if (physics_) {
@@ -169,6 +170,37 @@ void Engine::runPhysicsSteps() {
         dispatchContacts(contacts_.update(touching_));
     }
     physicsDebt_ = std::min<double>(physicsDebt_, step);
+    if (steps == 0) pollInput(false);
+}
+
+void Engine::pollInput(bool forStep) {
+    if (!input_) return;
+    StepInput in;
+    input_->poll(*this, in);
+    if (forStep) controls_.setInput(in.drive);
+    for (const std::string& path : in.presses) pressPath(path);
+    for (GameKey key : in.keys)
+        if (keys_) keys_(*this, key);
+}
+
+bool Engine::pressPath(std::string_view path) {
+    SceneObject* o = scene_ ? scene_->find(path) : nullptr;
+    Pressable* target = nullptr;
+    Component* owner = nullptr;
+    if (o)
+        for (auto& c : o->components())
+            if ((target = dynamic_cast<Pressable*>(c.get()))) {
+                owner = c.get();
+                break;
+            }
+    bool pressed = false;
+    if (target) guarded(owner, "a button press", [&] { pressed = target->press(); });
+    if (!pressed)
+        log_.write("press refused: \"" + std::string(path) + "\"" +
+                   (!o        ? " (no such object)"
+                    : !target ? " (nothing to press there)"
+                              : ""));
+    return pressed;
 }
 
 void Engine::dispatchContacts(const std::vector<ContactEvent>& events) {

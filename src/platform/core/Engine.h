@@ -24,16 +24,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/AdService.h"
 #include "platform/core/ContactTracker.h"
-#include "platform/services/DebugLog.h"
-#include "platform/services/ExternalLinks.h"
 #include "platform/core/GameClock.h"
-#include "platform/services/MobileControls.h"
+#include "platform/core/InputSource.h"
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptRegistry.h"
 #include "platform/core/SequenceScheduler.h"
+#include "platform/services/AdService.h"
+#include "platform/services/DebugLog.h"
+#include "platform/services/ExternalLinks.h"
+#include "platform/services/MobileControls.h"
 #include "platform/services/SettingsStore.h"
 
 namespace busline {
@@ -69,6 +70,7 @@ class Engine {
     void loadScene(std::string_view name);
     void loadScene(int position);
     Scene* scene() const { return scene_.get(); }
+    const Scene* currentScene() const { return scene_.get(); }
     // Lines written on each load: how many scenes were loaded so far.
     int sceneLoads() const { return sceneLoads_; }
 
@@ -77,14 +79,33 @@ class Engine {
     void stepFrames(int count, float realSeconds);
     // Runs frames of `frameSeconds` until `seconds` of game time have passed.
     void stepGameSeconds(double seconds, float frameSeconds);
-    void setRenderHook(std::function<void(Engine&)> hook) { render_ = std::move(hook); }
+    // Called after lateUpdate with the engine as it is to be drawn; it must
+    // not change anything.
+    void setRenderHook(std::function<void(const Engine&)> hook) { render_ = std::move(hook); }
+
+    // The player: asked for the input of every physics step (and once in a
+    // frame that runs none). Not owned; nullptr for no player.
+    void setInput(InputSource* source) { input_ = source; }
+    InputSource* input() const { return input_; }
+    // What a game key does: the game's table, installed with it.
+    void setKeyHandler(std::function<void(Engine&, GameKey)> handler) {
+        keys_ = std::move(handler);
+    }
+    // A press of the on-screen thing at `path` in the current scene, as the
+    // player makes it; false (and a line in the log) when it is refused.
+    bool pressPath(std::string_view path);
 
     // Services.
     GameClock& clock() { return clock_; }
+    const GameClock& clock() const { return clock_; }
     SettingsStore& store() { return store_; }
+    const SettingsStore& store() const { return store_; }
     DebugLog& log() { return log_; }
+    const DebugLog& log() const { return log_; }
     AdService& ads() { return ads_; }
+    const AdService& ads() const { return ads_; }
     MobileControls& controls() { return controls_; }
+    const MobileControls& controls() const { return controls_; }
     ExternalLinks& links() { return links_; }
     SequenceScheduler& sequences() { return sequences_; }
     ContactTracker& contacts() { return contacts_; }
@@ -144,6 +165,7 @@ class Engine {
     void unloadScene();
     void startPending();
     void runPhysicsSteps();
+    void pollInput(bool forStep);
     void dispatchContacts(const std::vector<ContactEvent>& events);
     void deliver(const ContactEvent& e, Collider& self, Collider& other);
     void runList(List list);
@@ -187,7 +209,9 @@ class Engine {
     const Component* current_ = nullptr;
     std::vector<std::string> errors_;
     std::set<std::string, std::less<>> reportedInScene_;
-    std::function<void(Engine&)> render_;
+    std::function<void(const Engine&)> render_;
+    InputSource* input_ = nullptr;
+    std::function<void(Engine&, GameKey)> keys_;
     bool audioPaused_ = false;
     bool keepAwake_ = false;
     bool quit_ = false;

@@ -36,18 +36,18 @@ struct VehicleDesign {
 
 // What one wheel does over the next step.
 struct WheelCommand {
-    float drive = 0.0f;   // newtons of engine force, negative backwards
-    float brake = 0.0f;   // the most impulse the wheel may use this step to stop rolling
-    float steer = 0.0f;   // radians the wheel points, right positive
+    float drive = 0.0f;  // newtons of engine force, negative backwards
+    float brake = 0.0f;  // the most impulse the wheel may use this step to stop rolling
+    float steer = 0.0f;  // radians the wheel points, right positive
 };
 
 // Where one wheel is after the last step, for the speedometer and a renderer.
 struct WheelState {
     bool front = false;
     bool onGround = false;
-    float steer = 0.0f;        // radians, right positive
-    float rotation = 0.0f;     // radians the wheel has rolled
-    float suspension = 0.0f;   // metres the spring is extended
+    float steer = 0.0f;       // radians, right positive
+    float rotation = 0.0f;    // radians the wheel has rolled
+    float suspension = 0.0f;  // metres the spring is extended
 };
 
 // A vehicle as its controller sees it: wheels to command and read back.

@@ -4,9 +4,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
-#include "platform/paths/PathContainer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ScriptRegistry.h"
+#include "platform/paths/PathContainer.h"
 
 namespace busline {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/InputSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
 #include "platform/core/ScriptRegistry.h"
@@ -20,7 +21,7 @@ struct ClickWiring {
     OperationArg arg;
 };
 
-class Button : public Script<Button> {
+class Button : public Script<Button>, public Pressable {
   public:
     static void describe(ScriptType<Button>& t);
 
@@ -28,7 +29,7 @@ class Button : public Script<Button> {
     std::vector<ClickWiring> onClick;
 
     // Returns false when the press was refused (hidden or not interactable).
-    bool press();
+    bool press() override;
 };
 
 }  // namespace busline

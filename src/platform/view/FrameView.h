@@ -1,0 +1,72 @@
+// A plain-data picture of one frame, for a renderer: the camera and its
+// lens, every visible object with its world transform and looks, the
+// on-screen widgets with their place, text, colour and state, the sky and
+// the particle effects that play. It is filled from a const engine after
+// lateUpdate (FrameViewBuilder) and holds no pointer into the engine, so a
+// renderer can never change the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/view/Visual.h"
+
+namespace busline {
+
+struct CameraView {
+    std::string path;  // the camera object; empty when the scene has none
+    Vec3 position{0.0f, 5.0f, -10.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // looks along its +z
+    float fieldOfView = 60.0f;
+    float nearClip = 0.3f;
+    float farClip = 1500.0f;
+};
+
+struct ObjectView {
+    std::uint64_t id = 0;  // stable for the object's life: a renderer's cache key
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    VisualShape shape = VisualShape::Box;
+    Vec3 size{1.0f};
+    Vec3 center{0.0f};
+    Color color;
+    std::string texture;
+    bool castsShadow = false;
+    bool emissive = false;
+    bool moves = false;  // false for static scenery, which a renderer may merge
+};
+
+enum class WidgetKind { Panel, Button, Label, Slider, Sprite };
+
+struct WidgetView {
+    std::string path;
+    WidgetKind kind = WidgetKind::Panel;
+    // Place on a 1280 x 720 reference screen, top-left origin, in pixels.
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    std::string text;
+    Color color;
+    bool interactable = true;
+    float value = 0.0f, minValue = 0.0f, maxValue = 1.0f;  // sliders
+};
+
+struct ParticleView {
+    std::string path;
+    Vec3 position{0.0f};
+    Color color;
+    float radius = 1.0f;
+};
+
+struct FrameView {
+    std::string scene;
+    double gameTime = 0.0;
+    std::string sky;  // the scene's sky material
+    CameraView camera;
+    std::vector<ObjectView> objects;
+    std::vector<WidgetView> widgets;  // in drawing order, back to front
+    std::vector<ParticleView> particles;
+};
+
+}  // namespace busline
