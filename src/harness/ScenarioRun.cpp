@@ -244,7 +244,7 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
         engine().loadScene(value.get<int>());
         runner_.frames(1);
     } else if (action == "frameTime" && value.is_number() && value.get<double>() > 0) {
-        runner_.setFrameTime(value.get<float>());
+        runner_.setFrameTime(value.get<double>());
     } else if (action == "frames" && isCount(value)) {
         runner_.frames(value.get<int>());
     } else if (action == "physicsSteps" && isCount(value)) {
@@ -252,7 +252,7 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
     } else if (action == "seconds" && value.is_number() && value.get<double>() >= 0) {
         runner_.seconds(value.get<double>());
     } else if (action == "clockSpeed" && value.is_number()) {
-        engine().clock().setSpeed(value.get<float>());
+        engine().clock().setSpeed(value.get<double>());
     } else if (action == "settings") {
         applySettings(value);
     } else if (action == "beginOverlap" || action == "endOverlap") {
