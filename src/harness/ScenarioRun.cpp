@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kActions[] = {
-    "load",     "loadPosition", "frameTime", "frames",       "physicsSteps", "seconds",
-    "settings", "clockSpeed",   "move",      "beginOverlap", "endOverlap",   "press",
-    "call",     "set",          "input",     "mark",         "expect"};
+const char* const kActions[] = {"load",         "loadPosition", "frameTime",  "frames",
+                                "physicsSteps", "seconds",      "settings",   "clockSpeed",
+                                "move",         "beginOverlap", "endOverlap", "press",
+                                "call",         "set",          "input",      "mark",
+                                "expect",       "activate",     "deactivate"};
 
 std::string actionList() {
     std::string out;
@@ -259,6 +260,8 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
         overlap(value, action == "beginOverlap");
     } else if (action == "input") {
         input(value);
+    } else if (action == "activate" || action == "deactivate") {
+        if (SceneObject* o = object(value)) o->setActive(action == "activate");
     } else if (action == "mark") {
         adMark_ = engine().ads().calls().size();
         logMark_ = engine().log().written();

@@ -99,6 +99,9 @@ void GameManager::describe(ScriptType<GameManager>& t) {
         .sequence("DelayDriver", &GameManager::DelayDriver)
         .sequence("Passengers_MoveToBus", &GameManager::Passengers_MoveToBus)
         .sequence("Passengers_DropToBus", &GameManager::Passengers_DropToBus);
+    t.state("m_startTimer", &GameManager::timerRunning)
+        .state("m_leftTime", &GameManager::leftTime)
+        .state("Stop", &GameManager::stopArmed);
 
     // Start-up indexes the per-level lists by the stored level and the per-bus
     // lists by the stored bus without further checks.

@@ -71,6 +71,7 @@ class GameManager : public Script<GameManager> {
     List<ObjectRef> Paths;       // walking path (PathContainer) made for each bus
 
     // Countdown state, read-only for other scripts.
+    bool timerRunning() const { return m_startTimer; }
     double leftTime() const { return m_leftTime; }
     int startingMinutes() const { return m_startingMinutes; }
     int seconds() const { return m_seconds; }
