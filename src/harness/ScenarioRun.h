@@ -62,6 +62,8 @@ class ScenarioRun {
     void runStep(const nlohmann::json& step);
     void act(const std::string& action, const nlohmann::json& step);
     void simple(const std::string& action, const nlohmann::json& value);
+    void numbered(const std::string& action, double number);
+    void seconds(double seconds);
     void applySettings(const nlohmann::json& settings);
     void setLinks(const nlohmann::json& links);
     void move(const nlohmann::json& step);
