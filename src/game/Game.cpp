@@ -1,7 +1,9 @@
 #include "game/Game.h"
 
+#include <cstdio>
 #include <memory>
 
+#include "game/Fnv1a.h"
 #include "game/GameKeys.h"
 #include "game/GameScripts.h"
 #include "game/StateHash.h"
@@ -29,6 +31,7 @@ Game::Game(GameOptions options)
     : registry_(gameRegistry()),
       engine_(registry_, std::move(options.store), engineOptions(options)),
       content_(options.content),
+      startScene_(options.startScene),
       frameTime_(options.frameTime) {
     engine_.setPhysics(std::make_unique<BulletPhysics>());
     engine_.setKeyHandler(GameKeys::handle);
@@ -43,7 +46,10 @@ Game::Game(GameOptions options)
 }
 
 void Game::start() {
-    engine_.loadScene(0);
+    if (startScene_.empty())
+        engine_.loadScene(0);
+    else
+        engine_.loadScene(startScene_);
     frame();
 }
 
@@ -53,6 +59,15 @@ void Game::frame() {
 
 uint64_t Game::stateHash() const {
     return StateHash::of(engine_);
+}
+
+std::string Game::closingLine() const {
+    const Scene* scene = engine_.currentScene();
+    char time[64];
+    std::snprintf(time, sizeof time, "%.2f", engine_.clock().time());
+    return "ended in scene \"" + (scene ? scene->name() : std::string()) + "\" after " +
+           std::to_string(engine_.clock().frame()) + " frames (" + time +
+           " s of game time), hash " + Fnv1a::hex(stateHash());
 }
 
 }  // namespace busline

@@ -28,6 +28,8 @@ struct GameOptions {
     // its scenes (the scenario runner).
     std::filesystem::path content;
     SettingsStore store = SettingsStore::inMemory();
+    // The scene start() opens; empty: position 0 of the scene list (the launch scene).
+    std::string startScene;
     double frameTime = 1.0 / 60.0;  // real seconds per frame()
     bool echoLog = false;           // copy the debug log (content errors too) to standard error
 };
@@ -45,16 +47,20 @@ class Game {
     const Engine& engine() const { return engine_; }
     const std::filesystem::path& contentFolder() const { return content_.folder(); }
     double frameTime() const { return frameTime_; }
+    const std::string& startScene() const { return startScene_; }
 
     // The player; not owned, nullptr for none.
     void setInput(InputSource* source) { engine_.setInput(source); }
     // Sees every scene as its file built it, before it starts (the narrator).
     void watchScenes(std::function<void(const Scene&)> watcher) { watcher_ = std::move(watcher); }
 
-    // Loads scene list position 0 and runs one frame.
+    // Loads the start scene (by default scene list position 0) and runs one frame.
     void start();
     void frame();
     uint64_t stateHash() const;
+    // The last line of every headless run: "ended in scene \"GamePlay\"
+    // after 3065 frames (61.30 s of game time), hash 0123456789abcdef".
+    std::string closingLine() const;
 
   private:
     static ScriptRegistry gameRegistry();
@@ -62,6 +68,7 @@ class Game {
     ScriptRegistry registry_;
     Engine engine_;
     GameContent content_;
+    std::string startScene_;
     double frameTime_;
     std::vector<std::string> problems_;
     std::function<void(const Scene&)> watcher_;
