@@ -101,8 +101,9 @@ OperationArg argOf(const json& j) {
 
 }  // namespace
 
-ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts)
-    : file_(std::move(file)), runner_(registerScripts) {}
+ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                         EngineOptions options)
+    : file_(std::move(file)), runner_(registerScripts, SettingsStore::inMemory(), options) {}
 
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
