@@ -34,7 +34,8 @@ class UiRect : public Script<UiRect> {
     float y = 0.0f;
     float width = 160.0f;
     float height = 60.0f;
-    // What a widget with no text of its own says ("Play", a level number).
+    // What a widget with no text of its own says ("Play", a level number);
+    // on a label, the name shown before its text ("Points").
     std::string caption;
 
     // False (and `rect` untouched) for an anchor name not in the list above.

@@ -75,7 +75,11 @@ void fillWidget(const SceneObject& o, const UiRect& place, WidgetView& w) {
     w.x = r.x, w.y = r.y, w.width = r.width, w.height = r.height;
     w.anchorX = r.anchorX, w.anchorY = r.anchorY;
     const TextLabel* label = liveComponent<TextLabel>(o);
-    w.text = label ? label->text : place.caption;
+    // A label's caption names what it shows ("Points 1200").
+    if (!label)
+        w.text = place.caption;
+    else
+        w.text = place.caption.empty() ? label->text : place.caption + "  " + label->text;
     const Sprite* sprite = liveComponent<Sprite>(o);
     w.color = sprite ? sprite->color : Color{};
     const Button* button = liveComponent<Button>(o);
