@@ -30,6 +30,37 @@ bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
     return true;
 }
 
+[[gnu::always_inline]] inline void SequenceScheduler::file(const Ticket& t,
+                                                           TimedSequence::promise_type& p) {
+    if (p.wait == WaitKind::Seconds) {
+        timed_.push_back({p.resumeAt, t});
+        std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
+        return;
+    }
+    if (!polled_.empty() && polled_.back().order > t.order) polledSorted_ = false;
+    polled_.push_back(t);
+}
+
+// Inlined into the per-frame pass, which is the engine's second hottest loop.
+[[gnu::always_inline]] inline void SequenceScheduler::resume(const Ticket& t) {
+    const Handle h = live(t);
+    auto& p = h.promise();
+    if (p.wait == WaitKind::Until && !conditionHolds(p)) {
+        file(t, p);
+        return;
+    }
+    p.wait = WaitKind::None;
+    if (!p.error) {
+        p.running = true;
+        h.resume();  // may start sequences, so slots_ may move
+        p.running = false;
+    }
+    if (h.done() || p.error || p.cancelled)
+        finish(t.slot);
+    else
+        file(t, p);
+}
+
 void SequenceScheduler::start(TimedSequence seq, Component& owner) {
     Handle h = seq.release();
     if (!h) return;
@@ -52,35 +83,6 @@ void SequenceScheduler::start(TimedSequence seq, Component& owner) {
     *current = &owner;
     resume({nextOrder_++, slot, slots_[slot].generation});
     *current = previous;
-}
-
-void SequenceScheduler::resume(const Ticket& t) {
-    const Handle h = live(t);
-    auto& p = h.promise();
-    if (p.wait == WaitKind::Until && !conditionHolds(p)) {
-        file(t, p);
-        return;
-    }
-    p.wait = WaitKind::None;
-    if (!p.error) {
-        p.running = true;
-        h.resume();  // may start sequences, so slots_ may move
-        p.running = false;
-    }
-    if (h.done() || p.error || p.cancelled)
-        finish(t.slot);
-    else
-        file(t, p);
-}
-
-void SequenceScheduler::file(const Ticket& t, TimedSequence::promise_type& p) {
-    if (p.wait == WaitKind::Seconds) {
-        timed_.push_back({p.resumeAt, t});
-        std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
-        return;
-    }
-    if (!polled_.empty() && polled_.back().order > t.order) polledSorted_ = false;
-    polled_.push_back(t);
 }
 
 void SequenceScheduler::finish(std::uint32_t slot) {
