@@ -27,7 +27,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@./$(BUILD)/busline_bench
+	@./$(BUILD)/busline_bench $(if $(FILTER),--filter $(FILTER))
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
