@@ -22,10 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kActions[] = {
-    "load",     "loadPosition", "frameTime", "frames",       "physicsSteps", "seconds",
-    "settings", "clockSpeed",   "move",      "beginOverlap", "endOverlap",   "press",
-    "call",     "set",          "input",     "mark",         "expect"};
+const char* const kActions[] = {"load",         "loadPosition", "frameTime",  "frames",
+                                "physicsSteps", "seconds",      "settings",   "clockSpeed",
+                                "move",         "beginOverlap", "endOverlap", "press",
+                                "call",         "set",          "input",      "mark",
+                                "expect",       "activate",     "deactivate"};
 
 std::string actionList() {
     std::string out;
@@ -101,8 +102,9 @@ OperationArg argOf(const json& j) {
 
 }  // namespace
 
-ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts)
-    : file_(std::move(file)), runner_(registerScripts) {}
+ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                         EngineOptions options)
+    : file_(std::move(file)), runner_(registerScripts, SettingsStore::inMemory(), options) {}
 
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
@@ -302,6 +304,8 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
         overlap(value, action == "beginOverlap");
     } else if (action == "input") {
         input(value);
+    } else if (action == "activate" || action == "deactivate") {
+        if (SceneObject* o = object(value)) o->setActive(action == "activate");
     } else if (action == "mark") {
         adMark_ = engine().ads().calls().size();
         logMark_ = engine().log().written();
@@ -316,7 +320,7 @@ void ScenarioRun::numbered(const std::string& action, double number) {
         engine().loadScene(int(number));
         runner_.frames(1);
     } else if (action == "frameTime") {
-        runner_.setFrameTime(float(number));
+        runner_.setFrameTime(number);
     } else if (action == "frames") {
         runner_.frames(int(number));
     } else if (action == "physicsSteps") {
@@ -324,7 +328,7 @@ void ScenarioRun::numbered(const std::string& action, double number) {
     } else if (action == "seconds") {
         seconds(number);
     } else if (action == "clockSpeed") {
-        engine().clock().setSpeed(float(number));
+        engine().clock().setSpeed(number);
     }
 }
 
@@ -332,7 +336,7 @@ void ScenarioRun::numbered(const std::string& action, double number) {
 // clock and short frames could be without end.
 void ScenarioRun::seconds(double seconds) {
     const double speed = engine().clock().speed();
-    const double perFrame = double(runner_.frameTime()) * (speed > 0 ? speed : 1.0);
+    const double perFrame = runner_.frameTime() * (speed > 0 ? speed : 1.0);
     const double frames = seconds / perFrame;
     if (frames > kMaxFrames) {
         fail("\"seconds\": " + numberText(seconds) + " s would take " +

@@ -19,7 +19,8 @@ namespace busline {
 
 class ScenarioRun {
   public:
-    ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts);
+    ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                EngineOptions options = {});
 
     // Reads and runs the scenario; the result holds its failures in step order.
     ScenarioRunner::Result run(const std::filesystem::path& path);
