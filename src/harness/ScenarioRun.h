@@ -56,6 +56,7 @@ class ScenarioRun {
     struct Failure {
         int step;
         std::string text;
+        size_t order;
     };
 
     bool setUp(const nlohmann::json& scenario, const std::filesystem::path& folder);
