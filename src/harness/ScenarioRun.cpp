@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 
 #include "harness/ScenarioExpectations.h"
 #include "platform/content/FieldJson.h"
@@ -127,8 +128,9 @@ void ScenarioRun::prepare(const json& scenario) {
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
     const std::string where = step_ > 0 ? "step " + std::to_string(step_) + ": " : "";
-    failures_.push_back(
-        {step_, file_ + ": " + where + text + (note_.empty() ? "" : " [" + note_ + "]")});
+    failures_.push_back({step_,
+                         file_ + ": " + where + text + (note_.empty() ? "" : " [" + note_ + "]"),
+                         failures_.size()});
 }
 
 void ScenarioRun::check(bool ok, const std::string& subject, const std::string& expected,
@@ -141,11 +143,13 @@ void ScenarioRun::check(bool ok, const std::string& subject, const std::string& 
 
 bool ScenarioRun::allowOnly(const json& j, std::initializer_list<const char*> allowed) {
     bool ok = true;
-    for (auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             fail("unknown key \"" + key + "\"");
             ok = false;
         }
+    }
     return ok;
 }
 
@@ -204,8 +208,10 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         }
     }
     reportUnclaimedErrors();
-    std::stable_sort(failures_.begin(), failures_.end(),
-                     [](const Failure& a, const Failure& b) { return a.step < b.step; });
+    // By step, and in the order they came within one.
+    std::sort(failures_.begin(), failures_.end(), [](const Failure& a, const Failure& b) {
+        return std::tie(a.step, a.order) < std::tie(b.step, b.order);
+    });
     for (Failure& f : failures_) result_.failures.push_back(std::move(f.text));
     return result_;
 }

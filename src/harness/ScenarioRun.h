@@ -67,6 +67,7 @@ class ScenarioRun {
     struct Failure {
         int step;
         std::string text;
+        size_t order;
     };
 
     void prepare(const nlohmann::json& scenario);
