@@ -53,6 +53,12 @@ class SceneDocument {
     };
 
     void expandList(nlohmann::json& objects, const Place& parent);
+    // Hands every entry that carries a generator's key to its generator, in
+    // scene order, then expands the templates the generated objects name.
+    void generate(nlohmann::json& objects, const std::filesystem::path& file);
+    void findGenerated(nlohmann::json& objects, const nlohmann::json::json_pointer& at,
+                       const Place& parent,
+                       std::vector<std::pair<nlohmann::json::json_pointer, Place>>& out);
     void expand(nlohmann::json& object, const Place& place);
     const nlohmann::json* expandedTemplate(const std::string& name, const Place& user);
     void merge(nlohmann::json& base, const nlohmann::json& over, const Place& place);
