@@ -38,6 +38,11 @@ constexpr StopFields kStopFields[] = {
     {"StayFourteen", "Level14Person", "Level14Person_Bus", false},
 };
 
+// The bus's origin stands this high over the road when it rests on the
+// wheels and suspension VehicleController gives it by default, so a bus put
+// at the start neither drops nor rises.
+constexpr float kBusRestHeight = 0.15f;
+
 // A walker's lists, in the order of the buses (PassengerAI pairs them out
 // of name order).
 constexpr const char* kWalkLists[] = {"MoveToPoint_1", "MoveToPoint_4", "MoveToPoint_3",
@@ -253,7 +258,7 @@ class Generator {
 
     void start() {
         json& s = childNamed(entry_, "Start");
-        s["position"] = vec(level_.road.pointAt(level_.startAt));
+        s["position"] = vec(level_.road.pointAt(level_.startAt) + Vec3{0, kBusRestHeight, 0});
         s["rotation"] = yawRotation(level_.road.headingAt(level_.startAt));
     }
 

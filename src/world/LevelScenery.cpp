@@ -18,6 +18,7 @@ constexpr float kDashLength = 3.0f;
 constexpr float kWorldMargin = 120.0f;   // walls this far beyond the route's extent
 constexpr float kGroundMargin = 200.0f;  // the ground reaches further still
 constexpr float kClearance = 1.0f;       // between a building and the pavement
+constexpr float kRunOff = 15.0f;  // road beyond both ends, so a bus at the start stands on it
 
 struct Palette {
     const char* setting;
@@ -167,12 +168,15 @@ class Builder {
     }
 
     // One box per stretch of road that is straight to within a few degrees,
-    // lengthened a little so that boxes on a curve close their gaps.
+    // lengthened a little so that boxes on a curve close their gaps; the
+    // first and last run on past the route's ends.
     template <class F>
     void alongStretches(F&& each) {
         for (auto [from, to] : road_.stretches(kStretchDegrees)) {
-            const Vec3 a = road_.pointAt(from);
-            const Vec3 b = road_.pointAt(to);
+            Vec3 a = road_.pointAt(from);
+            Vec3 b = road_.pointAt(to);
+            if (from <= 0.0f) a -= road_.directionAt(0.0f) * kRunOff;
+            if (to >= road_.length()) b += road_.directionAt(to) * kRunOff;
             const float yaw = Road::headingOf(b - a);
             const Vec3 right = glm::cross(kWorldUp, Road::directionOf(yaw));
             each((a + b) * 0.5f, right, yaw, glm::length(b - a));

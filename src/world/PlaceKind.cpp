@@ -14,7 +14,7 @@ constexpr PlaceKind kKinds[] = {
     {"firstFinish", "L1Finish", {8.0f, 3.0f, 6.0f}, true, false, false, "#9d0208"},
     {"parking", "FinishPark", {4.0f, 3.0f, 14.0f}, true, false, false, "#6a4c93"},
     {"driverPick", "DriverPick", {6.0f, 3.0f, 10.0f}, true, false, false, "#f77f00"},
-    {"driverPoint", "DriverPoint", {2.0f, 3.0f, 2.0f}, true, false, true, "#fcbf49"},
+    {"driverPoint", "DriverPoint", {4.0f, 3.0f, 12.0f}, true, false, true, "#fcbf49"},
     {"pickPassengers", "Pick_Passengers", {8.0f, 3.0f, 6.0f}, false, false, false, "#43aa8b"},
     {"dropPassengers", "Drop_Passengers", {8.0f, 3.0f, 6.0f}, false, false, false, "#90be6d"},
     {"wash", "Wash_Point", {8.0f, 3.0f, 6.0f}, false, false, false, "#4cc9f0"},
