@@ -175,10 +175,11 @@ void readFigures(const json& place, Place& out, int level, int& nextFigure,
     }
 }
 
-std::optional<Place> readPlace(const json& place, LevelDescription& level, int& nextFigure,
-                               std::map<std::string, int>& counts, const Reporter& base) {
+std::optional<Place> readPlace(const json& place, size_t index, LevelDescription& level,
+                               int& nextFigure, std::map<std::string, int>& counts,
+                               const Reporter& base) {
     if (!place.is_object()) {
-        base("must be an object, got " + place.dump());
+        base.at("place " + std::to_string(index))("must be an object, got " + place.dump());
         return std::nullopt;
     }
     const std::string kindName = place.value("kind", "");
@@ -284,8 +285,8 @@ std::optional<LevelDescription> readLevelDescription(const std::filesystem::path
         if (!places->is_array())
             report("\"places\" must be a list");
         else
-            for (const json& p : *places)
-                if (auto place = readPlace(p, level, nextFigure, counts, report))
+            for (size_t i = 0; i < places->size(); ++i)
+                if (auto place = readPlace((*places)[i], i, level, nextFigure, counts, report))
                     level.places.push_back(std::move(*place));
     }
     std::set<std::string> names;

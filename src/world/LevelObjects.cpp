@@ -70,6 +70,9 @@ json colour(Color c) {
     return json::array({rounded(c.r), rounded(c.g), rounded(c.b)});
 }
 
+// A reference into a parent's children stays good only while no child is
+// added to that parent: callers add every child they need first
+// (ensureChildren), then hold references.
 json& childNamed(json& parent, const std::string& name) {
     json& children = parent["children"];
     if (!children.is_array()) children = json::array();
@@ -77,6 +80,10 @@ json& childNamed(json& parent, const std::string& name) {
         if (child.is_object() && child.value("name", "") == name) return child;
     children.push_back({{"name", name}});
     return children.back();
+}
+
+void ensureChildren(json& parent, std::initializer_list<const char*> names) {
+    for (const char* name : names) childNamed(parent, name);
 }
 
 json* rootNamed(json& objects, const std::string& name) {
@@ -125,9 +132,11 @@ class Generator {
         if (entry_.value("name", "") != level_.levelName())
             problem("describes " + level_.levelName() + " (" + level_.file + ")");
         buses_ = busPaths();
+        ensureChildren(entry_,
+                       {"Road", "WashRoad", "PathPassengers", "Props", "PickScene", "Start"});
         json& road = childNamed(entry_, "Road");
         json& props = childNamed(entry_, "Props");
-        childNamed(entry_, "PathPassengers");
+        ensureChildren(props, {"Waiting", "Points", "Hazards", "Scenery"});
         for (const Place& place : level_.places) {
             if (isHazard(place))
                 childNamed(props, "Hazards")["children"].push_back(hazard(place));
@@ -248,6 +257,7 @@ class Generator {
     void scenery(json& props) {
         const LevelScenery scenery = buildScenery(level_);
         json& root = childNamed(props, "Scenery");
+        for (const ScenePiece& p : scenery.pieces) childNamed(root, p.group);
         std::map<std::string, json*> groups;
         for (const ScenePiece& p : scenery.pieces) {
             json*& group = groups[p.group];
@@ -294,6 +304,7 @@ class Generator {
         for (json& bus : (*buses)["children"]) {
             if (!bus.is_object() || !bus.contains("name")) continue;
             const std::string busPath = "Buses/" + bus["name"].get<std::string>();
+            ensureChildren(bus, {"Riders", "Detector"});
             json& riders = childNamed(bus, "Riders");
             json& detector = componentOf(childNamed(bus, "Detector"), "BusDetector")["fields"];
             size_t k = 0;
