@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonFile.h"
 #include "world/LevelScenery.h"
 
 namespace busline::world {
@@ -208,8 +208,9 @@ std::vector<std::string> checkLevelFile(const std::filesystem::path& file) {
 }
 
 bool isLevelDescription(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json root;
+    std::vector<std::string> unreadable;  // reported by whichever loader reads it next
+    if (!JsonFile::read(file, root, unreadable)) return false;
     return root.is_object() && root.contains("level") && !root.contains("scene");
 }
 

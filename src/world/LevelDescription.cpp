@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/content/SceneDocument.h"
+#include "platform/content/JsonFile.h"
 
 namespace busline::world {
 
@@ -258,7 +258,7 @@ const Place* LevelDescription::find(const std::string& name) const {
 std::optional<LevelDescription> readLevelDescription(const std::filesystem::path& file,
                                                      std::vector<std::string>& problems) {
     json root;
-    if (!SceneDocument::parseFile(file, root, problems)) return std::nullopt;
+    if (!JsonFile::read(file, root, problems)) return std::nullopt;
     const size_t before = problems.size();
     LevelDescription level;
     level.file = file.string();

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "WorldTestSupport.h"
-#include "app/GameScripts.h"
+#include "game/GameScripts.h"
 #include "harness/HeadlessRunner.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/SceneWriter.h"
