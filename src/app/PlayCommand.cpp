@@ -140,7 +140,8 @@ int play(const PlayOptions& o) {
     narrator.finish();
     const std::string missing = shortfall(engine, autopilot, drove, levels);
     summarise(engine, missing, levels, narrator, o.fresh);
-    return missing.empty() ? 0 : 1;
+    if (engine.store().everySaveFailed()) std::cerr << "Every save failed: no progress was kept.\n";
+    return missing.empty() && !engine.store().everySaveFailed() ? 0 : 1;
 }
 
 }  // namespace
