@@ -29,19 +29,12 @@ std::filesystem::path gamePlayScene() {
            "scenes" / "GamePlay.json";
 }
 
-// The scene as the content builds it, on a ground four kilometres wide, with
-// each bus's shell lifted onto its wheels.
+// The scene as the content builds it, on a ground four kilometres wide.
 bool groundedGamePlay(Scene& s, std::vector<std::string>& errors) {
     if (!SceneFile::factory(gamePlayScene())(s, errors)) return false;
     SceneObject& ground = s.createObject("Ground");
     ground.setPosition({0, -0.5f, 0});
     ground.add<Collider>().size = {4000, 1, 4000};
-    if (SceneObject* buses = s.find("Buses"))
-        for (const auto& bus : buses->children())
-            if (Collider* shell = bus->get<Collider>()) {
-                shell->size.y = 2.8f;
-                shell->center = {0, 1.9f, 0};
-            }
     return true;
 }
 
