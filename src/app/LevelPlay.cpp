@@ -1,0 +1,214 @@
+#include "app/LevelPlay.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/GameContent.h"
+#include "app/GameScripts.h"
+#include "app/Narrator.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/MonkeyInput.h"
+#include "autopilot/RoutePlan.h"
+#include "harness/HeadlessRunner.h"
+#include "level/GameManager.h"
+#include "platform/core/Collider.h"
+#include "platform/core/RigidBody.h"
+#include "platform/physics/bullet/BulletPhysics.h"
+
+namespace busline::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using autopilot::LevelOutcome;
+
+constexpr float kFrameTime = 0.02f;
+constexpr const char* kCountdownLabel = "Canvas/Timer";
+constexpr int kLevels = 40;
+constexpr const char* kOutcomePrefix = "outcome: ";
+constexpr const char* kNoRoad = "no road yet";
+
+SettingsStore openStore(const LevelPlayOptions& o) {
+    if (o.dataDir.empty()) return SettingsStore::inMemory();
+    return SettingsStore(fs::path(o.dataDir) / "settings.db");
+}
+
+bool hasFinalPlace(const SceneObject& o) {
+    if (o.get<Collider>()) {
+        const auto kind = autopilot::placeKindOfTag(o.tag());
+        if (kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park)
+            return true;
+    }
+    for (const auto& child : o.children())
+        if (hasFinalPlace(*child)) return true;
+    return false;
+}
+
+// Ground: a solid box no body carries, wide enough to drive a bus on.
+constexpr float kGroundSpan = 20.0f;
+
+bool hasGround(const SceneObject& o, bool underBody) {
+    const bool body = underBody || o.get<RigidBody>();
+    if (const Collider* c = o.get<Collider>(); c && !c->isTrigger && !body &&
+                                               o.activeInHierarchy() && c->size.x >= kGroundSpan &&
+                                               c->size.z >= kGroundSpan)
+        return true;
+    for (const auto& child : o.children())
+        if (hasGround(*child, body)) return true;
+    return false;
+}
+
+// A level can be driven when it has an end to drive to and solid ground to drive on.
+bool levelHasRoad(const Engine& engine) {
+    const GameManager* game = GameManager::_Instance.get();
+    if (!game || !game->levels.validIndex(game->levelno)) return false;
+    const SceneObject* level = game->levels[game->levelno].get();
+    if (!level || !hasFinalPlace(*level)) return false;
+    for (const auto& root : engine.currentScene()->roots())
+        if (hasGround(*root, false)) return true;
+    return false;
+}
+
+}  // namespace
+
+int playLevel(const LevelPlayOptions& o) {
+    GameContent content(GameContent::locate(o.content));
+    std::vector<std::string> problems;
+    if (!content.read(problems)) {
+        for (const std::string& p : problems) std::cerr << p << '\n';
+        return 1;
+    }
+    HeadlessRunner runner(registerGameScripts, openStore(o));
+    runner.setFrameTime(kFrameTime);
+    Engine& engine = runner.engine();
+    engine.setPhysics(std::make_unique<BulletPhysics>());
+    Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
+    content.install(
+        engine, [&](const Scene& scene) { narrator.sceneBuilt(scene); }, problems);
+    for (const std::string& p : problems) std::cerr << p << '\n';
+
+    autopilot::Autopilot pilot;
+    autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
+    const bool byMonkey = o.monkey >= 0;
+    engine.setInput(byMonkey ? static_cast<InputSource*>(&monkey) : &pilot);
+    if (!o.quiet) {
+        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
+                  << ", played by "
+                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
+                               : "the autopilot")
+                  << "\n  content: " << content.folder().string() << "\n\n";
+    }
+    autopilot::LevelRun run(
+        engine, [&] { runner.frames(1); },
+        [&] {
+            for (const std::string& note : pilot.takeNotes()) narrator.note(note);
+            narrator.poll();
+        });
+    LevelOutcome outcome;
+    if (byMonkey) {
+        outcome = run.play(o.level, o.bus, o.seconds);
+        narrator.finish();
+        std::cout << kOutcomePrefix << "monkey played " << o.seconds << " s, "
+                  << monkey.pressesMade() << " presses; the level "
+                  << autopilot::describeOutcome(outcome) << '\n';
+        // The soak passes when nothing broke: the store still reads back.
+        return engine.store().everySaveFailed() ? 1 : 0;
+    }
+    outcome = run.play(o.level, o.bus);
+    narrator.finish();
+    if (!outcome.completed && !levelHasRoad(engine)) {
+        std::cout << kOutcomePrefix << kNoRoad << '\n';
+        return 2;
+    }
+    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << '\n';
+    return outcome.completed ? 0 : 1;
+}
+
+namespace {
+
+struct Job {
+    int level;
+    int bus;
+    std::string line;  // the child's outcome line
+    int status = 0;
+};
+
+std::string selfPath() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string("busline") : self.string();
+}
+
+// Runs one level in a child process (static instances make a process the
+// unit of a game) and keeps its outcome line.
+void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
+    std::string command = "'" + self + "' play --headless --quiet --level " +
+                          std::to_string(job.level) + " --bus " + std::to_string(job.bus);
+    if (!o.content.empty()) command += " --content '" + o.content + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        job.line = "could not start";
+        job.status = 1;
+        return;
+    }
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), int(buffer.size()), pipe)) {
+        std::string line(buffer.data());
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.rfind(kOutcomePrefix, 0) == 0)
+            job.line = line.substr(std::string(kOutcomePrefix).size());
+    }
+    const int raw = ::pclose(pipe);
+    job.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1;
+    if (job.line.empty())
+        job.line = "ended without an outcome (status " + std::to_string(raw) + ")";
+}
+
+}  // namespace
+
+int playAllLevels(const LevelPlayOptions& o) {
+    // The garage's buses, the same positions as the gameplay scene's bus list.
+    constexpr int kBuses = 3;
+    std::vector<Job> jobs;
+    for (int level = 0; level < kLevels; ++level)
+        for (int bus = 0; bus < kBuses; ++bus) jobs.push_back({level, bus, {}, 0});
+    const std::string self = selfPath();
+    std::atomic<size_t> nextJob{0};
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency() / 2);
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = nextJob++; i < jobs.size(); i = nextJob++) runJob(jobs[i], self, o);
+        });
+    for (std::thread& t : pool) t.join();
+
+    int passed = 0, failed = 0;
+    std::printf("%-6s %-4s %s\n", "level", "bus", "outcome");
+    for (const Job& job : jobs) {
+        if (job.status == 2) continue;
+        std::printf("%-6d %-4d %s\n", job.level, job.bus, job.line.c_str());
+        (job.status == 0 ? passed : failed)++;
+    }
+    std::vector<int> without;
+    for (const Job& job : jobs)
+        if (job.status == 2 && (without.empty() || without.back() != job.level))
+            without.push_back(job.level);
+    if (!without.empty()) {
+        std::string list;
+        for (int level : without) list += (list.empty() ? "" : " ") + std::to_string(level);
+        std::printf("levels with no road yet: %s\n", list.c_str());
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace busline::app

@@ -1,0 +1,53 @@
+// One level played to its end on a game's engine: the store is prepared so
+// the level is open and chosen with the bus, the gameplay scene is loaded
+// straight away (as the menu does three seconds after a level button), and
+// frames run until the complete or failed screen shows, or until the
+// countdown and a margin are long gone. Whoever plays is the engine's input
+// source; the run only watches.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace busline::autopilot {
+
+struct LevelOutcome {
+    bool completed = false;
+    std::string reason;     // why it did not complete; empty when it did
+    double gameTime = 0.0;  // game seconds from the level's start to its end
+    float countdownLeft = 0.0f;
+    int stopsServed = 0;  // stops whose volume served the bus
+};
+
+// Stores what the menu would: the level and bus chosen, the level's button
+// open in its mode, the bus owned. Counters already higher stay.
+void openLevel(SettingsStore& store, int level, int bus);
+
+class LevelRun {
+  public:
+    // `frame` runs one frame of the game; `afterFrame` (may be empty) is
+    // called after each, for a narrator.
+    LevelRun(Engine& engine, std::function<void()> frame, std::function<void()> afterFrame = {});
+
+    // Loads "GamePlay" with `level` and `bus` and plays until the level ends
+    // or `limit` game seconds have passed.
+    LevelOutcome play(int level, int bus, double limit = kDefaultLimit);
+
+    // The countdown's four minutes and half a minute more.
+    static constexpr double kDefaultLimit = 270.0;
+
+  private:
+    LevelOutcome outcome(double started) const;
+
+    Engine& engine_;
+    std::function<void()> frame_;
+    std::function<void()> afterFrame_;
+};
+
+// The outcome as one line: "complete" or "failed (reason)", game time,
+// countdown left, stops served.
+std::string describeOutcome(const LevelOutcome& outcome);
+
+}  // namespace busline::autopilot
