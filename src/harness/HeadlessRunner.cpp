@@ -31,8 +31,8 @@ void HeadlessRunner::seconds(double seconds) {
 }
 
 void HeadlessRunner::physicsSteps(int count) {
-    const float speed = engine_->clock().speed();
-    const float frame = speed > 0.0f ? engine_->options().fixedStep / speed : frameTime_;
+    const double speed = engine_->clock().speed();
+    const double frame = speed > 0.0 ? engine_->options().fixedStep / speed : frameTime_;
     engine_->stepFrames(count, frame);
 }
 

@@ -27,8 +27,8 @@ class HeadlessRunner {
     DebugLog& log() { return engine_->log(); }
     GameClock& clock() { return engine_->clock(); }
 
-    float frameTime() const { return frameTime_; }
-    void setFrameTime(float seconds) { frameTime_ = seconds; }
+    double frameTime() const { return frameTime_; }
+    void setFrameTime(double seconds) { frameTime_ = seconds; }
 
     // Registers a scene built in code and loads it: after this call the scene
     // is live and started (one frame has run).
@@ -55,7 +55,7 @@ class HeadlessRunner {
   private:
     ScriptRegistry registry_;
     std::unique_ptr<Engine> engine_;
-    float frameTime_ = 1.0f / 60.0f;
+    double frameTime_ = 1.0 / 60.0;
 };
 
 }  // namespace busline

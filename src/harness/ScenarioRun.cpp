@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kActions[] = {
-    "load",     "loadPosition", "frameTime", "frames",       "physicsSteps", "seconds",
-    "settings", "clockSpeed",   "move",      "beginOverlap", "endOverlap",   "press",
-    "call",     "set",          "input",     "mark",         "expect"};
+const char* const kActions[] = {"load",         "loadPosition", "frameTime",  "frames",
+                                "physicsSteps", "seconds",      "settings",   "clockSpeed",
+                                "move",         "beginOverlap", "endOverlap", "press",
+                                "call",         "set",          "input",      "mark",
+                                "expect",       "activate",     "deactivate"};
 
 std::string actionList() {
     std::string out;
@@ -244,7 +245,7 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
         engine().loadScene(value.get<int>());
         runner_.frames(1);
     } else if (action == "frameTime" && value.is_number() && value.get<double>() > 0) {
-        runner_.setFrameTime(value.get<float>());
+        runner_.setFrameTime(value.get<double>());
     } else if (action == "frames" && isCount(value)) {
         runner_.frames(value.get<int>());
     } else if (action == "physicsSteps" && isCount(value)) {
@@ -252,13 +253,15 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
     } else if (action == "seconds" && value.is_number() && value.get<double>() >= 0) {
         runner_.seconds(value.get<double>());
     } else if (action == "clockSpeed" && value.is_number()) {
-        engine().clock().setSpeed(value.get<float>());
+        engine().clock().setSpeed(value.get<double>());
     } else if (action == "settings") {
         applySettings(value);
     } else if (action == "beginOverlap" || action == "endOverlap") {
         overlap(value, action == "beginOverlap");
     } else if (action == "input") {
         input(value);
+    } else if (action == "activate" || action == "deactivate") {
+        if (SceneObject* o = object(value)) o->setActive(action == "activate");
     } else if (action == "mark") {
         adMark_ = engine().ads().calls().size();
         logMark_ = engine().log().written();

@@ -26,7 +26,17 @@ enum class WaitKind { None, Seconds, Until, NextFrame };
 
 class TimedSequence {
   public:
+    // The name of the routine a sequence runs, taken where the coroutine is
+    // made. Explicit, so a routine's own arguments never land in it.
+    struct Name {
+        explicit Name(const char* text) : text(text) {}
+        const char* text;
+    };
+
     struct promise_type {
+        explicit promise_type(Name routine = Name(__builtin_FUNCTION())) : name(routine.text) {}
+
+        const char* name;  // "DelayDriver": counted per name when it starts and ends
         WaitKind wait = WaitKind::None;
         double resumeAt = 0.0;
         unsigned long long issuedFrame = 0;
