@@ -80,7 +80,7 @@ LevelOutcome LevelRun::outcome(double started) const {
     const GameManager* game = GameManager::_Instance.get();
     const GP_UIManager* screens = GP_UIManager::_Instance.get();
     if (game) {
-        o.countdownLeft = std::max(0.0f, game->leftTime());
+        o.countdownLeft = std::max(0.0, game->leftTime());
         if (game->levels.validIndex(game->levelno))
             if (const SceneObject* root = game->levels[game->levelno].get())
                 o.stopsServed = usedUpStops(*root);
@@ -89,7 +89,7 @@ LevelOutcome LevelRun::outcome(double started) const {
         o.completed = true;
     } else if (screens && screens->failed()) {
         o.reason =
-            game && game->leftTime() <= 0.0f ? "the countdown ran out" : "a hazard ended the level";
+            game && game->leftTime() <= 0.0 ? "the countdown ran out" : "a hazard ended the level";
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "no end after %.0f s of game time", o.gameTime);

@@ -17,7 +17,7 @@ struct LevelOutcome {
     bool completed = false;
     std::string reason;     // why it did not complete; empty when it did
     double gameTime = 0.0;  // game seconds from the level's start to its end
-    float countdownLeft = 0.0f;
+    double countdownLeft = 0.0;
     int stopsServed = 0;  // stops whose volume served the bus
 };
 
