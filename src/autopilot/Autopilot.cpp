@@ -29,7 +29,7 @@ constexpr double kDriverPatience = 60.0;
 // A button still showing this long after a press is pressed again.
 constexpr double kRepressAfter = 1.0;
 // Backing up for another try at a missed stop goes this far before it.
-constexpr float kBackUpBefore = 20.0f;
+constexpr float kBackUpBefore = 25.0f;
 constexpr float kReverseSpeed = 2.0f;
 constexpr int kMostRetries = 3;
 // Gates are driven through at most this fast.
@@ -108,15 +108,15 @@ void Autopilot::poll(const Engine& engine, StepInput& out) {
 
 // A new level controller is a new level: the plan is made again from what it shows.
 bool Autopilot::follow(const Engine& engine) {
-    (void)engine;
     GameManager* game = GameManager::_Instance.get();
     if (!game || !game->isActiveAndEnabled()) return false;
-    if (game == gameManager_) return true;
+    if (game == gameManager_ && engine.sceneLoads() == sceneLoads_) return true;
     SceneObject* bus = game->Bus.get();
     if (!game->levels.validIndex(game->levelno) || !bus) return false;
     const SceneObject* level = game->levels[game->levelno].get();
     if (!level) return false;
     gameManager_ = game;
+    sceneLoads_ = engine.sceneLoads();
     const RouteLine road = options_.road ? options_.road(game->levelno) : RouteLine{};
     plan_ = planRoute(*level, bus->position(), road);
     next_ = 0;
@@ -322,7 +322,9 @@ Vec3 Autopilot::steeringTarget(const Bus& bus) const {
     if (place.kind == PlaceKind::Through) return lane;
     const float entry = place.along - place.halfLength - detectorHalfLength_;
     const float start = entry - 2.0f * options_.approachLength;
-    const float w = std::clamp((along_ - start) / options_.approachLength, 0.0f, 1.0f);
+    // After a miss, the whole way back in is lined up with the place.
+    const float w =
+        retries_ > 0 ? 1.0f : std::clamp((along_ - start) / options_.approachLength, 0.0f, 1.0f);
     const float rel = glm::dot(bus.pose.position - place.centre, place.facing);
     const Vec3 line = place.centre + place.facing * (rel + reach);
     return glm::mix(lane, line, w);

@@ -61,7 +61,10 @@ class Autopilot : public InputSource {
     void noteOnce(std::string line);
 
     AutopilotOptions options_;
-    const void* gameManager_ = nullptr;  // the level controller the plan was made for
+    // The level controller and scene load the plan was made for: a restart
+    // loads the scene again, perhaps with a controller at the same address.
+    const void* gameManager_ = nullptr;
+    int sceneLoads_ = -1;
     RoutePlan plan_;
     BusHandling handling_;
     float doorSide_ = -1.0f;  // the sign of the doors' side along the bus's right

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "autopilot/Autopilot.h"
@@ -29,24 +30,45 @@ std::filesystem::path gamePlayScene() {
            "scenes" / "GamePlay.json";
 }
 
-// The scene as the content builds it, on a ground four kilometres wide.
-bool groundedGamePlay(Scene& s, std::vector<std::string>& errors) {
-    if (!SceneFile::factory(gamePlayScene())(s, errors)) return false;
-    SceneObject& ground = s.createObject("Ground");
-    ground.setPosition({0, -0.5f, 0});
-    ground.add<Collider>().size = {4000, 1, 4000};
-    return true;
+using SceneEdit = std::function<void(Scene&)>;
+
+// The scene as the content builds it, on a ground four kilometres wide, with
+// `edit` (may be empty) adding to it before it starts.
+SceneFactory groundedGamePlay(SceneEdit edit) {
+    return [edit](Scene& s, std::vector<std::string>& errors) {
+        if (!SceneFile::factory(gamePlayScene())(s, errors)) return false;
+        SceneObject& ground = s.createObject("Ground");
+        ground.setPosition({0, -0.5f, 0});
+        ground.add<Collider>().size = {4000, 1, 4000};
+        if (edit) edit(s);
+        return true;
+    };
 }
+
+// Every input a source gives, in order.
+class Recorded : public InputSource {
+  public:
+    explicit Recorded(InputSource& source) : source_(source) {}
+    void poll(const Engine& engine, StepInput& out) override {
+        source_.poll(engine, out);
+        inputs.push_back(out);
+    }
+    std::vector<StepInput> inputs;
+
+  private:
+    InputSource& source_;
+};
 
 class LevelPlay {
   public:
-    LevelPlay(int level, int bus, AutopilotOptions options = {}) : pilot(std::move(options)) {
+    LevelPlay(int level, int bus, AutopilotOptions options = {}, SceneEdit edit = {})
+        : pilot(std::move(options)) {
         run.engine().setPhysics(std::make_unique<BulletPhysics>());
         run.setFrameTime(0.02f);
         run.store().set(keys::kLevel, level);
         run.store().set(keys::kBusNo, bus);
-        run.engine().registerScene("GamePlay", groundedGamePlay);
-        run.engine().setInput(&pilot);
+        run.engine().registerScene("GamePlay", groundedGamePlay(std::move(edit)));
+        run.engine().setInput(&recorded);
         run.engine().loadScene("GamePlay");
         run.frames(1);
     }
@@ -91,6 +113,7 @@ class LevelPlay {
     }
 
     Autopilot pilot;
+    Recorded recorded{pilot};
     HeadlessRunner run{[](ScriptRegistry& r) {
         registerLevelScripts(r);
         registerCharacterScripts(r);
@@ -146,6 +169,59 @@ TEST(Autopilot, FollowsABendingRoadAndStillServesTheStopsStraight) {
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
     for (float angle : play.holdAngles) EXPECT_LT(angle, 1.0f);
+}
+
+// One game at a time: the level's controllers register themselves class-wide.
+std::vector<StepInput> inputsOfLevelThree() {
+    LevelPlay play(3, 1);
+    play.playOut();
+    EXPECT_TRUE(play.completed());
+    return play.recorded.inputs;
+}
+
+TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {
+    const std::vector<StepInput> first = inputsOfLevelThree();
+    const std::vector<StepInput> second = inputsOfLevelThree();
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_TRUE(first == second);
+}
+
+// A pedestrian stands in the lane: the bus stops short of them and waits;
+// once they have walked off it drives on and completes.
+TEST(Autopilot, StopsShortOfSomeoneOnTheRoadAndGoesOnWhenTheyHaveGone) {
+    LevelPlay play(3, 0, {}, [](Scene& s) {
+        SceneObject& walker = s.find("Levels/Level3")->createChild("Walker");
+        walker.setTag("Human");
+        walker.setPosition({-1.0f, 0.0f, 50.0f});
+        Collider& body = walker.add<Collider>();
+        body.shape = "Capsule";
+        body.size = {0.3f, 1.8f, 0.3f};
+    });
+    play.run.seconds(45.0);
+    const SceneObject& bus = *GameManager::_Instance->Bus;
+    EXPECT_LT(bus.position().z + 5.5f, 50.0f - 2.0f) << play.story();
+    EXPECT_GT(bus.position().z, 20.0f) << "it came as close as it safely could";
+    EXPECT_LT(glm::length(bus.require<RigidBody>("RigidBody").velocity), 0.1f);
+    EXPECT_FALSE(play.ended());
+    play.run.object("Levels/Level3/Walker").setActive(false);
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+}
+
+// A road that meets the first stop at a slant, and hardly any straight run
+// into it: the bus comes in askew, the stop ignores it, and the autopilot
+// backs up and comes in again lined up with the stop.
+TEST(Autopilot, BacksUpAndTriesAgainWhenAStopIgnoredItsSlantedEntry) {
+    AutopilotOptions options;
+    options.approachLength = 1.0f;
+    const RouteLine slant(
+        {{0, 0, 0}, {0, 0, 10}, {-12, 0, 60}, {12, 0, 140}, {0, 0, 180}, {0, 0, 330}});
+    options.road = [slant](int) { return slant; };
+    LevelPlay play(3, 0, options);
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+    EXPECT_NE(play.story().find("missed StayThree"), std::string::npos) << play.story();
+    for (float angle : play.holdAngles) EXPECT_LT(angle, 4.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
