@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/GameContent.h"
-#include "app/GameScripts.h"
+#include "game/GameContent.h"
+#include "game/GameScripts.h"
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"

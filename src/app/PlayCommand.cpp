@@ -23,9 +23,9 @@
 
 #include "app/Autopilot.h"
 #include "app/DemoRoad.h"
-#include "app/GameContent.h"
-#include "app/GameScripts.h"
 #include "app/LevelPlay.h"
+#include "game/GameContent.h"
+#include "game/GameScripts.h"
 #include "app/Narrator.h"
 #include "harness/HeadlessRunner.h"
 #include "progress/StoredKeys.h"

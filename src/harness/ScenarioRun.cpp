@@ -1,6 +1,9 @@
 #include "harness/ScenarioRun.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "harness/ScenarioExpectations.h"
 #include "platform/content/FieldJson.h"
@@ -35,17 +38,58 @@ bool isAction(const std::string& key) {
                        [&](const char* a) { return key == a; });
 }
 
-bool isCount(const json& j) {
-    return j.is_number_integer() && j.get<long long>() >= 0;
+// The numbers a step may give (docs/scenarios.md). Past them a step could
+// run for hours, or a value would wrap or round to nothing on its way in.
+struct Range {
+    const char* action;
+    double low;
+    double high;
+    bool whole;
+};
+
+constexpr double kMaxFrames = 1'000'000;
+constexpr double kMinFrameTime = 1e-4;
+
+constexpr Range kRanges[] = {
+    {"loadPosition", 0, 2147483647, true}, {"frames", 0, kMaxFrames, true},
+    {"physicsSteps", 0, kMaxFrames, true}, {"frameTime", kMinFrameTime, 1, false},
+    {"seconds", 0, 86400, false},          {"clockSpeed", 0, 100, false},
+};
+
+const Range* rangeOf(const std::string& action) {
+    for (const Range& r : kRanges)
+        if (action == r.action) return &r;
+    return nullptr;
+}
+
+// Whole numbers as whole numbers, others in a few digits.
+std::string numberText(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string((long long)d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", d);
+    return text;
+}
+
+std::string rangeText(const Range& r) {
+    return std::string(r.whole ? "a whole number" : "a number") + " from " + numberText(r.low) +
+           " to " + numberText(r.high);
+}
+
+std::optional<double> inRange(const Range& r, const json& j) {
+    if (r.whole && !FieldJson::wholeNumber(j)) return std::nullopt;
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!(d >= r.low && d <= r.high)) return std::nullopt;
+    return d;
 }
 
 OperationArg argOf(const json& j) {
     OperationArg arg;
-    if (j.is_number_integer()) {
+    if (const std::optional<long long> whole = FieldJson::wholeNumber(j)) {
         arg.kind = ArgKind::Int;
-        arg.integer = j.get<long long>();
+        arg.integer = *whole;
         arg.number = double(arg.integer);
-    } else if (j.is_number()) {
+    } else if (j.is_number() && !j.is_number_integer()) {
         arg.kind = ArgKind::Float;
         arg.number = j.get<double>();
     } else if (j.is_string()) {
@@ -57,8 +101,9 @@ OperationArg argOf(const json& j) {
 
 }  // namespace
 
-ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts)
-    : file_(std::move(file)), runner_(registerScripts) {}
+ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                         EngineOptions options)
+    : file_(std::move(file)), runner_(registerScripts, SettingsStore::inMemory(), options) {}
 
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
@@ -238,22 +283,15 @@ void ScenarioRun::act(const std::string& action, const json& step) {
 }
 
 void ScenarioRun::simple(const std::string& action, const json& value) {
-    if (action == "load" && value.is_string()) {
+    if (const Range* range = rangeOf(action)) {
+        if (const std::optional<double> number = inRange(*range, value))
+            numbered(action, *number);
+        else
+            fail("\"" + action + "\" must be " + rangeText(*range) + ", got " +
+                 FieldJson::show(value));
+    } else if (action == "load" && value.is_string()) {
         engine().loadScene(value.get<std::string>());
         runner_.frames(1);
-    } else if (action == "loadPosition" && value.is_number_integer()) {
-        engine().loadScene(value.get<int>());
-        runner_.frames(1);
-    } else if (action == "frameTime" && value.is_number() && value.get<double>() > 0) {
-        runner_.setFrameTime(value.get<double>());
-    } else if (action == "frames" && isCount(value)) {
-        runner_.frames(value.get<int>());
-    } else if (action == "physicsSteps" && isCount(value)) {
-        runner_.physicsSteps(value.get<int>());
-    } else if (action == "seconds" && value.is_number() && value.get<double>() >= 0) {
-        runner_.seconds(value.get<double>());
-    } else if (action == "clockSpeed" && value.is_number()) {
-        engine().clock().setSpeed(value.get<double>());
     } else if (action == "settings") {
         applySettings(value);
     } else if (action == "beginOverlap" || action == "endOverlap") {
@@ -270,18 +308,52 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
     }
 }
 
+// Runs an action whose number is in its range.
+void ScenarioRun::numbered(const std::string& action, double number) {
+    if (action == "loadPosition") {
+        engine().loadScene(int(number));
+        runner_.frames(1);
+    } else if (action == "frameTime") {
+        runner_.setFrameTime(number);
+    } else if (action == "frames") {
+        runner_.frames(int(number));
+    } else if (action == "physicsSteps") {
+        runner_.physicsSteps(int(number));
+    } else if (action == "seconds") {
+        seconds(number);
+    } else if (action == "clockSpeed") {
+        engine().clock().setSpeed(number);
+    }
+}
+
+// A wait of game time runs as many frames as it takes, which at a slow
+// clock and short frames could be without end.
+void ScenarioRun::seconds(double seconds) {
+    const double speed = engine().clock().speed();
+    const double perFrame = runner_.frameTime() * (speed > 0 ? speed : 1.0);
+    const double frames = seconds / perFrame;
+    if (frames > kMaxFrames) {
+        fail("\"seconds\": " + numberText(seconds) + " s would take " +
+             numberText(std::ceil(frames)) +
+             " frames at this frame time and clock speed, more than " + numberText(kMaxFrames));
+        return;
+    }
+    runner_.seconds(seconds);
+}
+
 void ScenarioRun::applySettings(const json& settings) {
     if (!settings.is_object()) {
         fail("settings must map keys to whole numbers, got " + FieldJson::show(settings));
         return;
     }
     for (auto& [key, value] : settings.items()) {
-        if (!value.is_number_integer() || value.get<long long>() != value.get<int32_t>()) {
+        const std::optional<long long> whole = FieldJson::wholeNumber(value);
+        if (!whole || *whole != int32_t(*whole)) {
             fail("setting \"" + key + "\" must be a 32-bit whole number, got " +
                  FieldJson::show(value));
             continue;
         }
-        engine().store().set(key, value.get<int32_t>());
+        engine().store().set(key, int32_t(*whole));
     }
 }
 
@@ -418,8 +490,9 @@ void ScenarioRun::input(const json& input) {
                       : key == "steer"  ? &in.steer
                                         : nullptr;
         bool* button = key == "handbrake" ? &in.handbrake : key == "boost" ? &in.boost : nullptr;
-        if (axis && value.is_number())
-            *axis = value.get<float>();
+        const std::optional<float> number = FieldJson::finiteFloat(value);
+        if (axis && number)
+            *axis = *number;
         else if (button && value.is_boolean())
             *button = value.get<bool>();
         else

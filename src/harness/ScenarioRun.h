@@ -19,7 +19,8 @@ namespace busline {
 
 class ScenarioRun {
   public:
-    ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts);
+    ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                EngineOptions options = {});
 
     // Reads and runs the scenario; the result holds its failures in step order.
     ScenarioRunner::Result run(const std::filesystem::path& path);
@@ -62,6 +63,8 @@ class ScenarioRun {
     void runStep(const nlohmann::json& step);
     void act(const std::string& action, const nlohmann::json& step);
     void simple(const std::string& action, const nlohmann::json& value);
+    void numbered(const std::string& action, double number);
+    void seconds(double seconds);
     void applySettings(const nlohmann::json& settings);
     void setLinks(const nlohmann::json& links);
     void move(const nlohmann::json& step);

@@ -13,7 +13,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
 #include "platform/view/Camera.h"
+#include "platform/view/ParticleEffect.h"
 #include "platform/view/Visual.h"
 
 namespace busline {
@@ -25,12 +27,14 @@ void registerPlatformComponents(ScriptRegistry& registry) {
         .add<Camera>("Camera")
         .add<ChaseCamera>("ChaseCamera")
         .add<Collider>("Collider")
+        .add<ParticleEffect>("ParticleEffect")
         .add<PathContainer>("PathContainer")
         .add<PathMover>("PathMover")
         .add<RigidBody>("RigidBody")
         .add<Slider>("Slider")
         .add<Sprite>("Sprite")
         .add<TextLabel>("TextLabel")
+        .add<UiRect>("UiRect")
         .add<VehicleController>("VehicleController")
         .add<Visual>("Visual");
 }

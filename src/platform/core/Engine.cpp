@@ -1,7 +1,6 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "platform/core/Collider.h"
 
@@ -172,6 +171,7 @@ void Engine::runPhysicsSteps() {
 void Engine::pollInput(bool forStep) {
     if (!input_) return;
     StepInput in;
+    pollingForStep_ = forStep;
     input_->poll(*this, in);
     if (forStep) controls_.setInput(in.drive);
     for (const std::string& path : in.presses) pressPath(path);
@@ -468,7 +468,6 @@ void Engine::reportContentError(const Component* where, std::string_view during,
                        std::string(during) + ": " + std::string(what);
     // A fault in a per-frame callback would otherwise repeat every frame.
     if (!firstReportInScene(line)) return;
-    std::cerr << line << '\n';
     log_.write(line);
     errors_.push_back(std::move(line));
 }

@@ -87,6 +87,9 @@ class Engine {
     // frame that runs none). Not owned; nullptr for no player.
     void setInput(InputSource* source) { input_ = source; }
     InputSource* input() const { return input_; }
+    // While the input source is polled: whether for a physics step (true) or
+    // for a frame that runs none.
+    bool pollingForStep() const { return pollingForStep_; }
     // What a game key does: the game's table, installed with it.
     void setKeyHandler(std::function<void(Engine&, GameKey)> handler) {
         keys_ = std::move(handler);
@@ -211,6 +214,7 @@ class Engine {
     std::set<std::string, std::less<>> reportedInScene_;
     std::function<void(const Engine&)> render_;
     InputSource* input_ = nullptr;
+    bool pollingForStep_ = false;
     std::function<void(Engine&, GameKey)> keys_;
     bool audioPaused_ = false;
     bool keepAwake_ = false;

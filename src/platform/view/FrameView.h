@@ -44,8 +44,10 @@ enum class WidgetKind { Panel, Button, Label, Slider, Sprite };
 struct WidgetView {
     std::string path;
     WidgetKind kind = WidgetKind::Panel;
-    // Place on a 1280 x 720 reference screen, top-left origin, in pixels.
+    // Place on a 1280 x 720 reference screen, top-left origin, in pixels,
+    // and the screen point it is pinned to (0..1) when the window is another shape.
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float anchorX = 0.5f, anchorY = 0.5f;
     std::string text;
     Color color;
     bool interactable = true;
@@ -67,6 +69,12 @@ struct FrameView {
     std::vector<ObjectView> objects;
     std::vector<WidgetView> widgets;  // in drawing order, back to front
     std::vector<ParticleView> particles;
+    // Where the current checkpoints of the route stand (a renderer marks them from afar).
+    std::vector<Vec3> targets;
+    // The player's bus, when one is live: where it is and how fast it goes.
+    bool hasBus = false;
+    Vec3 busPosition{0.0f};
+    float busSpeedKmh = 0.0f;
 };
 
 }  // namespace busline

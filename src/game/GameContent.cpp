@@ -1,11 +1,11 @@
-#include "app/GameContent.h"
+#include "game/GameContent.h"
 
 #include <fstream>
 #include <system_error>
 
 #include "platform/content/SceneFile.h"
 
-namespace busline::app {
+namespace busline {
 
 namespace fs = std::filesystem;
 
@@ -66,4 +66,4 @@ void GameContent::install(Engine& engine, std::function<void(const Scene&)> buil
         problems.push_back(std::move(p));
 }
 
-}  // namespace busline::app
+}  // namespace busline

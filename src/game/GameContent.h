@@ -11,7 +11,7 @@
 
 #include "platform/core/Engine.h"
 
-namespace busline::app {
+namespace busline {
 
 class GameContent {
   public:
@@ -37,4 +37,4 @@ class GameContent {
     std::vector<std::string> scenes_;
 };
 
-}  // namespace busline::app
+}  // namespace busline

@@ -1,4 +1,4 @@
-#include "app/GameScripts.h"
+#include "game/GameScripts.h"
 
 #include "bus_events/BusEventScripts.h"
 #include "characters/CharacterScripts.h"

@@ -1,0 +1,178 @@
+#include "platform/view/FrameViewBuilder.h"
+
+#include <memory>
+
+#include "platform/core/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/ChaseCamera.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
+#include "platform/view/Camera.h"
+#include "platform/view/ParticleEffect.h"
+#include "platform/view/Visual.h"
+
+namespace busline {
+
+namespace {
+
+// The default view of a scene with no camera: behind and above the bus.
+constexpr float kDefaultDistance = 14.0f;
+constexpr float kDefaultHeight = 5.0f;
+
+bool live(const Component& c) {
+    return c.isActiveAndEnabled();
+}
+
+template <class T>
+const T* liveComponent(const SceneObject& o) {
+    const T* c = o.get<T>();
+    return c && live(*c) ? c : nullptr;
+}
+
+// Looks and colliders do not move an object; any other component may.
+bool carriesOnlyScenery(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (!dynamic_cast<const Visual*>(c.get()) && !dynamic_cast<const Collider*>(c.get()))
+            return false;
+    return true;
+}
+
+bool moves(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (!carriesOnlyScenery(*p)) return true;
+    return false;
+}
+
+void viewFrom(const SceneObject& o, CameraView& camera) {
+    camera.path = o.path();
+    camera.position = o.position();
+    camera.rotation = o.rotation();
+}
+
+void lens(const Camera& c, CameraView& camera) {
+    camera.fieldOfView = c.fieldOfView;
+    camera.nearClip = c.nearClip;
+    camera.farClip = c.farClip;
+}
+
+WidgetKind kindOf(const SceneObject& o) {
+    if (liveComponent<Button>(o)) return WidgetKind::Button;
+    if (liveComponent<Slider>(o)) return WidgetKind::Slider;
+    if (liveComponent<TextLabel>(o)) return WidgetKind::Label;
+    if (liveComponent<Sprite>(o)) return WidgetKind::Sprite;
+    return WidgetKind::Panel;
+}
+
+void fillWidget(const SceneObject& o, const UiRect& place, WidgetView& w) {
+    ScreenRect r;
+    place.place(r);
+    w.path = o.path();
+    w.kind = kindOf(o);
+    w.x = r.x, w.y = r.y, w.width = r.width, w.height = r.height;
+    w.anchorX = r.anchorX, w.anchorY = r.anchorY;
+    const TextLabel* label = liveComponent<TextLabel>(o);
+    // A label's caption names what it shows ("Points 1200").
+    if (!label)
+        w.text = place.caption;
+    else
+        w.text = place.caption.empty() ? label->text : place.caption + "  " + label->text;
+    const Sprite* sprite = liveComponent<Sprite>(o);
+    w.color = sprite ? sprite->color : Color{};
+    const Button* button = liveComponent<Button>(o);
+    w.interactable = !button || button->interactable;
+    if (const Slider* s = liveComponent<Slider>(o)) {
+        w.value = s->value();
+        w.minValue = s->minValue;
+        w.maxValue = s->maxValue;
+    }
+}
+
+void fillObject(const SceneObject& o, const Visual& v, std::uint64_t id, ObjectView& out) {
+    out.id = id;
+    out.position = o.position();
+    out.rotation = o.rotation();
+    out.scale = Vec3{1.0f};
+    out.shape = v.shapeKind();
+    out.size = v.size;
+    out.center = v.center;
+    out.color = v.color;
+    out.texture = v.texture;
+    out.castsShadow = v.castsShadow;
+    out.emissive = v.emissive;
+    out.moves = moves(o);
+}
+
+bool isTarget(const SceneObject& o, const std::string& root) {
+    if (!o.children().empty() || !o.parent()) return false;
+    const SceneObject* top = &o;
+    while (top->parent()) top = top->parent();
+    return top != &o && top->name() == root;
+}
+
+}  // namespace
+
+std::uint64_t FrameViewBuilder::idOf(const SceneObject& o) {
+    auto [it, added] = ids_.try_emplace(&o, Known{o.weak_from_this(), 0});
+    // A new object at the address of a gone one gets a new id.
+    if (added || it->second.object.expired()) it->second = Known{o.weak_from_this(), nextId_++};
+    return it->second.id;
+}
+
+void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
+    view.objects.clear();
+    view.widgets.clear();
+    view.particles.clear();
+    view.targets.clear();
+    view.camera = CameraView{};
+    view.hasBus = false;
+    view.busSpeedKmh = 0.0f;
+    view.gameTime = engine.clock().time();
+    const Scene* scene = engine.currentScene();
+    if (!scene) {
+        view.scene.clear();
+        view.sky.clear();
+        return;
+    }
+    if (scene_ != scene) ids_.clear();
+    scene_ = scene;
+    view.scene = scene->name();
+    view.sky = scene->skyMaterial();
+
+    const Camera* best = nullptr;
+    const ChaseCamera* chase = nullptr;
+    for (const SceneObject* o : scene->allObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (const Visual* v = liveComponent<Visual>(*o))
+            fillObject(*o, *v, idOf(*o), view.objects.emplace_back());
+        if (const UiRect* r = liveComponent<UiRect>(*o))
+            fillWidget(*o, *r, view.widgets.emplace_back());
+        if (const Camera* c = liveComponent<Camera>(*o); c && (!best || c->depth >= best->depth))
+            best = c;
+        if (!chase) chase = liveComponent<ChaseCamera>(*o);
+        if (const ParticleEffect* p = liveComponent<ParticleEffect>(*o))
+            view.particles.push_back({o->path(), o->position(), p->color, p->radius});
+        if (isTarget(*o, targetRoot)) view.targets.push_back(o->position());
+        if (!view.hasBus && o->compareTag(busTag)) {
+            view.hasBus = true;
+            view.busPosition = o->position();
+            if (const VehicleController* vc = liveComponent<VehicleController>(*o))
+                view.busSpeedKmh = vc->speedKmh();
+            view.camera.position =
+                o->position() - o->forward() * kDefaultDistance + Vec3{0.0f, kDefaultHeight, 0.0f};
+            view.camera.rotation =
+                lookRotation(o->position() - view.camera.position, kWorldUp, view.camera.rotation);
+        }
+    }
+    if (best) {
+        viewFrom(best->object(), view.camera);
+        lens(*best, view.camera);
+    } else if (chase) {
+        viewFrom(chase->object(), view.camera);
+    }
+}
+
+}  // namespace busline

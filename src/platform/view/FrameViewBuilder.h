@@ -1,0 +1,47 @@
+// Fills a FrameView from the engine as it is after lateUpdate. Only a front
+// end builds views, so a headless run pays nothing for them.
+//
+// The camera is the live Camera with the highest depth (the last in scene
+// order among equals); without one, a live ChaseCamera's object with the
+// default lens; without that, a view from behind and above the player's bus.
+// Objects carry their world transform; an object "moves" unless it and all
+// its ancestors carry nothing but looks and colliders. Widgets are the live
+// objects with a UiRect, parents before children (back to front); an object
+// hidden in the hierarchy hides everything under it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/view/FrameView.h"
+
+namespace busline {
+
+class Engine;
+class SceneObject;
+
+class FrameViewBuilder {
+  public:
+    // Root object whose live descendants without children are the route's
+    // current checkpoints.
+    std::string targetRoot = "Checkpoints";
+    // The tag of the player's bus.
+    std::string busTag = "Player";
+
+    // Refills `view`; its vectors keep their capacity from frame to frame.
+    void build(const Engine& engine, FrameView& view);
+
+  private:
+    struct Known {
+        std::weak_ptr<const SceneObject> object;
+        std::uint64_t id;
+    };
+    std::uint64_t idOf(const SceneObject& o);
+
+    std::unordered_map<const SceneObject*, Known> ids_;
+    std::uint64_t nextId_ = 1;
+    const void* scene_ = nullptr;
+};
+
+}  // namespace busline
