@@ -48,9 +48,16 @@ double gameSecondsPerWallSecond() {
     run.engine().registerScene("GamePlay", groundedGamePlay);
     autopilot::Autopilot pilot;
     run.engine().setInput(&pilot);
-    autopilot::LevelRun level(run.engine(), [&] { run.frames(1); });
+    autopilot::openLevel(run.store(), kLevel, 0);
+    autopilot::LevelRun level(
+        run.engine(),
+        [&] {
+            run.engine().loadScene("GamePlay");
+            run.frames(1);
+        },
+        [&] { run.frames(1); });
     const auto start = std::chrono::steady_clock::now();
-    const autopilot::LevelOutcome outcome = level.play(kLevel, 0);
+    const autopilot::LevelOutcome outcome = level.play();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome.completed && wall > 0.0 ? outcome.gameTime / wall : 0.0;

@@ -8,21 +8,24 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "game/Fnv1a.h"
+#include "game/Game.h"
 #include "game/GameContent.h"
-#include "game/GameScripts.h"
+#include "game/RecordingInput.h"
+#include "game/RecordingWriter.h"
+#include "game/Replay.h"
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
-#include "harness/HeadlessRunner.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
-#include "platform/physics/bullet/BulletPhysics.h"
 
 namespace busline::app {
 
@@ -31,11 +34,14 @@ namespace {
 namespace fs = std::filesystem;
 using autopilot::LevelOutcome;
 
-constexpr float kFrameTime = 0.02f;
+constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
 constexpr int kLevels = 40;
 constexpr const char* kOutcomePrefix = "outcome: ";
 constexpr const char* kNoRoad = "no road yet";
+constexpr const char* kGamePlay = "GamePlay";
+// The exit status of a level that has no road to drive yet.
+constexpr int kExitNoRoad = 2;
 
 SettingsStore openStore(const LevelPlayOptions& o) {
     if (o.dataDir.empty()) return SettingsStore::inMemory();
@@ -81,55 +87,64 @@ bool levelHasRoad(const Engine& engine) {
 }  // namespace
 
 int playLevel(const LevelPlayOptions& o) {
-    GameContent content(GameContent::locate(o.content));
-    std::vector<std::string> problems;
-    if (!content.read(problems)) {
-        for (const std::string& p : problems) std::cerr << p << '\n';
-        return 1;
-    }
-    HeadlessRunner runner(registerGameScripts, openStore(o));
-    runner.setFrameTime(kFrameTime);
-    Engine& engine = runner.engine();
-    engine.setPhysics(std::make_unique<BulletPhysics>());
+    GameOptions options;
+    options.content = GameContent::locate(o.content);
+    options.store = openStore(o);
+    options.startScene = kGamePlay;
+    options.frameTime = kFrameTime;
+    Game game(std::move(options));
+    for (const std::string& p : game.problems()) std::cerr << p << '\n';
+    Engine& engine = game.engine();
+    autopilot::openLevel(engine.store(), o.level, o.bus);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
-    content.install(
-        engine, [&](const Scene& scene) { narrator.sceneBuilt(scene); }, problems);
-    for (const std::string& p : problems) std::cerr << p << '\n';
+    game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
     autopilot::Autopilot pilot;
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     const bool byMonkey = o.monkey >= 0;
-    engine.setInput(byMonkey ? static_cast<InputSource*>(&monkey) : &pilot);
-    if (!o.quiet) {
-        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
-                  << ", played by "
-                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
-                               : "the autopilot")
-                  << "\n  content: " << content.folder().string() << "\n\n";
+    InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
+    std::optional<RecordingWriter> writer;
+    std::optional<RecordingInput> recorder;
+    if (!o.record.empty()) {
+        std::string problem;
+        const std::optional<RecordingHeader> header = Replay::header(game, o.level, o.bus, "", problem);
+        if (!header) {
+            std::cerr << problem << '\n';
+            return 1;
+        }
+        writer.emplace(o.record, *header);
+        recorder.emplace(player, *writer);
+        player = &*recorder;
     }
-    autopilot::LevelRun run(
-        engine, [&] { runner.frames(1); },
-        [&] {
-            for (const std::string& note : pilot.takeNotes()) narrator.note(note);
-            narrator.poll();
-        });
-    LevelOutcome outcome;
+    game.setInput(player);
+    if (!o.quiet) {
+        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus << ", played by "
+                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")" : "the autopilot")
+                  << "\n  content: " << game.contentFolder().string() << "\n\n";
+    }
+    autopilot::LevelRun run(engine, [&] { game.start(); }, [&] { game.frame(); }, [&] {
+        for (const std::string& note : pilot.takeNotes()) narrator.note(note);
+        narrator.poll();
+    });
+    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    narrator.finish();
+    const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
+    if (writer && !writer->finish(game.stateHash())) {
+        std::cerr << writer->problem() << '\n';
+        return 1;
+    }
     if (byMonkey) {
-        outcome = run.play(o.level, o.bus, o.seconds);
-        narrator.finish();
-        std::cout << kOutcomePrefix << "monkey played " << o.seconds << " s, "
+        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s, "
                   << monkey.pressesMade() << " presses; the level "
-                  << autopilot::describeOutcome(outcome) << '\n';
-        // The soak passes when nothing broke: the store still reads back.
+                  << autopilot::describeOutcome(outcome) << hash << '\n';
+        // The soak passes when nothing broke: the store still takes saves.
         return engine.store().everySaveFailed() ? 1 : 0;
     }
-    outcome = run.play(o.level, o.bus);
-    narrator.finish();
     if (!outcome.completed && !levelHasRoad(engine)) {
-        std::cout << kOutcomePrefix << kNoRoad << '\n';
-        return 2;
+        std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
+        return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << '\n';
+    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
     return outcome.completed ? 0 : 1;
 }
 
@@ -194,13 +209,13 @@ int playAllLevels(const LevelPlayOptions& o) {
     int passed = 0, failed = 0;
     std::printf("%-6s %-4s %s\n", "level", "bus", "outcome");
     for (const Job& job : jobs) {
-        if (job.status == 2) continue;
+        if (job.status == kExitNoRoad) continue;
         std::printf("%-6d %-4d %s\n", job.level, job.bus, job.line.c_str());
         (job.status == 0 ? passed : failed)++;
     }
     std::vector<int> without;
     for (const Job& job : jobs)
-        if (job.status == 2 && (without.empty() || without.back() != job.level))
+        if (job.status == kExitNoRoad && (without.empty() || without.back() != job.level))
             without.push_back(job.level);
     if (!without.empty()) {
         std::string list;

@@ -1,4 +1,4 @@
-// `busline play --level N --bus B --headless [--monkey SEED [--seconds S]]`
+// `busline play --level N --bus B --headless [--monkey SEED [--seconds S]] [--record FILE]`
 // and `busline play --all --headless`: one level played by the autopilot
 // (or by a seeded monkey), told by the narrator and closed by one outcome
 // line; or every level with every bus, each in its own process, as a table.
@@ -18,6 +18,7 @@ struct LevelPlayOptions {
     bool headless = true;
     std::string content;
     std::string dataDir;  // empty: settings in memory
+    std::string record;   // a file to record the run in; empty: none
 };
 
 int playLevel(const LevelPlayOptions& options);

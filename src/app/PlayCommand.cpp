@@ -167,6 +167,7 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--monkey", level->monkey,
                         "Random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
+    command->add_option("--record", level->record, "Record the level's run in this file, for busline replay");
     command->add_flag("--headless", level->headless, "No window (the only way there is so far)");
     command->callback([o, level, one, all, &status] {
         level->quiet = o->quiet;

@@ -52,17 +52,21 @@ void openLevel(SettingsStore& store, int level, int bus) {
             store.set(mode.counter, std::max(store.get(mode.counter), level - mode.first + 1));
 }
 
-LevelRun::LevelRun(Engine& engine, std::function<void()> frame, std::function<void()> afterFrame)
-    : engine_(engine), frame_(std::move(frame)), afterFrame_(std::move(afterFrame)) {}
+LevelRun::LevelRun(Engine& engine, std::function<void()> start, std::function<void()> frame,
+                   std::function<void()> afterFrame)
+    : engine_(engine),
+      start_(std::move(start)),
+      frame_(std::move(frame)),
+      afterFrame_(std::move(afterFrame)) {}
 
-LevelOutcome LevelRun::play(int level, int bus, double limit) {
-    openLevel(engine_.store(), level, bus);
-    engine_.loadScene(kGamePlay);
+LevelOutcome LevelRun::play(double limit) {
     const int loads = engine_.sceneLoads();
-    frame_();
+    start_();
     if (afterFrame_) afterFrame_();
     const double started = engine_.clock().time();
-    if (engine_.sceneLoads() == loads || !GameManager::_Instance) {
+    const Scene* scene = engine_.currentScene();
+    if (engine_.sceneLoads() == loads || !scene || scene->name() != kGamePlay ||
+        !GameManager::_Instance) {
         LevelOutcome none;
         none.reason = "the scene \"GamePlay\" did not load";
         return none;

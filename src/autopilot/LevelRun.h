@@ -1,9 +1,9 @@
-// One level played to its end on a game's engine: the store is prepared so
-// the level is open and chosen with the bus, the gameplay scene is loaded
-// straight away (as the menu does three seconds after a level button), and
-// frames run until the complete or failed screen shows, or until the
-// countdown and a margin are long gone. Whoever plays is the engine's input
-// source; the run only watches.
+// One level played to its end on a game's engine: with the store prepared by
+// openLevel (the level open and chosen with the bus), the gameplay scene is
+// started straight away (as the menu does three seconds after a level
+// button), and frames run until the complete or failed screen shows, or
+// until the countdown and a margin are long gone. Whoever plays is the
+// engine's input source; the run only watches.
 #pragma once
 
 #include <functional>
@@ -27,13 +27,14 @@ void openLevel(SettingsStore& store, int level, int bus);
 
 class LevelRun {
   public:
-    // `frame` runs one frame of the game; `afterFrame` (may be empty) is
-    // called after each, for a narrator.
-    LevelRun(Engine& engine, std::function<void()> frame, std::function<void()> afterFrame = {});
+    // `start` loads "GamePlay" and runs its first frame; `frame` runs one
+    // frame of the game; `afterFrame` (may be empty) is called after each,
+    // for a narrator.
+    LevelRun(Engine& engine, std::function<void()> start, std::function<void()> frame,
+             std::function<void()> afterFrame = {});
 
-    // Loads "GamePlay" with `level` and `bus` and plays until the level ends
-    // or `limit` game seconds have passed.
-    LevelOutcome play(int level, int bus, double limit = kDefaultLimit);
+    // Starts the level and plays until it ends or `limit` game seconds have passed.
+    LevelOutcome play(double limit = kDefaultLimit);
 
     // The countdown's four minutes and half a minute more.
     static constexpr double kDefaultLimit = 270.0;
@@ -42,6 +43,7 @@ class LevelRun {
     LevelOutcome outcome(double started) const;
 
     Engine& engine_;
+    std::function<void()> start_;
     std::function<void()> frame_;
     std::function<void()> afterFrame_;
 };
