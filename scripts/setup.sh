@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests build against, but only
 # the ones that are missing, so a second run costs nothing. Works as root and,
-# for a normal user, through sudo.
+# for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
+# which only the fuzz build needs.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libcli11-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

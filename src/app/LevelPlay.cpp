@@ -12,17 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "app/Narrator.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/MonkeyInput.h"
+#include "autopilot/RoutePlan.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
 #include "game/RecordingInput.h"
 #include "game/RecordingWriter.h"
 #include "game/Replay.h"
-#include "app/Narrator.h"
-#include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
-#include "autopilot/MonkeyInput.h"
-#include "autopilot/RoutePlan.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
@@ -107,7 +107,8 @@ int playLevel(const LevelPlayOptions& o) {
     std::optional<RecordingInput> recorder;
     if (!o.record.empty()) {
         std::string problem;
-        const std::optional<RecordingHeader> header = Replay::header(game, o.level, o.bus, "", problem);
+        const std::optional<RecordingHeader> header =
+            Replay::header(game, o.level, o.bus, "", problem);
         if (!header) {
             std::cerr << problem << '\n';
             return 1;
@@ -118,15 +119,20 @@ int playLevel(const LevelPlayOptions& o) {
     }
     game.setInput(player);
     if (!o.quiet) {
-        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus << ", played by "
-                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")" : "the autopilot")
+        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
+                  << ", played by "
+                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
+                               : "the autopilot")
                   << "\n  content: " << game.contentFolder().string() << "\n\n";
     }
-    autopilot::LevelRun run(engine, [&] { game.start(); }, [&] { game.frame(); }, [&] {
-        for (const std::string& note : pilot.takeNotes()) narrator.note(note);
-        narrator.poll();
-    });
-    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    autopilot::LevelRun run(
+        engine, [&] { game.start(); }, [&] { game.frame(); },
+        [&] {
+            for (const std::string& note : pilot.takeNotes()) narrator.note(note);
+            narrator.poll();
+        });
+    const LevelOutcome outcome =
+        run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
     narrator.finish();
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
     if (writer && !writer->finish(game.stateHash())) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 
 #include "harness/ScenarioExpectations.h"
 #include "platform/content/FieldJson.h"
@@ -11,7 +12,6 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ScenePaths.h"
-#include "platform/physics/bullet/BulletPhysics.h"
 #include "platform/ui/Button.h"
 
 namespace busline {
@@ -103,13 +103,34 @@ OperationArg argOf(const json& j) {
 
 ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
                          EngineOptions options)
-    : file_(std::move(file)), runner_(registerScripts, SettingsStore::inMemory(), options) {}
+    : file_(std::move(file)), registerScripts_(registerScripts), options_(options) {}
+
+ScenarioRun::ScenarioRun(std::string file, Game& game)
+    : file_(std::move(file)),
+      game_(&game),
+      runner_(std::make_unique<HeadlessRunner>(game.engine())) {}
+
+void ScenarioRun::prepare(const json& scenario) {
+    if (runner_) return;
+    const bool physics = scenario.is_object() && scenario.value("physics", json()) == true;
+    if (!physics) {
+        runner_ =
+            std::make_unique<HeadlessRunner>(registerScripts_, SettingsStore::inMemory(), options_);
+        return;
+    }
+    GameOptions o;
+    o.echoLog = options_.echoLog;
+    o.moreScripts = registerScripts_;
+    ownGame_ = std::make_unique<Game>(std::move(o));
+    runner_ = std::make_unique<HeadlessRunner>(ownGame_->engine());
+}
 
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
     const std::string where = step_ > 0 ? "step " + std::to_string(step_) + ": " : "";
-    failures_.push_back(
-        {step_, file_ + ": " + where + text + (note_.empty() ? "" : " [" + note_ + "]")});
+    failures_.push_back({step_,
+                         file_ + ": " + where + text + (note_.empty() ? "" : " [" + note_ + "]"),
+                         failures_.size()});
 }
 
 void ScenarioRun::check(bool ok, const std::string& subject, const std::string& expected,
@@ -122,11 +143,13 @@ void ScenarioRun::check(bool ok, const std::string& subject, const std::string& 
 
 bool ScenarioRun::allowOnly(const json& j, std::initializer_list<const char*> allowed) {
     bool ok = true;
-    for (auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             fail("unknown key \"" + key + "\"");
             ok = false;
         }
+    }
     return ok;
 }
 
@@ -175,6 +198,7 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         }
         return result_;
     }
+    prepare(scenario);
     if (setUp(scenario, path.parent_path())) {
         const json& steps = scenario["steps"];
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -184,8 +208,10 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         }
     }
     reportUnclaimedErrors();
-    std::stable_sort(failures_.begin(), failures_.end(),
-                     [](const Failure& a, const Failure& b) { return a.step < b.step; });
+    // By step, and in the order they came within one.
+    std::sort(failures_.begin(), failures_.end(), [](const Failure& a, const Failure& b) {
+        return std::tie(a.step, a.order) < std::tie(b.step, b.order);
+    });
     for (Failure& f : failures_) result_.failures.push_back(std::move(f.text));
     return result_;
 }
@@ -197,8 +223,9 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
     }
     allowOnly(scenario,
               {"scenes", "sceneList", "physics", "frameTime", "settings", "links", "steps"});
-    if (scenario.contains("scenes")) registerScenes(scenario["scenes"], folder);
-    if (auto list = scenario.find("sceneList"); list != scenario.end()) {
+    const bool onContent = game_ && !game_->contentFolder().empty();
+    if (scenario.contains("scenes") && !onContent) registerScenes(scenario["scenes"], folder);
+    if (auto list = scenario.find("sceneList"); list != scenario.end() && !onContent) {
         if (list->is_array() &&
             std::all_of(list->begin(), list->end(), [](const json& n) { return n.is_string(); }))
             engine().setSceneList(list->get<std::vector<std::string>>());
@@ -206,16 +233,14 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
             fail("\"sceneList\" must be a list of scene names");
     }
     if (auto physics = scenario.find("physics"); physics != scenario.end()) {
-        if (!physics->is_boolean())
-            fail("\"physics\" must be true or false");
-        else if (physics->get<bool>())
-            engine().setPhysics(std::make_unique<BulletPhysics>());
+        if (!physics->is_boolean()) fail("\"physics\" must be true or false");
     }
     if (auto frame = scenario.find("frameTime"); frame != scenario.end())
         simple("frameTime", *frame);
-    if (auto settings = scenario.find("settings"); settings != scenario.end())
+    if (auto settings = scenario.find("settings"); settings != scenario.end() && !onContent)
         applySettings(*settings);
-    if (auto links = scenario.find("links"); links != scenario.end()) setLinks(*links);
+    if (auto links = scenario.find("links"); links != scenario.end() && !onContent)
+        setLinks(*links);
     noteNewErrors();
     return true;
 }
@@ -250,6 +275,7 @@ void ScenarioRun::runStep(const json& step) {
     }
     if (auto note = step.find("note"); note != step.end() && note->is_string())
         note_ = note->get<std::string>();
+    if (!note_.empty() && noteWatcher_) noteWatcher_(note_);
     std::vector<std::string> actions;
     for (auto& [key, value] : step.items())
         if (isAction(key)) actions.push_back(key);
@@ -291,7 +317,7 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
                  FieldJson::show(value));
     } else if (action == "load" && value.is_string()) {
         engine().loadScene(value.get<std::string>());
-        runner_.frames(1);
+        runner_->frames(1);
     } else if (action == "settings") {
         applySettings(value);
     } else if (action == "beginOverlap" || action == "endOverlap") {
@@ -312,13 +338,13 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
 void ScenarioRun::numbered(const std::string& action, double number) {
     if (action == "loadPosition") {
         engine().loadScene(int(number));
-        runner_.frames(1);
+        runner_->frames(1);
     } else if (action == "frameTime") {
-        runner_.setFrameTime(number);
+        runner_->setFrameTime(number);
     } else if (action == "frames") {
-        runner_.frames(int(number));
+        runner_->frames(int(number));
     } else if (action == "physicsSteps") {
-        runner_.physicsSteps(int(number));
+        runner_->physicsSteps(int(number));
     } else if (action == "seconds") {
         seconds(number);
     } else if (action == "clockSpeed") {
@@ -330,7 +356,7 @@ void ScenarioRun::numbered(const std::string& action, double number) {
 // clock and short frames could be without end.
 void ScenarioRun::seconds(double seconds) {
     const double speed = engine().clock().speed();
-    const double perFrame = runner_.frameTime() * (speed > 0 ? speed : 1.0);
+    const double perFrame = runner_->frameTime() * (speed > 0 ? speed : 1.0);
     const double frames = seconds / perFrame;
     if (frames > kMaxFrames) {
         fail("\"seconds\": " + numberText(seconds) + " s would take " +
@@ -338,7 +364,7 @@ void ScenarioRun::seconds(double seconds) {
              " frames at this frame time and clock speed, more than " + numberText(kMaxFrames));
         return;
     }
-    runner_.seconds(seconds);
+    runner_->seconds(seconds);
 }
 
 void ScenarioRun::applySettings(const json& settings) {

@@ -170,6 +170,15 @@ TEST(Links, OnlyWebAddressesFromSettingsAreOpened) {
     EXPECT_TRUE(log.contains("link \"unset\" has no address set"));
 }
 
+TEST(Links, ALinkFileThatIsNotAFileIsOneProblem) {
+    for (const char* path : {"/dev/zero", "/", "/nonexistent/links.txt"}) {
+        ExternalLinks links;
+        const std::vector<std::string> problems = links.loadFile(path);
+        ASSERT_EQ(problems.size(), 1u) << path;
+        EXPECT_NE(problems[0].find(path), std::string::npos) << problems[0];
+    }
+}
+
 TEST(Links, AnOpenerThatCannotStartIsRefusedAndLogged) {
     ExternalLinks links;
     DebugLog log;

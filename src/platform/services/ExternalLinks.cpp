@@ -1,6 +1,7 @@
 #include "platform/services/ExternalLinks.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -70,6 +71,12 @@ std::string ExternalLinks::address(std::string_view name) const {
 
 std::vector<std::string> ExternalLinks::loadFile(const std::string& path) {
     std::vector<std::string> problems;
+    // A folder, device or FIFO under the name is refused before it is opened.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        problems.push_back("cannot read link settings \"" + path + "\": not a file");
+        return problems;
+    }
     std::ifstream in(path);
     if (!in) {
         problems.push_back("cannot read link settings \"" + path + "\"");
