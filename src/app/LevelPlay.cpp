@@ -131,6 +131,7 @@ int playLevel(const LevelPlayOptions& o) {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
             narrator.poll();
         });
+    if (!byMonkey) run.setPlayable(levelHasRoad);
     const LevelOutcome outcome =
         run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
     narrator.finish();
@@ -146,7 +147,7 @@ int playLevel(const LevelPlayOptions& o) {
         // The soak passes when nothing broke: the store still takes saves.
         return engine.store().everySaveFailed() ? 1 : 0;
     }
-    if (!outcome.completed && !levelHasRoad(engine)) {
+    if (!outcome.playable) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }

@@ -71,6 +71,12 @@ LevelOutcome LevelRun::play(double limit) {
         none.reason = "the scene \"GamePlay\" did not load";
         return none;
     }
+    if (playable_ && !playable_(engine_)) {
+        LevelOutcome none = outcome(started);
+        none.playable = false;
+        none.reason = "nothing to drive";
+        return none;
+    }
     while (!ended() && engine_.clock().time() - started < limit) {
         frame_();
         if (afterFrame_) afterFrame_();

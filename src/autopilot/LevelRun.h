@@ -18,7 +18,8 @@ struct LevelOutcome {
     std::string reason;     // why it did not complete; empty when it did
     double gameTime = 0.0;  // game seconds from the level's start to its end
     double countdownLeft = 0.0;
-    int stopsServed = 0;  // stops whose volume served the bus
+    int stopsServed = 0;   // stops whose volume served the bus
+    bool playable = true;  // false: the level was not played, having nothing to drive
 };
 
 // Stores what the menu would: the level and bus chosen, the level's button
@@ -33,6 +34,11 @@ class LevelRun {
     LevelRun(Engine& engine, std::function<void()> start, std::function<void()> frame,
              std::function<void()> afterFrame = {});
 
+    // Asked once the level has started; a level it refuses is not played.
+    void setPlayable(std::function<bool(const Engine&)> playable) {
+        playable_ = std::move(playable);
+    }
+
     // Starts the level and plays until it ends or `limit` game seconds have passed.
     LevelOutcome play(double limit = kDefaultLimit);
 
@@ -46,6 +52,7 @@ class LevelRun {
     std::function<void()> start_;
     std::function<void()> frame_;
     std::function<void()> afterFrame_;
+    std::function<bool(const Engine&)> playable_;
 };
 
 // The outcome as one line: "complete" or "failed (reason)", game time,
