@@ -84,6 +84,20 @@ bool levelHasRoad(const Engine& engine) {
     return false;
 }
 
+// The soak passes when nothing broke the player's progress: saves reached the
+// store, and a stored file opens again without a problem.
+bool storeStillSound(const SettingsStore& store) {
+    if (store.everySaveFailed()) {
+        std::cerr << "every save failed\n";
+        return false;
+    }
+    if (store.file().empty()) return true;
+    const SettingsStore again(store.file());
+    for (const std::string& m : again.messages())
+        std::cerr << store.file().string() << ": " << m << '\n';
+    return again.messages().empty();
+}
+
 }  // namespace
 
 int playLevel(const LevelPlayOptions& o) {
@@ -141,11 +155,11 @@ int playLevel(const LevelPlayOptions& o) {
         return 1;
     }
     if (byMonkey) {
-        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s, "
-                  << monkey.pressesMade() << " presses; the level "
-                  << autopilot::describeOutcome(outcome) << hash << '\n';
-        // The soak passes when nothing broke: the store still takes saves.
-        return engine.store().everySaveFailed() ? 1 : 0;
+        const Scene* scene = engine.currentScene();
+        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
+                  << monkey.pressesMade() << " presses, ended in scene \""
+                  << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
+        return storeStillSound(engine.store()) ? 0 : 1;
     }
     if (!outcome.playable) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';

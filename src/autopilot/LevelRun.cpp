@@ -77,7 +77,11 @@ LevelOutcome LevelRun::play(double limit) {
         none.reason = "nothing to drive";
         return none;
     }
-    while (!ended() && engine_.clock().time() - started < limit) {
+    // A game paused for good would never reach the limit in game time; real
+    // time bounds the run too.
+    const double realStarted = engine_.clock().realTime();
+    while (!ended() && engine_.clock().time() - started < limit &&
+           engine_.clock().realTime() - realStarted < kRealTimeAllowance * limit) {
         frame_();
         if (afterFrame_) afterFrame_();
     }

@@ -44,6 +44,8 @@ class LevelRun {
 
     // The countdown's four minutes and half a minute more.
     static constexpr double kDefaultLimit = 270.0;
+    // Real time allowed, as a multiple of the limit, for pauses and slow motion.
+    static constexpr double kRealTimeAllowance = 4.0;
 
   private:
     LevelOutcome outcome(double started) const;
