@@ -178,6 +178,40 @@ struct Job {
     int status = 0;
 };
 
+// A child's outcome line in columns: "complete" or "failed (why)", then
+// ", game time G s, countdown left L s, stops served N, hash H".
+struct TableRow {
+    std::string outcome, gameTime, left, stops, rest;
+};
+
+std::string between(const std::string& line, const std::string& from, const std::string& to) {
+    const size_t a = line.find(from);
+    if (a == std::string::npos) return "?";
+    const size_t b = line.find(to, a + from.size());
+    return line.substr(a + from.size(),
+                       b == std::string::npos ? std::string::npos : b - a - from.size());
+}
+
+TableRow tableRow(const std::string& line) {
+    TableRow row;
+    const size_t figures = line.find(", game time ");
+    if (figures == std::string::npos) {
+        row.outcome = "?";
+        row.rest = line;
+        return row;
+    }
+    const std::string head = line.substr(0, figures);
+    const bool complete = head == "complete";
+    row.outcome = complete ? "complete" : "failed";
+    row.gameTime = between(line, ", game time ", ",");
+    row.left = between(line, ", countdown left ", ",");
+    row.stops = between(line, ", stops served ", ",");
+    const std::string hash = between(line, ", hash ", "\n");
+    row.rest =
+        complete ? hash : head.substr(head.find('(') == std::string::npos ? 0 : head.find('('));
+    return row;
+}
+
 std::string selfPath() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -228,10 +262,13 @@ int playAllLevels(const LevelPlayOptions& o) {
     for (std::thread& t : pool) t.join();
 
     int passed = 0, failed = 0;
-    std::printf("%-6s %-4s %s\n", "level", "bus", "outcome");
+    std::printf("%-5s %-3s  %-9s %9s %9s %5s  %s\n", "level", "bus", "outcome", "game time",
+                "time left", "stops", "why / state hash");
     for (const Job& job : jobs) {
         if (job.status == kExitNoRoad) continue;
-        std::printf("%-6d %-4d %s\n", job.level, job.bus, job.line.c_str());
+        const TableRow row = tableRow(job.line);
+        std::printf("%-5d %-3d  %-9s %9s %9s %5s  %s\n", job.level, job.bus, row.outcome.c_str(),
+                    row.gameTime.c_str(), row.left.c_str(), row.stops.c_str(), row.rest.c_str());
         (job.status == 0 ? passed : failed)++;
     }
     std::vector<int> without;
