@@ -26,6 +26,7 @@
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
+#include "world/LevelDescription.h"
 
 namespace busline::app {
 
@@ -48,12 +49,15 @@ SettingsStore openStore(const LevelPlayOptions& o) {
     return SettingsStore(fs::path(o.dataDir) / "settings.db");
 }
 
+// Volumes that end a level when the bus reaches them.
+bool endsTheLevel(const std::string& tag) {
+    const auto kind = autopilot::placeKindOfTag(tag);
+    return kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park ||
+           tag == "FinishStunt" || tag == "Garage_Point";
+}
+
 bool hasFinalPlace(const SceneObject& o) {
-    if (o.get<Collider>()) {
-        const auto kind = autopilot::placeKindOfTag(o.tag());
-        if (kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park)
-            return true;
-    }
+    if (o.get<Collider>() && endsTheLevel(o.tag())) return true;
     for (const auto& child : o.children())
         if (hasFinalPlace(*child)) return true;
     return false;
@@ -98,6 +102,17 @@ bool storeStillSound(const SettingsStore& store) {
     return again.messages().empty();
 }
 
+// The road a level's description lays, as the autopilot follows it; empty
+// when the level has no description to read.
+autopilot::RouteLine describedRoad(const fs::path& content, int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.json", level);
+    std::vector<std::string> problems;
+    const auto description = world::readLevelDescription(content / "levels" / name, problems);
+    if (!description) return {};
+    return autopilot::RouteLine(description->road.samples());
+}
+
 }  // namespace
 
 int playLevel(const LevelPlayOptions& o) {
@@ -113,7 +128,9 @@ int playLevel(const LevelPlayOptions& o) {
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
-    autopilot::Autopilot pilot;
+    autopilot::AutopilotOptions pilotOptions;
+    pilotOptions.road = [&game](int level) { return describedRoad(game.contentFolder(), level); };
+    autopilot::Autopilot pilot(pilotOptions);
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     const bool byMonkey = o.monkey >= 0;
     InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
