@@ -27,7 +27,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@./$(BUILD)/busline_bench
+	@./$(BUILD)/busline_bench $(if $(FILTER),--filter $(FILTER))
 
 # Builds the fuzz targets (clang, libFuzzer) in build-fuzz and runs each for
 # FUZZ_SECONDS (default 60); findings land in build-fuzz/findings/.

@@ -21,14 +21,15 @@ EngineOptions engineOptions(const GameOptions& o) {
 
 }  // namespace
 
-ScriptRegistry Game::gameRegistry() {
+ScriptRegistry Game::gameRegistry(const std::function<void(ScriptRegistry&)>& more) {
     ScriptRegistry registry;
     registerGameScripts(registry);
+    if (more) more(registry);
     return registry;
 }
 
 Game::Game(GameOptions options)
-    : registry_(gameRegistry()),
+    : registry_(gameRegistry(options.moreScripts)),
       engine_(registry_, std::move(options.store), engineOptions(options)),
       content_(options.content),
       startScene_(options.startScene),

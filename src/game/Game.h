@@ -32,6 +32,8 @@ struct GameOptions {
     std::string startScene;
     double frameTime = 1.0 / 60.0;  // real seconds per frame()
     bool echoLog = false;           // copy the debug log (content errors too) to standard error
+    // Scripts besides the game's, for tests whose scenes use scripts of their own.
+    std::function<void(ScriptRegistry&)> moreScripts;
 };
 
 class Game {
@@ -63,7 +65,7 @@ class Game {
     std::string closingLine() const;
 
   private:
-    static ScriptRegistry gameRegistry();
+    static ScriptRegistry gameRegistry(const std::function<void(ScriptRegistry&)>& more);
 
     ScriptRegistry registry_;
     Engine engine_;

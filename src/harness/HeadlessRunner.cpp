@@ -10,7 +10,8 @@ HeadlessRunner::HeadlessRunner(const Registration& registerScripts, SettingsStor
                                EngineOptions options) {
     registerPlatformComponents(registry_);
     if (registerScripts) registerScripts(registry_);
-    engine_ = std::make_unique<Engine>(registry_, std::move(store), options);
+    owned_ = std::make_unique<Engine>(registry_, std::move(store), options);
+    engine_ = owned_.get();
 }
 
 void HeadlessRunner::loadScene(const std::string& name, std::function<void(Scene&)> build) {

@@ -20,9 +20,11 @@ class HeadlessRunner {
     explicit HeadlessRunner(const Registration& registerScripts = {},
                             SettingsStore store = SettingsStore::inMemory(),
                             EngineOptions options = {});
+    // Runs an engine wired elsewhere (the Game's); it must outlive the runner.
+    explicit HeadlessRunner(Engine& engine) : engine_(&engine) {}
 
     Engine& engine() { return *engine_; }
-    ScriptRegistry& registry() { return registry_; }
+    const ScriptRegistry& registry() const { return engine_->registry(); }
     SettingsStore& store() { return engine_->store(); }
     DebugLog& log() { return engine_->log(); }
     GameClock& clock() { return engine_->clock(); }
@@ -54,7 +56,8 @@ class HeadlessRunner {
 
   private:
     ScriptRegistry registry_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Engine> owned_;
+    Engine* engine_ = nullptr;
     double frameTime_ = 1.0 / 60.0;
 };
 

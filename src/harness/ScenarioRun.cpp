@@ -12,7 +12,6 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ScenePaths.h"
-#include "platform/physics/bullet/BulletPhysics.h"
 #include "platform/ui/Button.h"
 
 namespace busline {
@@ -104,7 +103,27 @@ OperationArg argOf(const json& j) {
 
 ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
                          EngineOptions options)
-    : file_(std::move(file)), runner_(registerScripts, SettingsStore::inMemory(), options) {}
+    : file_(std::move(file)), registerScripts_(registerScripts), options_(options) {}
+
+ScenarioRun::ScenarioRun(std::string file, Game& game)
+    : file_(std::move(file)),
+      game_(&game),
+      runner_(std::make_unique<HeadlessRunner>(game.engine())) {}
+
+void ScenarioRun::prepare(const json& scenario) {
+    if (runner_) return;
+    const bool physics = scenario.is_object() && scenario.value("physics", json()) == true;
+    if (!physics) {
+        runner_ =
+            std::make_unique<HeadlessRunner>(registerScripts_, SettingsStore::inMemory(), options_);
+        return;
+    }
+    GameOptions o;
+    o.echoLog = options_.echoLog;
+    o.moreScripts = registerScripts_;
+    ownGame_ = std::make_unique<Game>(std::move(o));
+    runner_ = std::make_unique<HeadlessRunner>(ownGame_->engine());
+}
 
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
@@ -179,6 +198,7 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         }
         return result_;
     }
+    prepare(scenario);
     if (setUp(scenario, path.parent_path())) {
         const json& steps = scenario["steps"];
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -203,8 +223,9 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
     }
     allowOnly(scenario,
               {"scenes", "sceneList", "physics", "frameTime", "settings", "links", "steps"});
-    if (scenario.contains("scenes")) registerScenes(scenario["scenes"], folder);
-    if (auto list = scenario.find("sceneList"); list != scenario.end()) {
+    const bool onContent = game_ && !game_->contentFolder().empty();
+    if (scenario.contains("scenes") && !onContent) registerScenes(scenario["scenes"], folder);
+    if (auto list = scenario.find("sceneList"); list != scenario.end() && !onContent) {
         if (list->is_array() &&
             std::all_of(list->begin(), list->end(), [](const json& n) { return n.is_string(); }))
             engine().setSceneList(list->get<std::vector<std::string>>());
@@ -212,16 +233,14 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
             fail("\"sceneList\" must be a list of scene names");
     }
     if (auto physics = scenario.find("physics"); physics != scenario.end()) {
-        if (!physics->is_boolean())
-            fail("\"physics\" must be true or false");
-        else if (physics->get<bool>())
-            engine().setPhysics(std::make_unique<BulletPhysics>());
+        if (!physics->is_boolean()) fail("\"physics\" must be true or false");
     }
     if (auto frame = scenario.find("frameTime"); frame != scenario.end())
         simple("frameTime", *frame);
-    if (auto settings = scenario.find("settings"); settings != scenario.end())
+    if (auto settings = scenario.find("settings"); settings != scenario.end() && !onContent)
         applySettings(*settings);
-    if (auto links = scenario.find("links"); links != scenario.end()) setLinks(*links);
+    if (auto links = scenario.find("links"); links != scenario.end() && !onContent)
+        setLinks(*links);
     noteNewErrors();
     return true;
 }
@@ -256,6 +275,7 @@ void ScenarioRun::runStep(const json& step) {
     }
     if (auto note = step.find("note"); note != step.end() && note->is_string())
         note_ = note->get<std::string>();
+    if (!note_.empty() && noteWatcher_) noteWatcher_(note_);
     std::vector<std::string> actions;
     for (auto& [key, value] : step.items())
         if (isAction(key)) actions.push_back(key);
@@ -297,7 +317,7 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
                  FieldJson::show(value));
     } else if (action == "load" && value.is_string()) {
         engine().loadScene(value.get<std::string>());
-        runner_.frames(1);
+        runner_->frames(1);
     } else if (action == "settings") {
         applySettings(value);
     } else if (action == "beginOverlap" || action == "endOverlap") {
@@ -318,13 +338,13 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
 void ScenarioRun::numbered(const std::string& action, double number) {
     if (action == "loadPosition") {
         engine().loadScene(int(number));
-        runner_.frames(1);
+        runner_->frames(1);
     } else if (action == "frameTime") {
-        runner_.setFrameTime(number);
+        runner_->setFrameTime(number);
     } else if (action == "frames") {
-        runner_.frames(int(number));
+        runner_->frames(int(number));
     } else if (action == "physicsSteps") {
-        runner_.physicsSteps(int(number));
+        runner_->physicsSteps(int(number));
     } else if (action == "seconds") {
         seconds(number);
     } else if (action == "clockSpeed") {
@@ -336,7 +356,7 @@ void ScenarioRun::numbered(const std::string& action, double number) {
 // clock and short frames could be without end.
 void ScenarioRun::seconds(double seconds) {
     const double speed = engine().clock().speed();
-    const double perFrame = runner_.frameTime() * (speed > 0 ? speed : 1.0);
+    const double perFrame = runner_->frameTime() * (speed > 0 ? speed : 1.0);
     const double frames = seconds / perFrame;
     if (frames > kMaxFrames) {
         fail("\"seconds\": " + numberText(seconds) + " s would take " +
@@ -344,7 +364,7 @@ void ScenarioRun::seconds(double seconds) {
              " frames at this frame time and clock speed, more than " + numberText(kMaxFrames));
         return;
     }
-    runner_.seconds(seconds);
+    runner_->seconds(seconds);
 }
 
 void ScenarioRun::applySettings(const json& settings) {

@@ -91,6 +91,30 @@ TEST_F(Order, CancelledWaitsNeverResumeAndTheirSlotsServeNewSequences) {
     EXPECT_EQ(order, (std::vector<int>{1}));
 }
 
+TEST_F(Order, AConditionWaitWhoseOwnerIsDestroyedNeverRunsAgain) {
+    run.loadScene("T", [](Scene& s) {
+        s.createObject("Gone").add<Owner>();
+        s.createObject("Stays").add<Owner>();
+    });
+    Owner& gone = run.component<Owner>("Gone");
+    Owner& stays = run.component<Owner>("Stays");
+    bool flag = false;
+    auto waiter = [&](int id) -> TimedSequence {
+        co_await waitUntil([&flag] { return flag; });
+        order.push_back(id);
+    };
+    gone.startSequence(waiter(0));
+    gone.startSequence(gone.Endless());
+    stays.startSequence(waiter(1));
+    gone.object().destroy();
+    run.frames(1);  // the owner is freed at the end of this frame
+    flag = true;
+    stays.startSequence(waiter(2));
+    run.frames(2);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(run.engine().sequences().running(), 0u);
+}
+
 TEST_F(Order, StartsEndsAndCallsAreCountedByName) {
     owner->startSequence(owner->Brief());
     owner->startSequence(owner->Endless());

@@ -7,20 +7,13 @@
 
 namespace busline {
 
-namespace {
-template <class T>
-bool byStartOrder(const T& a, const T& b) {
-    return a.order < b.order;
-}
-}  // namespace
-
 SequenceScheduler::~SequenceScheduler() {
     // Owners may already be gone here; only the coroutine frames are ours.
     for (Slot& s : slots_)
         if (s.handle) s.handle.destroy();
 }
 
-bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
+bool SequenceScheduler::conditionHolds(Promise& p) {
     try {
         if (!p.condition()) return false;
     } catch (...) {
@@ -30,35 +23,22 @@ bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
     return true;
 }
 
-void SequenceScheduler::start(TimedSequence seq, Component& owner) {
-    Handle h = seq.release();
-    if (!h) return;
-    auto& p = h.promise();
-    p.now = &now_;
-    p.frame = &frame_;
-    p.owner = &owner;
-    std::uint32_t slot;
-    if (freeSlots_.empty()) {
-        slot = std::uint32_t(slots_.size());
-        slots_.emplace_back();
-    } else {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
+[[gnu::always_inline]] inline void SequenceScheduler::file(Handle h, Promise& p) {
+    if (!waitsInList(p)) {
+        timed_.push_back({p.resumeAt, {p.order, p.slot, slots_[p.slot].generation}});
+        std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
+        return;
     }
-    slots_[slot].handle = h;
-    ++owner.sequences_;
-    ComponentTally::add(owner.counting().sequenceStarts, p.name);
-    const Component* previous = *current;
-    *current = &owner;
-    resume({nextOrder_++, slot, slots_[slot].generation});
-    *current = previous;
+    if (p.order < lastListed_) listedSorted_ = false;
+    lastListed_ = p.order;
+    listed_.push_back(h);
 }
 
-void SequenceScheduler::resume(const Ticket& t) {
-    const Handle h = live(t);
+// Inlined into the per-frame pass, which is the engine's second hottest loop.
+[[gnu::always_inline]] inline void SequenceScheduler::resume(Handle h) {
     auto& p = h.promise();
     if (p.wait == WaitKind::Until && !conditionHolds(p)) {
-        file(t, p);
+        file(h, p);
         return;
     }
     p.wait = WaitKind::None;
@@ -68,36 +48,60 @@ void SequenceScheduler::resume(const Ticket& t) {
         p.running = false;
     }
     if (h.done() || p.error || p.cancelled)
-        finish(t.slot);
+        finish(p.slot);
     else
-        file(t, p);
+        file(h, p);
 }
 
-void SequenceScheduler::file(const Ticket& t, TimedSequence::promise_type& p) {
-    if (p.wait == WaitKind::Seconds) {
-        timed_.push_back({p.resumeAt, t});
-        std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
-        return;
+void SequenceScheduler::start(TimedSequence seq, Component& owner) {
+    Handle h = seq.release();
+    if (!h) return;
+    auto& p = h.promise();
+    p.now = &now_;
+    p.frame = &frame_;
+    p.owner = &owner;
+    p.order = nextOrder_++;
+    if (freeSlots_.empty()) {
+        p.slot = std::uint32_t(slots_.size());
+        slots_.emplace_back();
+    } else {
+        p.slot = freeSlots_.back();
+        freeSlots_.pop_back();
     }
-    if (!polled_.empty() && polled_.back().order > t.order) polledSorted_ = false;
-    polled_.push_back(t);
+    slots_[p.slot].handle = h;
+    ++owner.sequences_;
+    ComponentTally::add(owner.counting().sequenceStarts, p.name);
+    const Component* previous = *current;
+    *current = &owner;
+    resume(h);
+    *current = previous;
 }
 
 void SequenceScheduler::finish(std::uint32_t slot) {
-    Slot& s = slots_[slot];
-    if (!s.handle) return;
-    auto& p = s.handle.promise();
+    auto& p = slots_[slot].handle.promise();
     const auto error = p.error;
-    const bool ended = s.handle.done() && !error;
+    const bool ended = slots_[slot].handle.done() && !error;
     const char* name = p.name;
     Component* owner = p.owner;
+    release(slot);
+    --owner->sequences_;
+    if (ended) ComponentTally::add(owner->counting().sequenceEnds, name);
+    if (error && onError) onError(*owner, error);
+}
+
+void SequenceScheduler::retire(Promise& p) {
+    p.cancelled = true;
+    p.retired = true;
+    --p.owner->sequences_;
+    p.owner = nullptr;
+}
+
+void SequenceScheduler::release(std::uint32_t slot) {
+    Slot& s = slots_[slot];
     s.handle.destroy();
     s.handle = nullptr;
     ++s.generation;
     freeSlots_.push_back(slot);
-    --owner->sequences_;
-    if (ended) ComponentTally::add(owner->counting().sequenceEnds, name);
-    if (error && onError) onError(*owner, error);
 }
 
 void SequenceScheduler::collectTimedDue() {
@@ -109,9 +113,8 @@ void SequenceScheduler::collectTimedDue() {
         timed_.pop_back();
         const Handle h = live(item.ticket);
         if (!h) continue;  // ended meanwhile
-        const auto& p = h.promise();
         // A wait issued in this frame ends in a later one, however short.
-        if (p.issuedFrame >= frame_)
+        if (h.promise().issuedFrame >= frame_)
             notYet_.push_back(item);
         else
             dueTimed_.push_back(item.ticket);
@@ -120,31 +123,43 @@ void SequenceScheduler::collectTimedDue() {
         timed_.push_back(item);
         std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
     }
-    std::sort(dueTimed_.begin(), dueTimed_.end(), byStartOrder<Ticket>);
+    std::sort(dueTimed_.begin(), dueTimed_.end(),
+              [](const Ticket& a, const Ticket& b) { return a.order < b.order; });
 }
 
 void SequenceScheduler::resumeDue() {
     collectTimedDue();
-    if (!polledSorted_) std::stable_sort(polled_.begin(), polled_.end(), byStartOrder<Ticket>);
-    polledSorted_ = true;
+    if (!listedSorted_)
+        std::stable_sort(listed_.begin(), listed_.end(),
+                         [](Handle a, Handle b) { return a.promise().order < b.promise().order; });
     // Waits filed during the pass go to a fresh list; the pass walks the old one.
-    passPolled_.clear();
-    passPolled_.swap(polled_);
+    passListed_.clear();
+    passListed_.swap(listed_);
+    lastListed_ = 0;
+    listedSorted_ = true;
     const Component* previous = *current;
     size_t a = 0, b = 0;
-    while (a < dueTimed_.size() || b < passPolled_.size()) {
-        const bool timed = b == passPolled_.size() ||
-                           (a < dueTimed_.size() && dueTimed_[a].order < passPolled_[b].order);
-        const Ticket t = timed ? dueTimed_[a++] : passPolled_[b++];
-        const Handle h = live(t);
-        if (!h) continue;
-        auto& p = h.promise();
-        if (!timed && p.issuedFrame >= frame_) {
-            file(t, p);
-            continue;
+    const size_t timedCount = dueTimed_.size(), listedCount = passListed_.size();
+    while (a < timedCount || b < listedCount) {
+        Handle h;
+        if (b == listedCount ||
+            (a < timedCount && dueTimed_[a].order < passListed_[b].promise().order)) {
+            h = live(dueTimed_[a++]);
+            if (!h) continue;
+        } else {
+            h = passListed_[b++];
+            auto& p = h.promise();
+            if (p.retired) {
+                release(p.slot);
+                continue;
+            }
+            if (p.issuedFrame >= frame_) {
+                file(h, p);
+                continue;
+            }
         }
-        *current = p.owner;
-        resume(t);
+        *current = h.promise().owner;
+        resume(h);
     }
     *current = previous;
 }
@@ -158,22 +173,28 @@ void SequenceScheduler::cancelOwnedBy(const Component& owner) {
         if (p.owner != &owner || p.cancelled) continue;
         p.cancelled = true;
         // A sequence that deactivates its own object ends at its next wait;
-        // it cannot be destroyed while it is running.
-        if (!p.running) finish(i);
+        // it cannot be destroyed while it is running. One in the per-frame
+        // list leaves it when the list is next walked.
+        if (p.running) continue;
+        if (waitsInList(p))
+            retire(p);
+        else
+            finish(i);
     }
 }
 
 void SequenceScheduler::cancelAll() {
     for (Slot& s : slots_) {
         if (!s.handle) continue;
-        --s.handle.promise().owner->sequences_;
+        if (Component* owner = s.handle.promise().owner) --owner->sequences_;
         s.handle.destroy();
     }
     slots_.clear();
     freeSlots_.clear();
     timed_.clear();
-    polled_.clear();
-    polledSorted_ = true;
+    listed_.clear();
+    lastListed_ = 0;
+    listedSorted_ = true;
 }
 
 size_t SequenceScheduler::running() const {

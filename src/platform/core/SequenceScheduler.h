@@ -53,8 +53,9 @@ class SequenceScheduler {
 
   private:
     using Handle = TimedSequence::Handle;
-    // A running sequence: a slot holds its coroutine until it ends, and the
-    // generation tells a ticket of an ended sequence from one of the
+    using Promise = TimedSequence::promise_type;
+    // A running sequence holds a slot until its coroutine is destroyed; the
+    // generation tells a queued wait of an ended sequence from one of the
     // sequence now using the slot.
     struct Slot {
         Handle handle;
@@ -79,20 +80,24 @@ class SequenceScheduler {
         const Slot& s = slots_[t.slot];
         return s.generation == t.generation ? s.handle : Handle{};
     }
+    static bool waitsInList(const Promise& p) { return p.wait != WaitKind::Seconds; }
     void collectTimedDue();
     // Resumes the sequence, then files its next wait or ends it.
-    void resume(const Ticket& t);
-    void file(const Ticket& t, TimedSequence::promise_type& p);
-    static bool conditionHolds(TimedSequence::promise_type& p);
+    void resume(Handle h);
+    void file(Handle h, Promise& p);
+    static bool conditionHolds(Promise& p);
     void finish(std::uint32_t slot);
+    void retire(Promise& p);
+    void release(std::uint32_t slot);
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Timed> timed_;    // a heap: the earliest end on top
-    std::vector<Ticket> polled_;  // condition and next-frame waits, in start order
-    bool polledSorted_ = true;
+    std::vector<Handle> listed_;  // condition and next-frame waits, in start order
+    std::uint64_t lastListed_ = 0;
+    bool listedSorted_ = true;
     std::vector<Ticket> dueTimed_;  // scratch of a pass
-    std::vector<Ticket> passPolled_;
+    std::vector<Handle> passListed_;
     std::vector<Timed> notYet_;
     std::uint64_t nextOrder_ = 0;
     const Component* nobody_ = nullptr;

@@ -48,6 +48,11 @@ class TimedSequence {
         Component* owner = nullptr;
         bool running = false;    // inside a resumption right now
         bool cancelled = false;  // its owner went away; ends at its next wait
+        // Ended while waiting in the scheduler's per-frame list, which drops
+        // and destroys it when it next walks the list.
+        bool retired = false;
+        unsigned long long order = 0;  // start order, kept by the scheduler
+        unsigned slot = 0;             // the scheduler's slot for it
 
         TimedSequence get_return_object() {
             return TimedSequence(std::coroutine_handle<promise_type>::from_promise(*this));
