@@ -332,10 +332,10 @@ class Builder {
         return true;
     }
 
-    bool clearOfPlaces(Vec3 centre, float radius) const {
+    bool clearOfOthers(Vec3 centre, float yaw, Vec3 size) const {
+        const Footprint mine = footprintOf(centre, yaw, size);
         for (const ScenePiece& p : out_.pieces)
-            if (p.blocksRoad &&
-                glm::length(p.position - centre) < radius + glm::length(p.size) * 0.5f)
+            if (p.blocksRoad && footprintsOverlap(mine, footprintOf(p.position, p.yaw, p.size)))
                 return false;
         return true;
     }
@@ -358,7 +358,7 @@ class Builder {
                 const Vec3 size{depth, height, width - 2.0f};
                 const Vec3 at =
                     road_.pointBeside(mid, edge + side * (kClearance + depth / 2 + 1.0f));
-                if (clearOfRoad(at, yaw, size) && clearOfPlaces(at, glm::length(size) * 0.5f)) {
+                if (clearOfRoad(at, yaw, size) && clearOfOthers(at, yaw, size)) {
                     ScenePiece& b = add("Buildings", numbered("Building"),
                                         at + Vec3{0, height / 2, 0}, yaw, size, colour, true);
                     b.texture = level_.setting == "city" ? "brick" : "";
@@ -403,6 +403,22 @@ float placeHeading(const LevelDescription& level, const Place& place) {
 
 LevelScenery buildScenery(const LevelDescription& level) {
     return Builder(level).build();
+}
+
+Footprint footprintOf(Vec3 centre, float yaw, Vec3 size) {
+    const Vec3 along = Road::directionOf(yaw);
+    return {centre, glm::cross(kWorldUp, along), along, size.x / 2, size.z / 2};
+}
+
+bool footprintsOverlap(const Footprint& a, const Footprint& b) {
+    auto reach = [](const Footprint& f, Vec3 axis) {
+        return f.halfAcross * std::abs(glm::dot(f.across, axis)) +
+               f.halfAlong * std::abs(glm::dot(f.along, axis));
+    };
+    const Vec3 d = b.centre - a.centre;
+    for (const Vec3& axis : {a.across, a.along, b.across, b.along})
+        if (std::abs(glm::dot(d, axis)) >= reach(a, axis) + reach(b, axis)) return false;
+    return true;
 }
 
 }  // namespace busline::world
