@@ -12,7 +12,8 @@ namespace {
 constexpr float kRoadThickness = 0.3f;
 constexpr float kKerbHeight = 0.15f;
 constexpr float kKerbWidth = 0.3f;
-constexpr float kStretchDegrees = 3.0f;
+constexpr float kStretchDegrees =
+    8.0f;  // a box per this much bend: its chord strays 0.1 m on a 35 m curve
 constexpr float kDashEvery = 9.0f;
 constexpr float kDashLength = 3.0f;
 constexpr float kWorldMargin = 120.0f;   // walls this far beyond the route's extent
