@@ -168,6 +168,12 @@ class Builder {
             true);
     }
 
+    // How much longer a box must be to close the wedge between it and the
+    // next on a bend, `reach` metres out from the driving line.
+    static float closing(float reach) {
+        return 0.6f + 2.0f * reach * std::tan(kStretchDegrees * 1.5f / 57.2958f / 2.0f);
+    }
+
     // One box per stretch of road that is straight to within a few degrees,
     // lengthened a little so that boxes on a curve close their gaps; the
     // first and last run on past the route's ends.
@@ -188,9 +194,9 @@ class Builder {
         const float across = (level_.leftEdge() + level_.rightEdge()) * 0.5f;
         const float width = level_.roadWidth();
         alongStretches([&](Vec3 mid, Vec3 right, float yaw, float length) {
-            ScenePiece& p = add("Road", numbered("Surface"),
-                                mid + right * across + Vec3{0, -kRoadThickness / 2, 0}, yaw,
-                                {width, kRoadThickness, length + 0.6f}, kAsphalt, true);
+            ScenePiece& p = add(
+                "Road", numbered("Surface"), mid + right * across + Vec3{0, -kRoadThickness / 2, 0},
+                yaw, {width, kRoadThickness, length + closing(level_.rightEdge())}, kAsphalt, true);
             p.texture = "road";
         });
     }
@@ -218,7 +224,8 @@ class Builder {
             alongStretches([&](Vec3 mid, Vec3 right, float yaw, float length) {
                 add("Pavements", numbered("Pavement"),
                     mid + right * across + Vec3{0, kKerbHeight / 2, 0}, yaw,
-                    {width, kKerbHeight, length + 0.6f}, palette_.pavement, true);
+                    {width, kKerbHeight, length + closing(std::abs(edge) + width)},
+                    palette_.pavement, true);
                 add("Pavements", numbered("Kerb"),
                     mid + right * (edge + side * kKerbWidth / 2) + Vec3{0, kKerbHeight + 0.005f, 0},
                     yaw, {kKerbWidth, 0.01f, length}, kKerb);
