@@ -17,6 +17,7 @@
 #include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
+#include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
@@ -113,7 +114,7 @@ int playLevel(const LevelPlayOptions& o) {
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
-    autopilot::Autopilot pilot;
+    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     const bool byMonkey = o.monkey >= 0;
     InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;

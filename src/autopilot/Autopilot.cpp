@@ -42,6 +42,7 @@ constexpr float kSideClearance = 0.6f;
 constexpr float kObstacleSight = 60.0f;
 // Where the road is searched for the bus: this far either side of where it was.
 constexpr float kTrackReach = 40.0f;
+constexpr double kLookAroundEvery = 1.0;
 
 bool stopsToStand(PlaceKind kind) {
     return kind == PlaceKind::DriverPick || kind == PlaceKind::Park;
@@ -120,6 +121,7 @@ bool Autopilot::follow(const Engine& engine) {
     const RouteLine road = options_.road ? options_.road(game->levelno) : RouteLine{};
     plan_ = planRoute(*level, bus->position(), road);
     next_ = 0;
+    lookedAround_ = engine.clock().time();
     announced_ = kNone;
     along_ = 0.0f;
     standing_ = 0.0;
@@ -198,10 +200,12 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
         return stand;
     }
     passDonePlaces(engine, bus);
+    lookAround(engine, bus);
     if (next_ >= plan_.places.size()) {
         noteOnce("autopilot: no place left to drive to");
         return stand;
     }
+    seePlace(plan_.places[next_]);
     const RoutePlace& place = plan_.places[next_];
     const float entry = place.along - place.halfLength - detectorHalfLength_;
 
@@ -233,6 +237,16 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     DriveInput in = speedControl(bus.pose.speed, plannedSpeed(bus), handling_);
     in.steer = pursuitSteer(bus.pose, steeringTarget(bus), handling_);
     return in;
+}
+
+// Figures and vehicles come and go; the road ahead is looked over again every second.
+void Autopilot::lookAround(const Engine& engine, const Bus& bus) {
+    const double now = engine.clock().time();
+    if (now - lookedAround_ < kLookAroundEvery) return;
+    lookedAround_ = now;
+    if (bus.game->levels.validIndex(bus.game->levelno))
+        if (const SceneObject* level = bus.game->levels[bus.game->levelno].get())
+            plan_.obstacles = findObstacles(*level);
 }
 
 void Autopilot::passDonePlaces(const Engine& engine, const Bus& bus) {
