@@ -6,7 +6,7 @@ SANITIZE ?= 0
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench format clean
+.PHONY: setup configure build run test bench fuzz soak format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -17,17 +17,27 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Plays the road of one level headless and tells it; --fresh plays on
-# settings in memory, so the player's progress is never touched and every
-# run prints the same.
+# Opens the game in a window on the menu, on the player's saved settings;
+# without a display it says so and plays the level-3 road headless.
 run: build
-	@./$(BUILD)/busline play --fresh
+	@./$(BUILD)/busline play
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@./$(BUILD)/busline_bench
+	@./$(BUILD)/busline_bench $(if $(FILTER),--filter $(FILTER))
+
+# Builds the fuzz targets (clang, libFuzzer) in build-fuzz and runs each for
+# FUZZ_SECONDS (default 60); findings land in build-fuzz/findings/.
+fuzz:
+	@bash scripts/fuzz.sh build-fuzz
+
+# Long runs that CI keeps short: the kill test with many rounds.
+# (The autopilot's monkey-mode soak joins here once the autopilot exists.)
+SOAK_ROUNDS ?= 3000
+soak: build
+	@bash tests/reliability/kill_test.sh ./$(BUILD)/busline_savestress $(SOAK_ROUNDS)
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Ratio.h"
@@ -36,12 +37,31 @@ double secondsPerCall(const std::function<void()>& work, int calls, int rounds) 
 
 }  // namespace busline::bench
 
-int main() {
+// busline_bench [--filter NAME]: runs every benchmark, or those whose name
+// contains NAME.
+int main(int argc, char** argv) {
+    std::string filter;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--filter" && i + 1 < argc) {
+            filter = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: busline_bench [--filter NAME]\n");
+            return 2;
+        }
+    }
     auto& all = busline::bench::entries();
     std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    int ran = 0;
     for (auto& e : all) {
+        if (e.name.find(filter) == std::string::npos) continue;
+        ++ran;
         std::printf("%s %.2f\n", e.name.c_str(), e.measure());
         std::fflush(stdout);
+    }
+    if (ran == 0) {
+        std::fprintf(stderr, "no benchmark name contains \"%s\"\n", filter.c_str());
+        return 1;
     }
     return 0;
 }

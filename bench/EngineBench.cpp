@@ -3,6 +3,10 @@
 //                                 plain loop of virtual calls over the same objects
 //   sequences_vs_bare_coroutines  resuming 10,000 waiting timed sequences against
 //                                 resuming the same coroutines directly, by hand
+//   waiting_sequences_per_frame   a frame of 10,000 sequences waiting on game
+//                                 time, five of them due, against the same
+//                                 coroutines held by hand in a time-ordered queue
+#include <queue>
 #include <vector>
 
 #include "Ratio.h"
@@ -28,7 +32,23 @@ class Ticker : public Script<Ticker> {
             counter += step;
         }
     }
+    TimedSequence Patrol(double first, double period) {
+        co_await waitSeconds(first);
+        for (;;) {
+            counter += step;
+            co_await waitSeconds(period);
+        }
+    }
 };
+
+constexpr double kFrame = 0.02;
+constexpr int kDuePerFrame = 5;
+// Each waits this long between rounds, so kDuePerFrame end in every frame.
+constexpr double kPeriod = kFrame * kScripts / kDuePerFrame;
+
+double firstWait(int i) {
+    return kFrame * (1 + i / kDuePerFrame);
+}
 
 HeadlessRunner& world() {
     static HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
@@ -99,8 +119,66 @@ double sequencesRatio() {
     return ours / direct;
 }
 
+double waitingSequencesRatio() {
+    HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
+    run.loadScene("Bench", [](Scene& s) {
+        for (int i = 0; i < kScripts; ++i)
+            s.createObject("T" + std::to_string(i)).add<Ticker>().setEnabled(false);
+    });
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < kScripts; ++i)
+        tickers.push_back(&run.component<Ticker>("T" + std::to_string(i)));
+    SequenceScheduler& scheduler = run.engine().sequences();
+    double now = scheduler.now();
+    unsigned long long frame = scheduler.frame();
+    for (int i = 0; i < kScripts; ++i)
+        tickers[size_t(i)]->startSequence(tickers[size_t(i)]->Patrol(firstWait(i), kPeriod));
+    const double ours = secondsPerCall(
+        [&] {
+            now += kFrame;
+            scheduler.setNow(now, ++frame);
+            scheduler.resumeDue();
+        },
+        400);
+
+    // The same coroutines in a queue ordered by the time their wait ends.
+    using Handle = TimedSequence::Handle;
+    struct Due {
+        double at;
+        Handle h;
+        bool operator>(const Due& o) const { return at > o.at; }
+    };
+    double bareNow = 0.0;
+    unsigned long long bareFrame = 0;
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
+    std::vector<Handle> handles;
+    for (int i = 0; i < kScripts; ++i) {
+        Handle h = tickers[size_t(i)]->Patrol(firstWait(i), kPeriod).release();
+        h.promise().now = &bareNow;
+        h.promise().frame = &bareFrame;
+        h.resume();
+        queue.push({h.promise().resumeAt, h});
+        handles.push_back(h);
+    }
+    const double bare = secondsPerCall(
+        [&] {
+            bareNow += kFrame;
+            ++bareFrame;
+            while (queue.top().at <= bareNow + 1e-9) {
+                const Handle h = queue.top().h;
+                queue.pop();
+                h.resume();
+                queue.push({h.promise().resumeAt, h});
+            }
+        },
+        400);
+    for (Handle h : handles) h.destroy();
+    return ours / bare;
+}
+
 const bool registeredDispatch = addRatio("dispatch_vs_virtual_loop", dispatchRatio);
 const bool registeredSequences = addRatio("sequences_vs_bare_coroutines", sequencesRatio);
+const bool registeredWaiting = addRatio("waiting_sequences_per_frame", waitingSequencesRatio);
 
 }  // namespace
 }  // namespace busline::bench

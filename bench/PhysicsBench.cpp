@@ -6,9 +6,11 @@
 // Ours is a whole engine frame of one physics step: the vehicle's controls,
 // syncing transforms into Bullet and poses back, the step, the touching
 // pairs and their contact events. The bare world does the same moves by hand
-// and calls stepSimulation. The triggers float a centimetre above the road
-// so that both worlds test the same pairs (a trigger on the road would pair
-// with it in ours, as every trigger pairs with every volume it overlaps).
+// and calls stepSimulation. The bare world filters pairs by the rule ours
+// uses (a pair is tested when one side is a trigger or a moving body, never
+// two volumes of one body), so both test the same pairs: Bullet's default
+// filter would skip the triggers against the road (two fixed objects) and
+// keep the walkers against it.
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -96,12 +98,27 @@ void level(Scene& s) {
     }
 }
 
+// Bullet's pairs as our backend filters them. The bus's own volumes are
+// marked by their second user index.
+constexpr int kBusVolume = 1;
+struct SamePairsAsOurs : btOverlapFilterCallback {
+    static bool trigger(const btCollisionObject& o) { return !o.hasContactResponse(); }
+    static bool moving(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a.getUserIndex2() == kBusVolume && b.getUserIndex2() == kBusVolume) return false;
+        return trigger(a) || trigger(b) || moving(a) || moving(b);
+    }
+};
+
 // The same level straight on Bullet, the way a game without our engine
 // would set it up.
 class BareLevel {
   public:
     BareLevel() {
         world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.getPairCache()->setOverlapFilterCallback(&filter_);
         addStatic(road_, btVector3(200, 0.5f, 200), btVector3(0, -0.5f, 0));
         for (int i = 0; i < kBoxes; ++i) {
             auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
@@ -183,6 +200,7 @@ class BareLevel {
         bus_->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                             btVector3(kBusStart.x, kBusStart.y, kBusStart.z)));
         bus_->forceActivationState(DISABLE_DEACTIVATION);
+        bus_->setUserIndex2(kBusVolume);
         world_.addRigidBody(bus_.get());
 
         shapes_.push_back(std::make_unique<btBoxShape>(
@@ -192,6 +210,7 @@ class BareLevel {
         detector->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
         detector->forceActivationState(DISABLE_DEACTIVATION);
+        detector->setUserIndex2(kBusVolume);
         detector_ = detector.get();
         world_.addCollisionObject(detector_, btBroadphaseProxy::DefaultFilter,
                                   btBroadphaseProxy::AllFilter);
@@ -218,6 +237,7 @@ class BareLevel {
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
+    SamePairsAsOurs filter_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
     btDefaultVehicleRaycaster raycaster_{&world_};

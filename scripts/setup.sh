@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests build against, but only
 # the ones that are missing, so a second run costs nothing. Works as root and,
-# for a normal user, through sudo.
+# for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
+# which only the fuzz build needs.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libcli11-dev
+  libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  xvfb xauth fonts-dejavu-core
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

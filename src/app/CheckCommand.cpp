@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "app/GameScripts.h"
+#include "game/GameScripts.h"
 #include "platform/content/ContentChecker.h"
 #include "platform/core/ScriptRegistry.h"
 

@@ -31,7 +31,7 @@ class Narrator {
     void sceneBuilt(const Scene& scene);
     // Called after every frame.
     void poll();
-    // A line of the player's own (what the autopilot does), told at once.
+    // A line of the driver's own (a step of the road), told at once.
     void note(const std::string& text);
     // Tells what is still gathered.
     void finish();

@@ -1,10 +1,21 @@
-// `busline play [--fresh | --data-dir DIR] [--quiet] [--content DIR]`
+// `busline play [--fresh | --data-dir DIR] [--content DIR] [--fullscreen]
+//               [--level N [--bus B]] [--screenshot FILE --at SECONDS]`
+// `busline play --headless [--fresh | --data-dir DIR] [--quiet] [--content DIR] [--record FILE]`
 //
-// Plays the game headless on its own content: an autopilot drives the road of
-// level 3 (DemoRoad) one frame at a time and a narrator tells what changes.
-// It ends by itself, every wait of the road being bounded, and exits with 0
-// only when the road was completed: level 3 played through to "Next" and
-// level 4 loaded, with no content error on the way.
+// Without --headless the game opens in a window (WindowPlay.h): from the
+// launch scene, or straight into level N with bus B; with --screenshot it
+// runs to SECONDS of game time, writes that frame as a PNG and ends, drawing
+// off screen when there is no display. Without a display, play says so in
+// one line and plays headless.
+//
+// Headless, it plays the game on its own content, through the Game with physics
+// on: the level-3 road scenario (Road) drives it from the menu through level
+// 3 and on into level 4, and a narrator tells what changes, second by second
+// of game time. It ends by itself, and exits with 0 only when the road was
+// completed: every step of the scenario held, level 4 loaded, no content
+// error on the way. The last line is the game's closing line, ending with its
+// state hash. --record FILE writes the run's recording (docs/recording.md),
+// which `busline replay FILE` plays back to the same closing line.
 //
 // Settings: by default the player's own store (SettingsStore::defaultPath()),
 // or the one in --data-dir. --fresh plays on a store in memory that starts as
@@ -21,12 +32,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Autopilot.h"
-#include "app/DemoRoad.h"
-#include "app/GameContent.h"
-#include "app/GameScripts.h"
 #include "app/Narrator.h"
-#include "harness/HeadlessRunner.h"
+#include "app/Road.h"
+#include "app/WindowPlay.h"
+#include "game/Game.h"
+#include "game/RecordingInput.h"
+#include "game/RecordingWriter.h"
+#include "game/Replay.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {
@@ -35,9 +47,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
-constexpr int kRoadLevel = 3;
+constexpr int kRoadLevel = Road::kLevel;
 constexpr int kNextLevel = kRoadLevel + 1;
 // Mode 1's counter that opens the buttons of levels 0 to 3.
 constexpr int kDemoOpenButtons = kRoadLevel + 1;
@@ -45,8 +57,11 @@ constexpr int kDemoOpenButtons = kRoadLevel + 1;
 struct PlayOptions {
     std::string dataDir;
     std::string content;
+    std::string record;
     bool fresh = false;
     bool quiet = false;
+    bool headless = false;
+    WindowPlayOptions window;
 };
 
 SettingsStore openStore(const PlayOptions& o) {
@@ -73,9 +88,9 @@ std::string listed(const std::vector<int>& numbers) {
 }
 
 // Why the road does not count as completed; empty when it does.
-std::string shortfall(Engine& engine, const Autopilot& autopilot, bool drove,
+std::string shortfall(Engine& engine, const ScenarioRunner::Result& drove,
                       const std::vector<int>& levels) {
-    if (!drove) return autopilot.failure();
+    if (!drove.failures.empty()) return drove.failures.front();
     if (!engine.contentErrors().empty())
         return std::to_string(engine.contentErrors().size()) + " content errors";
     const bool inNextLevel = engine.scene() && engine.scene()->name() == "GamePlay" &&
@@ -109,45 +124,85 @@ void summarise(Engine& engine, const std::string& missing, const std::vector<int
     for (const std::string& m : store.messages()) std::cout << "  settings: " << m << '\n';
 }
 
-int play(const PlayOptions& o) {
-    GameContent content(GameContent::locate(o.content));
-    std::vector<std::string> problems;
-    if (!content.read(problems)) {
-        for (const std::string& p : problems) std::cerr << p << '\n';
-        return 1;
+// The recording of the run, when one is asked for: a writer and the recorder
+// that feeds it, both living as long as the run.
+struct Recorder {
+    std::unique_ptr<RecordingWriter> writer;
+    std::unique_ptr<RecordingInput> input;
+};
+
+bool startRecording(Game& game, const std::string& file, Recorder& recorder) {
+    std::string problem;
+    std::optional<std::string> driver = Road::driver(game.contentFolder(), problem);
+    std::optional<RecordingHeader> header =
+        driver ? Replay::header(game, kRoadLevel, Road::kBus, *driver, problem) : std::nullopt;
+    if (header) recorder.writer = std::make_unique<RecordingWriter>(file, *header);
+    if (recorder.writer && recorder.writer->problem().empty()) {
+        recorder.input = std::make_unique<RecordingInput>(nullptr, *recorder.writer);
+        game.setInput(recorder.input.get());
+        return true;
     }
-    HeadlessRunner runner(registerGameScripts, openStore(o));
-    runner.setFrameTime(kFrameTime);
-    Engine& engine = runner.engine();
+    std::cerr << (header ? recorder.writer->problem() : problem) << '\n';
+    return false;
+}
+
+int play(const PlayOptions& o) {
+    GameOptions options;
+    options.content = GameContent::locate(o.content);
+    options.store = openStore(o);
+    options.frameTime = kFrameTime;
+    Game game(std::move(options));
+    for (const std::string& p : game.problems()) std::cerr << p << '\n';
+    if (game.engine().sceneList().empty()) return 1;
+    Engine& engine = game.engine();
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     std::vector<int> levels;
-    content.install(
-        engine,
-        [&](const Scene& scene) {
-            narrator.sceneBuilt(scene);
-            if (scene.name() == "GamePlay") levels.push_back(engine.store().get(keys::kLevel));
-        },
-        problems);
-    for (const std::string& p : problems) std::cerr << p << '\n';
+    game.watchScenes([&](const Scene& scene) {
+        narrator.sceneBuilt(scene);
+        if (scene.name() == "GamePlay") levels.push_back(engine.store().get(keys::kLevel));
+    });
+    // Headless, the narrator stands where a renderer would: it sees every frame.
+    engine.setRenderHook([&](const Engine&) { narrator.poll(); });
+    Recorder recorder;
+    if (!o.record.empty() && !startRecording(game, o.record, recorder)) return 1;
     if (!o.quiet) {
         std::cout << "Busline, headless: the road of level " << kRoadLevel
-                  << " from the menu to level " << kNextLevel
-                  << "\n  content: " << content.folder().string()
+                  << " from the menu to level " << kNextLevel << ", with physics"
+                  << "\n  content: " << game.contentFolder().string()
                   << "\n  settings: " << storeWords(engine.store()) << "\n\n";
     }
-    Autopilot autopilot(runner, narrator);
-    const bool drove = autopilot.drive(levelThreeRoad());
+    const ScenarioRunner::Result drove =
+        Road::drive(game, game.contentFolder() / Road::kFromContent,
+                    [&](const std::string& note) { narrator.note(note); });
+    narrator.poll();
     narrator.finish();
-    const std::string missing = shortfall(engine, autopilot, drove, levels);
+    const std::string missing = shortfall(engine, drove, levels);
     summarise(engine, missing, levels, narrator, o.fresh);
-    return missing.empty() ? 0 : 1;
+    if (recorder.writer && !recorder.writer->finish(game.stateHash()))
+        std::cerr << recorder.writer->problem() << '\n';
+    if (engine.store().everySaveFailed()) std::cerr << "Every save failed: no progress was kept.\n";
+    std::cout << game.closingLine() << '\n';
+    const bool recorded = !recorder.writer || recorder.writer->problem().empty();
+    return missing.empty() && recorded && !engine.store().everySaveFailed() ? 0 : 1;
+}
+
+int playWindowOrHeadless(PlayOptions& o) {
+    if (o.headless) return play(o);
+    o.window.content = o.content;
+    int status = 0;
+    std::string problem;
+    if (playInWindow(o.window, openStore(o), status, problem)) return status;
+    std::cerr << "No window (" << problem << "): playing headless.\n";
+    return play(o);
 }
 
 }  // namespace
 
 void addPlayCommand(CLI::App& app, int& status) {
     auto* command = app.add_subcommand(
-        "play", "Play the road of level 3 headless, from the menu on into level 4, and tell it");
+        "play",
+        "Play the game in a window; --headless plays the road of level 3 with physics, from the "
+        "menu on into level 4, and tells it");
     auto o = std::make_shared<PlayOptions>();
     auto* fresh = command->add_flag(
         "--fresh", o->fresh,
@@ -156,7 +211,21 @@ void addPlayCommand(CLI::App& app, int& status) {
         ->excludes(fresh);
     command->add_flag("--quiet", o->quiet, "Print only the closing summary");
     command->add_option("--content", o->content, "The game's content folder (default: content)");
-    command->callback([o, &status] { status = play(*o); });
+    command->add_option("--record", o->record,
+                        "Headless: write the run's recording to FILE, for `busline replay FILE`");
+    command->add_flag("--headless", o->headless,
+                      "Play the level-3 road headless and tell it, with no window");
+    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
+    command->add_option("--level", o->window.level, "Start straight in this level (0 to 39)")
+        ->check(CLI::Range(0, 39));
+    command->add_option("--bus", o->window.bus, "The bus to drive with --level (0 first)")
+        ->check(CLI::NonNegativeNumber);
+    auto* shot = command->add_option("--screenshot", o->window.screenshot,
+                                     "Write the frame at --at seconds of game time to this PNG");
+    command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
+        ->needs(shot)
+        ->check(CLI::NonNegativeNumber);
+    command->callback([o, &status] { status = playWindowOrHeadless(*o); });
 }
 
 }  // namespace busline::app

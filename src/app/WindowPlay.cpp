@@ -2,14 +2,9 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <memory>
-#include <vector>
 
-#include "app/GameContent.h"
-#include "app/GameScripts.h"
 #include "frontend/GameWindow.h"
-#include "harness/HeadlessRunner.h"
-#include "platform/physics/bullet/BulletPhysics.h"
+#include "game/Game.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {
@@ -18,47 +13,8 @@ namespace {
 
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
 
-// What the window's keys do in the scenes of this game: the pause key works
-// the pause and resume buttons, the horn key the horn button.
-void windowKeys(Engine& engine, GameKey key) {
-    const auto shown = [&](const char* path) {
-        const SceneObject* o = engine.scene() ? engine.scene()->find(path) : nullptr;
-        return o && o->activeInHierarchy();
-    };
-    switch (key) {
-        case GameKey::Pause:
-            if (shown("Canvas/Pause_Panel"))
-                engine.pressPath("Canvas/Pause_Panel/Resume_btn");
-            else if (shown("Canvas/Pause_btn"))
-                engine.pressPath("Canvas/Pause_btn");
-            break;
-        case GameKey::Horn:
-            if (shown("Canvas/Horn_btn")) engine.pressPath("Canvas/Horn_btn");
-            break;
-        case GameKey::Camera:
-        case GameKey::CloseAd:
-            break;
-    }
-}
-
-}  // namespace
-
-bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
-                  std::string& problem) {
-    GameContent content(GameContent::locate(o.content));
-    std::vector<std::string> problems;
-    if (!content.read(problems)) {
-        for (const std::string& p : problems) std::cerr << p << '\n';
-        status = 1;
-        return true;
-    }
-    HeadlessRunner runner(registerGameScripts, std::move(store));
-    Engine& engine = runner.engine();
-    engine.setPhysics(std::make_unique<BulletPhysics>());
-    engine.setKeyHandler(windowKeys);
-    content.install(engine, {}, problems);
-    for (const std::string& p : problems) std::cerr << p << '\n';
-
+std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
+                                                 std::string& problem) {
     frontend::WindowOptions window;
     window.fullscreen = o.fullscreen;
     if (!o.screenshot.empty()) window.vsync = false;
@@ -69,25 +25,41 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
         problem.clear();
         game = frontend::GameWindow::open(engine, window, problem);
     }
-    if (!game) return false;
-    if (!game->notice().empty()) std::cerr << game->notice() << '\n';
+    return game;
+}
 
+}  // namespace
+
+bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
+                  std::string& problem) {
+    GameOptions options;
+    options.content = GameContent::locate(o.content);
+    options.store = std::move(store);
     if (o.level >= 0) {
-        engine.store().set(keys::kLevel, o.level);
-        engine.store().set(keys::kBusNo, o.bus);
-        engine.loadScene("GamePlay");
-    } else {
-        engine.loadScene(0);
+        options.store.set(keys::kLevel, o.level);
+        options.store.set(keys::kBusNo, o.bus);
+        options.startScene = "GamePlay";
     }
+    Game game(std::move(options));
+    for (const std::string& p : game.problems()) std::cerr << p << '\n';
+    if (game.engine().sceneList().empty()) {
+        status = 1;
+        return true;
+    }
+    auto window = openWindow(game.engine(), o, problem);
+    if (!window) return false;
+    if (!window->notice().empty()) std::cerr << window->notice() << '\n';
+    game.setInput(&window->input());
+    game.start();
     if (!o.screenshot.empty()) {
-        game->advanceTo(o.at, kScreenshotFrame);
-        const std::string written = game->drawAndCapture(o.screenshot);
+        window->advanceTo(o.at, kScreenshotFrame);
+        const std::string written = window->drawAndCapture(o.screenshot);
         if (!written.empty()) std::cerr << written << '\n';
         status = written.empty() ? 0 : 1;
         return true;
     }
-    game->run();
-    status = 0;
+    window->run();
+    status = game.engine().store().everySaveFailed() ? 1 : 0;
     return true;
 }
 

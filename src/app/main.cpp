@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     busline::app::addCheckCommand(app, status);
     busline::app::addScenarioCommand(app, status);
     busline::app::addPlayCommand(app, status);
+    busline::app::addReplayCommand(app, status);
     CLI11_PARSE(app, argc, argv);
     if (app.get_subcommands().empty()) std::cout << app.help();
     return status;

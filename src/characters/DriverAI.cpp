@@ -15,6 +15,7 @@ void DriverAI::describe(ScriptType<DriverAI>& t) {
         .field("BusDistance", &DriverAI::BusDistance)
         .field("Driver", &DriverAI::Driver)
         .field("Start_btn", &DriverAI::Start_btn)
+        .state("MoveTo", &DriverAI::walking)
         .op("MoveToward", &DriverAI::MoveToward)
         .expectFilled("MoveToPoint")
         .expectFilled("Driver")

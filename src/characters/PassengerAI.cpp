@@ -14,6 +14,7 @@ void PassengerAI::describe(ScriptType<PassengerAI>& t) {
         .field("MoveToPoint_4", &PassengerAI::MoveToPoint_4)
         .field("MoveToPoint_3", &PassengerAI::MoveToPoint_3)
         .field("MoveToPoint_2", &PassengerAI::MoveToPoint_2)
+        .state("MoveTo", &PassengerAI::walking)
         .op("MoveToward", &PassengerAI::MoveToward)
         .expectFilled("MoveToPoint_1")
         .expectFilled("MoveToPoint_4")

@@ -17,6 +17,7 @@ constexpr int kShapeCount = int(VisualShape::Cone) + 1;
 constexpr float kGroundSize = 6000.0f;
 constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
+constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr int kParticlesPerEffect = 24;
 constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
 
@@ -55,6 +56,7 @@ uniform vec3 uCamera;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uNight;
+uniform float uNearFade;  // metres over which see-through things fade out near the eye
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -62,27 +64,36 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 lit = vColor.rgb * (ambient + uSun * sun);
     lit = mix(lit, vColor.rgb, clamp(vEmissive * max(uNight, 0.35), 0.0, 1.0));
-    float fog = clamp((length(vWorld - uCamera) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFog, fog * fog), vColor.a);
+    float distance = length(vWorld - uCamera);
+    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    float fade = uNearFade > 0.0 ? smoothstep(uNearFade * 0.2, uNearFade, distance) : 1.0;
+    fragColor = vec4(mix(lit, uFog, fog * fog), vColor.a * fade);
 }
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
+out vec2 vScreen;
 void main() {
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vHeight = corner.y;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    vScreen = corner * 2.0 - 1.0;
+    gl_Position = vec4(vScreen, 0.0, 1.0);
 }
 )";
 
+// With a world drawn, the gradient follows the height of the view direction
+// above the horizon; on a screen with no world, the height on the screen.
 const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
+in vec2 vScreen;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+uniform mat4 uInverseViewProj;
+uniform float uWorld;
 out vec4 fragColor;
 void main() {
-    float t = clamp(vHeight, 0.0, 1.0);
+    vec4 near = uInverseViewProj * vec4(vScreen, -1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(vScreen, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - near.xyz / near.w);
+    float t = uWorld > 0.5 ? clamp(direction.y * 1.8, 0.0, 1.0) : vScreen.y * 0.5 + 0.5;
     fragColor = vec4(mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t)), 1.0);
 }
 )";
@@ -238,7 +249,7 @@ void SceneRenderer::collect(const FrameView& view) {
     for (ShapeBuffers& s : shapes_) s.batch.clear();
     blobs_.clear();
     const SkyLook& sky = skyLook(view.sky);
-    if (!view.objects.empty()) {
+    if (!view.objects.empty() || view.hasBus) {
         const glm::mat4 ground = glm::scale(
             glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
         addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
@@ -249,8 +260,10 @@ void SceneRenderer::collect(const FrameView& view) {
         const float emissive = o.emissive ? 1.0f : 0.0f;
         if (o.castsShadow) {
             const float across = std::max(o.size.x, o.size.z) * 1.3f;
-            glm::mat4 blob = glm::translate(glm::mat4(1.0f),
-                                            Vec3{o.position.x, o.position.y + 0.03f, o.position.z});
+            // On the ground under the object's lowest point.
+            const float bottom = (o.rotation * o.center).y - o.size.y * 0.5f;
+            glm::mat4 blob = glm::translate(
+                glm::mat4(1.0f), Vec3{o.position.x, o.position.y + bottom + 0.03f, o.position.z});
             blob = blob * glm::mat4_cast(o.rotation);
             blobs_.push_back(glm::scale(blob, Vec3{o.size.x * 1.3f, 1.0f, across}));
         }
@@ -328,13 +341,15 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawSky(const FrameView& view) {
+void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bool world) {
     const SkyLook& sky = skyLook(view.sky);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     sky_.use();
     sky_.set("uZenith", sky.zenith);
     sky_.set("uHorizon", sky.horizon);
+    sky_.set("uInverseViewProj", glm::inverse(viewProj));
+    sky_.set("uWorld", world ? 1.0f : 0.0f);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -400,7 +415,7 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
         const glm::mat4 column =
             glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, kMarkerHeight * 0.5f, 0.0f}),
                        Vec3{radius, kMarkerHeight, radius});
-        addInstance(int(VisualShape::Cylinder), column, {1.0f, 0.78f, 0.1f, 0.30f + 0.25f * pulse},
+        addInstance(int(VisualShape::Cylinder), column, {1.0f, 0.7f, 0.1f, 0.45f + 0.3f * pulse},
                     1.0f);
         addInstance(int(VisualShape::Cone),
                     glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, 6.0f + pulse, 0.0f}),
@@ -411,7 +426,9 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    lit_.set("uNearFade", kMarkerFade);
     drawBatches();
+    lit_.set("uNearFade", 0.0f);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -424,9 +441,6 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!problem_.empty()) return;
-    drawSky(view);
-    if (view.objects.empty() && view.targets.empty() && view.particles.empty()) return;
-
     Vec3 eye;
     Quat turn;
     placeCamera(view, preference, eye, turn);
@@ -434,6 +448,12 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     const glm::mat4 projection = glm::perspective(glm::radians(view.camera.fieldOfView), aspect,
                                                   view.camera.nearClip, view.camera.farClip);
     const glm::mat4 viewProj = projection * viewMatrix(eye, turn);
+    // A screen with nothing in the world (the title card) is sky and widgets.
+    const bool world =
+        !view.objects.empty() || view.hasBus || !view.targets.empty() || !view.particles.empty();
+    drawSky(view, viewProj, world);
+    if (!world) return;
+
     const SkyLook& sky = skyLook(view.sky);
     const float fogEnd = std::min(view.camera.farClip, 700.0f) * 0.95f;
 
@@ -451,6 +471,7 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     lit_.set("uFogStart", fogEnd * 0.3f);
     lit_.set("uFogEnd", fogEnd);
     lit_.set("uNight", sky.night);
+    lit_.set("uNearFade", 0.0f);
 
     collect(view);
     mergeStatic(view);

@@ -67,7 +67,7 @@ class SceneRenderer {
     void collect(const FrameView& view);
     void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);
     void mergeStatic(const FrameView& view);
-    void drawSky(const FrameView& view);
+    void drawSky(const FrameView& view, const glm::mat4& viewProj, bool world);
     void drawBatches();
     void drawStatic();
     void drawBlobs(const glm::mat4& viewProj);

@@ -25,7 +25,7 @@ constexpr ImU32 kText = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 170);
 constexpr ImU32 kTrack = IM_COL32(16, 18, 24, 210);
 constexpr ImU32 kFill = IM_COL32(70, 200, 92, 255);
-constexpr ImU32 kAdFill = IM_COL32(236, 236, 226, 240);
+constexpr ImU32 kAdFill = IM_COL32(236, 236, 226, 255);
 constexpr ImU32 kAdEdge = IM_COL32(200, 40, 40, 255);
 constexpr ImU32 kAdText = IM_COL32(70, 70, 70, 255);
 
@@ -37,12 +37,12 @@ struct BannerPlace {
 };
 // Clear of the pedals, the steering control, the pause button and the countdown.
 constexpr BannerPlace kBanners[] = {
-    {BannerPosition::TopLeft, 250, 10, 320, 50, 0, 0},
+    {BannerPosition::TopLeft, 250, 104, 320, 50, 0, 0},
     {BannerPosition::TopRight, 950, 104, 320, 50, 1, 0},
-    {BannerPosition::Top, 480, 104, 320, 50, 0.5f, 0},
+    {BannerPosition::Top, 480, 160, 320, 50, 0.5f, 0},
     {BannerPosition::BottomLeft, 350, 664, 320, 50, 0, 1},
     {BannerPosition::BottomRight, 610, 664, 320, 50, 1, 1},
-    {BannerPosition::RectangleBottomLeft, 350, 406, 300, 250, 0, 1},
+    {BannerPosition::RectangleBottomLeft, 16, 454, 300, 250, 0, 1},
 };
 
 ImVec2 at(float x, float y) {

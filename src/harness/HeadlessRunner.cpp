@@ -10,7 +10,8 @@ HeadlessRunner::HeadlessRunner(const Registration& registerScripts, SettingsStor
                                EngineOptions options) {
     registerPlatformComponents(registry_);
     if (registerScripts) registerScripts(registry_);
-    engine_ = std::make_unique<Engine>(registry_, std::move(store), options);
+    owned_ = std::make_unique<Engine>(registry_, std::move(store), options);
+    engine_ = owned_.get();
 }
 
 void HeadlessRunner::loadScene(const std::string& name, std::function<void(Scene&)> build) {
@@ -31,8 +32,8 @@ void HeadlessRunner::seconds(double seconds) {
 }
 
 void HeadlessRunner::physicsSteps(int count) {
-    const float speed = engine_->clock().speed();
-    const float frame = speed > 0.0f ? engine_->options().fixedStep / speed : frameTime_;
+    const double speed = engine_->clock().speed();
+    const double frame = speed > 0.0 ? engine_->options().fixedStep / speed : frameTime_;
     engine_->stepFrames(count, frame);
 }
 

@@ -20,15 +20,17 @@ class HeadlessRunner {
     explicit HeadlessRunner(const Registration& registerScripts = {},
                             SettingsStore store = SettingsStore::inMemory(),
                             EngineOptions options = {});
+    // Runs an engine wired elsewhere (the Game's); it must outlive the runner.
+    explicit HeadlessRunner(Engine& engine) : engine_(&engine) {}
 
     Engine& engine() { return *engine_; }
-    ScriptRegistry& registry() { return registry_; }
+    const ScriptRegistry& registry() const { return engine_->registry(); }
     SettingsStore& store() { return engine_->store(); }
     DebugLog& log() { return engine_->log(); }
     GameClock& clock() { return engine_->clock(); }
 
-    float frameTime() const { return frameTime_; }
-    void setFrameTime(float seconds) { frameTime_ = seconds; }
+    double frameTime() const { return frameTime_; }
+    void setFrameTime(double seconds) { frameTime_ = seconds; }
 
     // Registers a scene built in code and loads it: after this call the scene
     // is live and started (one frame has run).
@@ -54,8 +56,9 @@ class HeadlessRunner {
 
   private:
     ScriptRegistry registry_;
-    std::unique_ptr<Engine> engine_;
-    float frameTime_ = 1.0f / 60.0f;
+    std::unique_ptr<Engine> owned_;
+    Engine* engine_ = nullptr;
+    double frameTime_ = 1.0 / 60.0;
 };
 
 }  // namespace busline

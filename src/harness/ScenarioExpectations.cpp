@@ -95,7 +95,10 @@ void ScenarioExpectations::check(const json& e) {
         run_.fail("\"expect\" must be an object, got " + FieldJson::show(e));
         return;
     }
-    if (e.contains("field")) return field(e);
+    if (e.contains("field")) return field(e, "field");
+    if (e.contains("state")) return field(e, "state");
+    for (const char* count : {"calls", "sequenceStarts", "sequenceEnds"})
+        if (e.contains(count)) return tally(e, count);
     if (e.contains("object")) return object(e);
     if (e.contains("text")) return text(e);
     if (e.contains("slider")) return slider(e);
@@ -116,7 +119,7 @@ void ScenarioExpectations::check(const json& e) {
 
 void ScenarioExpectations::object(const json& e) {
     if (!run_.allowOnly(e, {"object", "exists", "active", "activeInHierarchy", "position",
-                            "tolerance", "tag", "childCount"}))
+                            "forward", "up", "tolerance", "tag", "childCount"}))
         return;
     const json& path = e["object"];
     if (auto exists = e.find("exists"); exists != e.end()) {
@@ -138,23 +141,31 @@ void ScenarioExpectations::object(const json& e) {
     flag("active", o->activeSelf(), "active", "inactive");
     flag("activeInHierarchy", o->activeInHierarchy(), "active in the hierarchy",
          "inactive in the hierarchy");
-    if (auto position = e.find("position"); position != e.end()) {
+    // Where it stands and which way it faces, each axis within the tolerance.
+    const struct {
+        const char* key;
+        Vec3 actual;
+    } placements[] = {{"position", o->position()}, {"forward", o->forward()}, {"up", o->up()}};
+    for (const auto& [key, actual] : placements) {
+        auto given = e.find(key);
+        if (given == e.end()) continue;
         const double tolerance = e.value("tolerance", kPositionTolerance);
         FieldValue want;
         std::vector<std::string> problems;
         FieldType type;
         type.kind = FieldKind::Vec3;
-        if (!FieldJson::read(*position, type, want, problems)) {
-            run_.fail("\"position\" must be a vector [x, y, z], got " + FieldJson::show(*position));
-        } else {
-            const Vec3 at = o->position();
-            const bool ok = near(at.x, want.vector.x, tolerance) &&
-                            near(at.y, want.vector.y, tolerance) &&
-                            near(at.z, want.vector.z, tolerance);
-            run_.check(ok, subject,
-                       "position " + vector3(want.vector) + " (within " + number(tolerance) + ")",
-                       vector3(at));
+        if (!FieldJson::read(*given, type, want, problems)) {
+            run_.fail("\"" + std::string(key) + "\" must be a vector [x, y, z], got " +
+                      FieldJson::show(*given));
+            continue;
         }
+        const bool ok = near(actual.x, want.vector.x, tolerance) &&
+                        near(actual.y, want.vector.y, tolerance) &&
+                        near(actual.z, want.vector.z, tolerance);
+        run_.check(
+            ok, subject,
+            std::string(key) + " " + vector3(want.vector) + " (within " + number(tolerance) + ")",
+            vector3(actual));
     }
     if (auto tag = e.find("tag"); tag != e.end())
         run_.check(tag->is_string() && o->tag() == tag->get<std::string>(), subject,
@@ -164,21 +175,26 @@ void ScenarioExpectations::object(const json& e) {
                    count->dump() + " children", std::to_string(o->childCount()));
 }
 
-void ScenarioExpectations::field(const json& e) {
-    if (!run_.allowOnly(e, {"field", "object", "script", "equals", "tolerance"})) return;
-    if (!e["field"].is_string() || !e.contains("equals")) {
-        run_.fail("a field expectation names the \"field\" and the value it \"equals\"");
+void ScenarioExpectations::field(const json& e, const std::string& kind) {
+    if (!run_.allowOnly(e, {kind.c_str(), "object", "script", "equals", "tolerance"})) return;
+    if (!e[kind].is_string() || !e.contains("equals")) {
+        run_.fail("a " + kind + " expectation names the \"" + kind +
+                  "\" and the value it \"equals\"");
         return;
     }
-    const std::string name = e["field"].get<std::string>();
+    const std::string name = e[kind].get<std::string>();
+    const bool isState = kind == "state";
+    auto entry = [&](const ScriptInfo& info) {
+        return isState ? info.state(name) : info.field(name);
+    };
     SceneObject* o = run_.object(e.value("object", json()));
     if (!o) return;
     Component* c = run_.addressed(
-        *o, e, [&](const ScriptInfo& info) { return info.field(name) != nullptr; },
-        "a field " + inQuotes(name));
+        *o, e, [&](const ScriptInfo& info) { return entry(info) != nullptr; },
+        "a " + kind + " " + inQuotes(name));
     if (!c) return;
-    const FieldInfo& f = *c->info()->field(name);
-    const std::string subject = "field " + inQuotes(name) + " of " + std::string(c->typeName()) +
+    const FieldInfo& f = *entry(*c->info());
+    const std::string subject = kind + " " + inQuotes(name) + " of " + std::string(c->typeName()) +
                                 " on " + inQuotes(o->path());
     FieldValue want;
     std::vector<std::string> problems;
@@ -189,6 +205,35 @@ void ScenarioExpectations::field(const json& e) {
     const FieldValue got = f.get(*c);
     run_.check(same(want, got, e.value("tolerance", kFieldTolerance)), subject,
                FieldJson::show(e["equals"]), FieldJson::show(FieldJson::write(got)));
+}
+
+void ScenarioExpectations::tally(const json& e, const std::string& kind) {
+    if (!run_.allowOnly(e, {kind.c_str(), "object", "script", "equals"})) return;
+    if (!e[kind].is_string() || !e.contains("equals") || !e["equals"].is_number_integer()) {
+        run_.fail("a " + kind + " expectation names the operation or sequence in \"" + kind +
+                  "\" and the whole number it \"equals\"");
+        return;
+    }
+    const std::string name = e[kind].get<std::string>();
+    SceneObject* o = run_.object(e.value("object", json()));
+    if (!o) return;
+    // Calls are of registered operations; a sequence may run without a name
+    // in the registry, so any script may be asked about one.
+    const bool calls = kind == "calls";
+    Component* c = run_.addressed(
+        *o, e, [&](const ScriptInfo& info) { return !calls || info.operation(name) != nullptr; },
+        calls ? "an operation " + inQuotes(name) : std::string("a script"));
+    if (!c) return;
+    const ComponentTally& t = c->tally();
+    const ComponentTally::Counts& counts = calls                      ? t.calls
+                                           : kind == "sequenceStarts" ? t.sequenceStarts
+                                                                      : t.sequenceEnds;
+    const int got = ComponentTally::of(counts, name);
+    const long long want = e["equals"].get<long long>();
+    run_.check(got == want,
+               kind + " of " + inQuotes(name) + " on " + std::string(c->typeName()) + " of " +
+                   inQuotes(o->path()),
+               std::to_string(want), std::to_string(got));
 }
 
 void ScenarioExpectations::text(const json& e) {

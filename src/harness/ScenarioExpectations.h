@@ -19,7 +19,8 @@ class ScenarioExpectations {
 
   private:
     void object(const nlohmann::json& e);
-    void field(const nlohmann::json& e);
+    void field(const nlohmann::json& e, const std::string& kind);
+    void tally(const nlohmann::json& e, const std::string& kind);
     void text(const nlohmann::json& e);
     void slider(const nlohmann::json& e);
     void animator(const nlohmann::json& e);

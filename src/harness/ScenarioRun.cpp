@@ -1,6 +1,10 @@
 #include "harness/ScenarioRun.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <tuple>
 
 #include "harness/ScenarioExpectations.h"
 #include "platform/content/FieldJson.h"
@@ -8,7 +12,6 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ScenePaths.h"
-#include "platform/physics/bullet/BulletPhysics.h"
 #include "platform/ui/Button.h"
 
 namespace busline {
@@ -18,10 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kActions[] = {
-    "load",     "loadPosition", "frameTime", "frames",       "physicsSteps", "seconds",
-    "settings", "clockSpeed",   "move",      "beginOverlap", "endOverlap",   "press",
-    "call",     "set",          "input",     "mark",         "expect"};
+const char* const kActions[] = {"load",         "loadPosition", "frameTime",  "frames",
+                                "physicsSteps", "seconds",      "settings",   "clockSpeed",
+                                "move",         "beginOverlap", "endOverlap", "press",
+                                "call",         "set",          "input",      "mark",
+                                "expect",       "activate",     "deactivate"};
 
 std::string actionList() {
     std::string out;
@@ -34,17 +38,58 @@ bool isAction(const std::string& key) {
                        [&](const char* a) { return key == a; });
 }
 
-bool isCount(const json& j) {
-    return j.is_number_integer() && j.get<long long>() >= 0;
+// The numbers a step may give (docs/scenarios.md). Past them a step could
+// run for hours, or a value would wrap or round to nothing on its way in.
+struct Range {
+    const char* action;
+    double low;
+    double high;
+    bool whole;
+};
+
+constexpr double kMaxFrames = 1'000'000;
+constexpr double kMinFrameTime = 1e-4;
+
+constexpr Range kRanges[] = {
+    {"loadPosition", 0, 2147483647, true}, {"frames", 0, kMaxFrames, true},
+    {"physicsSteps", 0, kMaxFrames, true}, {"frameTime", kMinFrameTime, 1, false},
+    {"seconds", 0, 86400, false},          {"clockSpeed", 0, 100, false},
+};
+
+const Range* rangeOf(const std::string& action) {
+    for (const Range& r : kRanges)
+        if (action == r.action) return &r;
+    return nullptr;
+}
+
+// Whole numbers as whole numbers, others in a few digits.
+std::string numberText(double d) {
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string((long long)d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", d);
+    return text;
+}
+
+std::string rangeText(const Range& r) {
+    return std::string(r.whole ? "a whole number" : "a number") + " from " + numberText(r.low) +
+           " to " + numberText(r.high);
+}
+
+std::optional<double> inRange(const Range& r, const json& j) {
+    if (r.whole && !FieldJson::wholeNumber(j)) return std::nullopt;
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!(d >= r.low && d <= r.high)) return std::nullopt;
+    return d;
 }
 
 OperationArg argOf(const json& j) {
     OperationArg arg;
-    if (j.is_number_integer()) {
+    if (const std::optional<long long> whole = FieldJson::wholeNumber(j)) {
         arg.kind = ArgKind::Int;
-        arg.integer = j.get<long long>();
+        arg.integer = *whole;
         arg.number = double(arg.integer);
-    } else if (j.is_number()) {
+    } else if (j.is_number() && !j.is_number_integer()) {
         arg.kind = ArgKind::Float;
         arg.number = j.get<double>();
     } else if (j.is_string()) {
@@ -56,14 +101,36 @@ OperationArg argOf(const json& j) {
 
 }  // namespace
 
-ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts)
-    : file_(std::move(file)), runner_(registerScripts) {}
+ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                         EngineOptions options)
+    : file_(std::move(file)), registerScripts_(registerScripts), options_(options) {}
+
+ScenarioRun::ScenarioRun(std::string file, Game& game)
+    : file_(std::move(file)),
+      game_(&game),
+      runner_(std::make_unique<HeadlessRunner>(game.engine())) {}
+
+void ScenarioRun::prepare(const json& scenario) {
+    if (runner_) return;
+    const bool physics = scenario.is_object() && scenario.value("physics", json()) == true;
+    if (!physics) {
+        runner_ =
+            std::make_unique<HeadlessRunner>(registerScripts_, SettingsStore::inMemory(), options_);
+        return;
+    }
+    GameOptions o;
+    o.echoLog = options_.echoLog;
+    o.moreScripts = registerScripts_;
+    ownGame_ = std::make_unique<Game>(std::move(o));
+    runner_ = std::make_unique<HeadlessRunner>(ownGame_->engine());
+}
 
 void ScenarioRun::fail(const std::string& text) {
     ++result_.failed;
     const std::string where = step_ > 0 ? "step " + std::to_string(step_) + ": " : "";
-    failures_.push_back(
-        {step_, file_ + ": " + where + text + (note_.empty() ? "" : " [" + note_ + "]")});
+    failures_.push_back({step_,
+                         file_ + ": " + where + text + (note_.empty() ? "" : " [" + note_ + "]"),
+                         failures_.size()});
 }
 
 void ScenarioRun::check(bool ok, const std::string& subject, const std::string& expected,
@@ -76,11 +143,13 @@ void ScenarioRun::check(bool ok, const std::string& subject, const std::string& 
 
 bool ScenarioRun::allowOnly(const json& j, std::initializer_list<const char*> allowed) {
     bool ok = true;
-    for (auto& [key, value] : j.items())
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
             fail("unknown key \"" + key + "\"");
             ok = false;
         }
+    }
     return ok;
 }
 
@@ -129,6 +198,7 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         }
         return result_;
     }
+    prepare(scenario);
     if (setUp(scenario, path.parent_path())) {
         const json& steps = scenario["steps"];
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -138,8 +208,10 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         }
     }
     reportUnclaimedErrors();
-    std::stable_sort(failures_.begin(), failures_.end(),
-                     [](const Failure& a, const Failure& b) { return a.step < b.step; });
+    // By step, and in the order they came within one.
+    std::sort(failures_.begin(), failures_.end(), [](const Failure& a, const Failure& b) {
+        return std::tie(a.step, a.order) < std::tie(b.step, b.order);
+    });
     for (Failure& f : failures_) result_.failures.push_back(std::move(f.text));
     return result_;
 }
@@ -151,8 +223,9 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
     }
     allowOnly(scenario,
               {"scenes", "sceneList", "physics", "frameTime", "settings", "links", "steps"});
-    if (scenario.contains("scenes")) registerScenes(scenario["scenes"], folder);
-    if (auto list = scenario.find("sceneList"); list != scenario.end()) {
+    const bool onContent = game_ && !game_->contentFolder().empty();
+    if (scenario.contains("scenes") && !onContent) registerScenes(scenario["scenes"], folder);
+    if (auto list = scenario.find("sceneList"); list != scenario.end() && !onContent) {
         if (list->is_array() &&
             std::all_of(list->begin(), list->end(), [](const json& n) { return n.is_string(); }))
             engine().setSceneList(list->get<std::vector<std::string>>());
@@ -160,16 +233,14 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
             fail("\"sceneList\" must be a list of scene names");
     }
     if (auto physics = scenario.find("physics"); physics != scenario.end()) {
-        if (!physics->is_boolean())
-            fail("\"physics\" must be true or false");
-        else if (physics->get<bool>())
-            engine().setPhysics(std::make_unique<BulletPhysics>());
+        if (!physics->is_boolean()) fail("\"physics\" must be true or false");
     }
     if (auto frame = scenario.find("frameTime"); frame != scenario.end())
         simple("frameTime", *frame);
-    if (auto settings = scenario.find("settings"); settings != scenario.end())
+    if (auto settings = scenario.find("settings"); settings != scenario.end() && !onContent)
         applySettings(*settings);
-    if (auto links = scenario.find("links"); links != scenario.end()) setLinks(*links);
+    if (auto links = scenario.find("links"); links != scenario.end() && !onContent)
+        setLinks(*links);
     noteNewErrors();
     return true;
 }
@@ -204,6 +275,7 @@ void ScenarioRun::runStep(const json& step) {
     }
     if (auto note = step.find("note"); note != step.end() && note->is_string())
         note_ = note->get<std::string>();
+    if (!note_.empty() && noteWatcher_) noteWatcher_(note_);
     std::vector<std::string> actions;
     for (auto& [key, value] : step.items())
         if (isAction(key)) actions.push_back(key);
@@ -237,28 +309,23 @@ void ScenarioRun::act(const std::string& action, const json& step) {
 }
 
 void ScenarioRun::simple(const std::string& action, const json& value) {
-    if (action == "load" && value.is_string()) {
+    if (const Range* range = rangeOf(action)) {
+        if (const std::optional<double> number = inRange(*range, value))
+            numbered(action, *number);
+        else
+            fail("\"" + action + "\" must be " + rangeText(*range) + ", got " +
+                 FieldJson::show(value));
+    } else if (action == "load" && value.is_string()) {
         engine().loadScene(value.get<std::string>());
-        runner_.frames(1);
-    } else if (action == "loadPosition" && value.is_number_integer()) {
-        engine().loadScene(value.get<int>());
-        runner_.frames(1);
-    } else if (action == "frameTime" && value.is_number() && value.get<double>() > 0) {
-        runner_.setFrameTime(value.get<float>());
-    } else if (action == "frames" && isCount(value)) {
-        runner_.frames(value.get<int>());
-    } else if (action == "physicsSteps" && isCount(value)) {
-        runner_.physicsSteps(value.get<int>());
-    } else if (action == "seconds" && value.is_number() && value.get<double>() >= 0) {
-        runner_.seconds(value.get<double>());
-    } else if (action == "clockSpeed" && value.is_number()) {
-        engine().clock().setSpeed(value.get<float>());
+        runner_->frames(1);
     } else if (action == "settings") {
         applySettings(value);
     } else if (action == "beginOverlap" || action == "endOverlap") {
         overlap(value, action == "beginOverlap");
     } else if (action == "input") {
         input(value);
+    } else if (action == "activate" || action == "deactivate") {
+        if (SceneObject* o = object(value)) o->setActive(action == "activate");
     } else if (action == "mark") {
         adMark_ = engine().ads().calls().size();
         logMark_ = engine().log().written();
@@ -267,18 +334,52 @@ void ScenarioRun::simple(const std::string& action, const json& value) {
     }
 }
 
+// Runs an action whose number is in its range.
+void ScenarioRun::numbered(const std::string& action, double number) {
+    if (action == "loadPosition") {
+        engine().loadScene(int(number));
+        runner_->frames(1);
+    } else if (action == "frameTime") {
+        runner_->setFrameTime(number);
+    } else if (action == "frames") {
+        runner_->frames(int(number));
+    } else if (action == "physicsSteps") {
+        runner_->physicsSteps(int(number));
+    } else if (action == "seconds") {
+        seconds(number);
+    } else if (action == "clockSpeed") {
+        engine().clock().setSpeed(number);
+    }
+}
+
+// A wait of game time runs as many frames as it takes, which at a slow
+// clock and short frames could be without end.
+void ScenarioRun::seconds(double seconds) {
+    const double speed = engine().clock().speed();
+    const double perFrame = runner_->frameTime() * (speed > 0 ? speed : 1.0);
+    const double frames = seconds / perFrame;
+    if (frames > kMaxFrames) {
+        fail("\"seconds\": " + numberText(seconds) + " s would take " +
+             numberText(std::ceil(frames)) +
+             " frames at this frame time and clock speed, more than " + numberText(kMaxFrames));
+        return;
+    }
+    runner_->seconds(seconds);
+}
+
 void ScenarioRun::applySettings(const json& settings) {
     if (!settings.is_object()) {
         fail("settings must map keys to whole numbers, got " + FieldJson::show(settings));
         return;
     }
     for (auto& [key, value] : settings.items()) {
-        if (!value.is_number_integer() || value.get<long long>() != value.get<int32_t>()) {
+        const std::optional<long long> whole = FieldJson::wholeNumber(value);
+        if (!whole || *whole != int32_t(*whole)) {
             fail("setting \"" + key + "\" must be a 32-bit whole number, got " +
                  FieldJson::show(value));
             continue;
         }
-        engine().store().set(key, value.get<int32_t>());
+        engine().store().set(key, int32_t(*whole));
     }
 }
 
@@ -415,8 +516,9 @@ void ScenarioRun::input(const json& input) {
                       : key == "steer"  ? &in.steer
                                         : nullptr;
         bool* button = key == "handbrake" ? &in.handbrake : key == "boost" ? &in.boost : nullptr;
-        if (axis && value.is_number())
-            *axis = value.get<float>();
+        const std::optional<float> number = FieldJson::finiteFloat(value);
+        if (axis && number)
+            *axis = *number;
         else if (button && value.is_boolean())
             *button = value.get<bool>();
         else

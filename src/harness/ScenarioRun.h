@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Game.h"
 #include "harness/HeadlessRunner.h"
 #include "harness/ScenarioRunner.h"
 
@@ -19,14 +20,25 @@ namespace busline {
 
 class ScenarioRun {
   public:
-    ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts);
+    // On an engine of its own: the registered scripts and `options`, or, for a
+    // scenario with "physics": true, a Game (every game script and these).
+    ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
+                EngineOptions options = {});
+    // On a game that is already wired (busline play). When the game has a
+    // content folder, its scenes, scene list, settings and links stand, and
+    // the scenario's own are not used.
+    ScenarioRun(std::string file, Game& game);
 
+    // Sees the note of every step that has one, as the step begins.
+    void watchNotes(std::function<void(const std::string&)> watcher) {
+        noteWatcher_ = std::move(watcher);
+    }
     // Reads and runs the scenario; the result holds its failures in step order.
     ScenarioRunner::Result run(const std::filesystem::path& path);
 
     // For the steps.
-    HeadlessRunner& runner() { return runner_; }
-    Engine& engine() { return runner_.engine(); }
+    HeadlessRunner& runner() { return *runner_; }
+    Engine& engine() { return runner_->engine(); }
     void pass() { ++result_.passed; }
     void fail(const std::string& text);
     // Passes, or fails with "subject: expected X, got Y".
@@ -55,13 +67,17 @@ class ScenarioRun {
     struct Failure {
         int step;
         std::string text;
+        size_t order;
     };
 
+    void prepare(const nlohmann::json& scenario);
     bool setUp(const nlohmann::json& scenario, const std::filesystem::path& folder);
     void registerScenes(const nlohmann::json& scenes, const std::filesystem::path& folder);
     void runStep(const nlohmann::json& step);
     void act(const std::string& action, const nlohmann::json& step);
     void simple(const std::string& action, const nlohmann::json& value);
+    void numbered(const std::string& action, double number);
+    void seconds(double seconds);
     void applySettings(const nlohmann::json& settings);
     void setLinks(const nlohmann::json& links);
     void move(const nlohmann::json& step);
@@ -74,7 +90,12 @@ class ScenarioRun {
     void reportUnclaimedErrors();
 
     std::string file_;
-    HeadlessRunner runner_;
+    HeadlessRunner::Registration registerScripts_;
+    EngineOptions options_;
+    std::unique_ptr<Game> ownGame_;
+    Game* game_ = nullptr;
+    std::unique_ptr<HeadlessRunner> runner_;
+    std::function<void(const std::string&)> noteWatcher_;
     ScenarioRunner::Result result_;
     std::vector<Failure> failures_;
     int step_ = 0;

@@ -5,7 +5,7 @@
 namespace busline {
 
 ScenarioRunner::Result ScenarioRunner::run(const std::filesystem::path& file) const {
-    return ScenarioRun(file.string(), registerScripts_).run(file);
+    return ScenarioRun(file.string(), registerScripts_, options_).run(file);
 }
 
 }  // namespace busline

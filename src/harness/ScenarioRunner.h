@@ -23,13 +23,15 @@ class ScenarioRunner {
 
     // `registerScripts` registers the scripts the scenes use (the game's own
     // for `busline scenario`); the built-in components are always there.
-    explicit ScenarioRunner(HeadlessRunner::Registration registerScripts)
-        : registerScripts_(std::move(registerScripts)) {}
+    explicit ScenarioRunner(HeadlessRunner::Registration registerScripts,
+                            EngineOptions options = {})
+        : registerScripts_(std::move(registerScripts)), options_(options) {}
 
     Result run(const std::filesystem::path& file) const;
 
   private:
     HeadlessRunner::Registration registerScripts_;
+    EngineOptions options_;
 };
 
 }  // namespace busline

@@ -28,6 +28,8 @@ void GP_UIManager::describe(ScriptType<GP_UIManager>& t) {
         .field("Failed_Panel", &GP_UIManager::Failed_Panel)
         .field("CompletePoints", &GP_UIManager::CompletePoints)
         .field("CompletePointsText", &GP_UIManager::CompletePointsText)
+        .state("iscomplete", &GP_UIManager::completed)
+        .state("isfail", &GP_UIManager::failed)
         .op("CompleteFun", &GP_UIManager::CompleteFun)
         .op("FailedFun", &GP_UIManager::FailedFun)
         .op("PauseFun", &GP_UIManager::PauseFun)

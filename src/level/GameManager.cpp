@@ -1,5 +1,6 @@
 #include "level/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace busline {
 
 namespace {
 
-constexpr float kCountdownSeconds = 240.0f;
+constexpr double kCountdownSeconds = 240.0;
 constexpr int kCountdownMinutes = 4;
 constexpr const char* kExpiredLabel = "0 0 : 0 0";
 // In levels 2 to 9, child 2 of the level's root holds its path passengers.
@@ -98,6 +99,9 @@ void GameManager::describe(ScriptType<GameManager>& t) {
         .sequence("DelayDriver", &GameManager::DelayDriver)
         .sequence("Passengers_MoveToBus", &GameManager::Passengers_MoveToBus)
         .sequence("Passengers_DropToBus", &GameManager::Passengers_DropToBus);
+    t.state("m_startTimer", &GameManager::timerRunning)
+        .state("m_leftTime", &GameManager::leftTime)
+        .state("Stop", &GameManager::stopArmed);
 
     // Start-up indexes the per-level lists by the stored level and the per-bus
     // lists by the stored bus without further checks.
@@ -187,6 +191,7 @@ void GameManager::showDrivingScreen() {
 }
 
 void GameManager::armCountdown() {
+    m_elapsed.reset();
     m_leftTime = kCountdownSeconds;
     m_startingMinutes = kCountdownMinutes;
     m_seconds = 0;
@@ -238,11 +243,15 @@ TimedSequence GameManager::DelayfALSELEVEL() {
 void GameManager::update() {
     if (!m_startTimer) return;
     // Once the time has run out the countdown never moves again this level.
-    if (m_leftTime <= 0.0f) return;
-    m_leftTime -= engine().clock().deltaTime();
-    m_startingMinutes = int(std::floor(m_leftTime / 60.0f));
-    m_seconds = int(std::floor(std::fmod(m_leftTime, 60.0f)));
-    if (m_leftTime > 0.0f) {
+    if (m_leftTime <= 0.0) return;
+    // Counted up exactly and subtracted once, so four minutes of frames end
+    // on the frame that completes them.
+    m_elapsed.add(engine().clock().deltaSeconds());
+    m_leftTime = kCountdownSeconds - m_elapsed.value;
+    if (m_leftTime < kTimeTolerance) m_leftTime = std::min(m_leftTime, 0.0);
+    m_startingMinutes = int(std::floor(m_leftTime / 60.0));
+    m_seconds = int(std::floor(std::fmod(m_leftTime, 60.0)));
+    if (m_leftTime > 0.0) {
         m_timerLabel->text = spacedDigits(m_startingMinutes) + " : " + spacedDigits(m_seconds);
         return;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/AudioSource.h"
+#include "platform/core/ExactSum.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
 #include "platform/core/TimedSequence.h"
@@ -70,7 +71,8 @@ class GameManager : public Script<GameManager> {
     List<ObjectRef> Paths;       // walking path (PathContainer) made for each bus
 
     // Countdown state, read-only for other scripts.
-    float leftTime() const { return m_leftTime; }
+    bool timerRunning() const { return m_startTimer; }
+    double leftTime() const { return m_leftTime; }
     int startingMinutes() const { return m_startingMinutes; }
     int seconds() const { return m_seconds; }
     bool stopArmed() const { return Stop; }
@@ -116,7 +118,8 @@ class GameManager : public Script<GameManager> {
     bool Stop = false;  // the countdown may still fail the level
     int m_startingMinutes = 0;
     int m_seconds = 0;
-    float m_leftTime = 0.0f;
+    double m_leftTime = 0.0;
+    ExactSum m_elapsed;  // game time the countdown has run
 };
 
 }  // namespace busline

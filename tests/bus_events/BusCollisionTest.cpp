@@ -121,7 +121,7 @@ TEST_F(HealthBus, MarkersTurnGreenAtTheEntry) {
 TEST_F(HealthBus, ChangeLetsTheCountdownRunAndShowsTheLevelsDrivingCamera) {
     GameManager::m_startTimer = false;
     run.seconds(0.5);
-    const float held = gm().leftTime();
+    const double held = gm().leftTime();
     enter("Change");
     EXPECT_TRUE(active("Cameras/Drive_Cam"));
     EXPECT_FALSE(active("Cameras/L1_Cam"));

@@ -159,7 +159,7 @@ TEST_F(BusControllerEvents, TheWashRunsItsEffectsAndSpinnersForTenSecondsWithThe
 TEST_F(BusControllerEvents, ChangeRestartsACountdownThatAStationStopped) {
     GameManager::m_startTimer = false;
     run.seconds(1.0);
-    const float held = gm().leftTime();
+    const double held = gm().leftTime();
     run.seconds(1.0);
     ASSERT_EQ(gm().leftTime(), held);
     enter("Change");

@@ -116,7 +116,7 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneAreFailures) {
                   at(6) + "a step does one thing, this one says both \"frames\" and \"seconds\"",
                   at(7) + "a step needs one of: load, loadPosition, frameTime, frames, "
                           "physicsSteps, seconds, settings, clockSpeed, move, beginOverlap, "
-                          "endOverlap, press, call, set, input, mark, expect",
+                          "endOverlap, press, call, set, input, mark, expect, activate, deactivate",
               }));
 }
 

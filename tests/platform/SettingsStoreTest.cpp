@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -451,11 +452,91 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
                                          DamagedFile{"UnknownVersion", unknownVersion},
                                          DamagedFile{"WrongColumns", wrongColumns},
                                          DamagedFile{"ExtraTable", extraTable},
-                                         DamagedFile{"ValueOutOfRange", valueOutOfRange},
-                                         DamagedFile{"TextValue", textValue},
                                          DamagedFile{"OverwrittenTablePage", overwrittenTablePage},
                                          DamagedFile{"OverwrittenIndexPage", overwrittenIndexPage}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One row the game cannot read costs that row only, reported by its key; the
+// file stays where it is and the others load.
+TEST_F(SettingsStoreTest, UnreadableRowIsSkippedAndTheOthersLoad) {
+    for (auto make : {valueOutOfRange, textValue}) {
+        fs::remove(file());
+        make(file());
+        SettingsStore store(file());
+        ASSERT_EQ(store.messages().size(), 1u);
+        const std::string& message = store.messages()[0];
+        EXPECT_NE(message.find(file().string()), std::string::npos) << message;
+        EXPECT_NE(message.find(make == textValue ? "\"level\"" : "\"coins\""), std::string::npos)
+            << message;
+        EXPECT_FALSE(fs::exists(backupOf(file(), 1)));
+        if (make == valueOutOfRange) {
+            EXPECT_EQ(store.entries(),
+                      (std::vector<std::pair<std::string, int32_t>>{{"level", 3}}));
+        } else {
+            EXPECT_TRUE(store.entries().empty());
+        }
+        store.set("level", 5);
+        EXPECT_TRUE(store.save());
+    }
+}
+
+// ANALYZE leaves SQLite's own statistics table beside ours.
+TEST_F(SettingsStoreTest, AnalyzedStoreIsStillOurs) {
+    {
+        SettingsStore store(file());
+        store.set("Level1", 4);
+        ASSERT_TRUE(store.save());
+    }
+    runSql(file(), "ANALYZE;");
+    ASSERT_EQ(queryText(file(), "SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_stat1'"),
+              "1");
+    SettingsStore store(file());
+    EXPECT_TRUE(store.messages().empty()) << store.messages()[0];
+    EXPECT_EQ(store.get("Level1"), 4);
+    EXPECT_FALSE(fs::exists(backupOf(file(), 1)));
+}
+
+// Runs `body` where the store's folder and file cannot be written: as a
+// user without rights to them (root ignores permissions, so a child process
+// drops to "nobody"). The child's exit status is the body's verdict.
+template <typename Body>
+void inReadOnlyFolder(const fs::path& dir, Body body) {
+    const bool root = geteuid() == 0;
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root && setuid(65534) != 0) _exit(3);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST_F(SettingsStoreTest, StoreInAReadOnlyFolderIsLoadedAndSaysProgressIsNotKept) {
+    {
+        SettingsStore store(file());
+        store.set("Level1", 4);
+        ASSERT_TRUE(store.save());
+    }
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = readBytes(file());
+    inReadOnlyFolder(dir_, [&] {
+        SettingsStore store(file());
+        const bool loaded = store.get("Level1") == 4 && store.messages().size() == 1 &&
+                            store.messages()[0].find("will not be kept") != std::string::npos;
+        store.set("Level1", 5);
+        const bool refused = !store.save() && !store.save() && store.messages().size() == 1;
+        if (!loaded || !refused)
+            for (const std::string& m : store.messages()) std::fprintf(stderr, "%s\n", m.c_str());
+        return loaded && refused && store.everySaveFailed();
+    });
+    EXPECT_EQ(readBytes(file()), before);
+}
 
 TEST_F(SettingsStoreTest, EachDamagedFileGetsItsOwnBackup) {
     writeBytes(file(), "first damaged file");
@@ -495,17 +576,20 @@ TEST_F(SettingsStoreTest, UncreatablePathFailsSaveUntilItIsFixed) {
     writeBytes(blocker, "in the way");
     const fs::path target = blocker / "settings.db";
     SettingsStore store(target);
-    EXPECT_FALSE(store.messages().empty());
-    store.set("level", 7);
-    const size_t before = store.messages().size();
-    EXPECT_FALSE(store.save());
-    ASSERT_GT(store.messages().size(), before);
+    ASSERT_EQ(store.messages().size(), 1u);
     EXPECT_NE(store.messages().back().find(blocker.string()), std::string::npos);
+    store.set("level", 7);
+    store.set("music_on", 1);
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.messages().size(), 1u) << "a failing save is reported once";
+    EXPECT_TRUE(store.everySaveFailed());
     EXPECT_EQ(store.get("level"), 7);
     EXPECT_EQ(readBytes(blocker), "in the way");
 
-    // Once the folder exists, holding a store from elsewhere, the pending value
-    // wins over the file's and the file's other values join in.
+    // Once the folder exists, holding a store from elsewhere, the file's
+    // values stay: this run set its own without ever seeing them. Keys the
+    // file lacks are written.
     fs::remove(blocker);
     {
         SettingsStore other(target);
@@ -514,11 +598,57 @@ TEST_F(SettingsStoreTest, UncreatablePathFailsSaveUntilItIsFixed) {
         ASSERT_TRUE(other.save());
     }
     EXPECT_TRUE(store.save());
-    EXPECT_EQ(store.get("level"), 7);
+    EXPECT_FALSE(store.everySaveFailed());
+    EXPECT_EQ(store.get("level"), 1);
     EXPECT_EQ(store.get("coins"), 4);
+    ASSERT_EQ(store.messages().size(), 3u);
+    EXPECT_NE(store.messages()[1].find("\"level\""), std::string::npos) << store.messages()[1];
+    EXPECT_NE(store.messages()[2].find("again"), std::string::npos) << store.messages()[2];
     SettingsStore reopened(target);
-    EXPECT_EQ(reopened.get("level"), 7);
+    EXPECT_EQ(reopened.get("level"), 1);
     EXPECT_EQ(reopened.get("coins"), 4);
+    EXPECT_EQ(reopened.get("music_on"), 1);
+}
+
+// Another program holds the file while the game starts; the menu's start-up
+// writes its defaults for the counters it could not see. The player's stored
+// progress must survive the first save that reaches the file, and changes
+// made after that save are real and kept.
+TEST_F(SettingsStoreTest, StoreLockedAtStartKeepsTheStoredProgress) {
+    {
+        SettingsStore store(file());
+        store.set("Level1", 4);
+        store.set("Points", 900);
+        ASSERT_TRUE(store.save());
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(holder);
+
+    SettingsStore store(file());
+    ASSERT_EQ(store.messages().size(), 1u);
+    EXPECT_NE(store.messages()[0].find("in memory only"), std::string::npos) << store.messages()[0];
+    EXPECT_FALSE(store.hasKey("Level1"));
+    store.set("Level1", 1);
+    store.set("BusNo", 0);
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(store.get("Level1"), 4);
+    EXPECT_EQ(store.get("Points"), 900);
+    ASSERT_EQ(store.messages().size(), 3u);
+    EXPECT_NE(store.messages()[1].find("\"Level1\""), std::string::npos) << store.messages()[1];
+    store.set("Points", 950);
+    ASSERT_TRUE(store.save());
+
+    SettingsStore reopened(file());
+    EXPECT_TRUE(reopened.messages().empty());
+    EXPECT_EQ(reopened.entries(), (std::vector<std::pair<std::string, int32_t>>{
+                                      {"BusNo", 0}, {"Level1", 4}, {"Points", 950}}));
 }
 
 TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsLeftAlone) {

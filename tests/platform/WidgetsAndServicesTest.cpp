@@ -1,6 +1,8 @@
 // The small models scripts drive: buttons and their wiring, sliders, audio,
 // animators, links, ads and the steering mode.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "EngineTestSupport.h"
 #include "platform/core/Animator.h"
@@ -166,6 +168,48 @@ TEST(Links, OnlyWebAddressesFromSettingsAreOpened) {
     DebugLog log;
     EXPECT_FALSE(links.openNamed("unset", log));
     EXPECT_TRUE(log.contains("link \"unset\" has no address set"));
+}
+
+TEST(Links, ALinkFileThatIsNotAFileIsOneProblem) {
+    for (const char* path : {"/dev/zero", "/", "/nonexistent/links.txt"}) {
+        ExternalLinks links;
+        const std::vector<std::string> problems = links.loadFile(path);
+        ASSERT_EQ(problems.size(), 1u) << path;
+        EXPECT_NE(problems[0].find(path), std::string::npos) << problems[0];
+    }
+}
+
+TEST(Links, AnOpenerThatCannotStartIsRefusedAndLogged) {
+    ExternalLinks links;
+    DebugLog log;
+    links.setAddress("rate_us", "https://example.org");
+    links.setLaunch(true);
+    links.setOpener("/nonexistent/busline-opener");
+    EXPECT_FALSE(links.openNamed("rate_us", log));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().back().find("could not start \"/nonexistent/busline-opener\""),
+              std::string::npos)
+        << log.lines().back();
+}
+
+// Another part of the program has a child of its own; the openers' clean-up
+// must leave its exit status for it to collect.
+TEST(Links, OnlyTheOpenersOwnChildrenAreReaped) {
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) _exit(7);
+    {
+        ExternalLinks links;
+        DebugLog log;
+        links.setAddress("rate_us", "https://example.org");
+        links.setLaunch(true);
+        links.setOpener("true");
+        EXPECT_TRUE(links.openNamed("rate_us", log));
+        EXPECT_TRUE(links.openNamed("rate_us", log));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
 }
 
 TEST(Ads, CallsAreRecordedInOrderAndStateFollowsThem) {

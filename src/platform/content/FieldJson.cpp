@@ -16,8 +16,9 @@ namespace {
 bool readFloats(const json& j, float* out, size_t count) {
     if (!j.is_array() || j.size() != count) return false;
     for (size_t i = 0; i < count; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        const std::optional<float> f = FieldJson::finiteFloat(j[i]);
+        if (!f) return false;
+        out[i] = *f;
     }
     return true;
 }
@@ -32,14 +33,15 @@ bool readColor(const json& j, Color& c) {
     if (!j.is_object()) return false;
     Color out;
     for (auto& [key, value] : j.items()) {
-        if (!value.is_number()) return false;
+        const std::optional<float> f = FieldJson::finiteFloat(value);
+        if (!f) return false;
         float* slot = key == "r"   ? &out.r
                       : key == "g" ? &out.g
                       : key == "b" ? &out.b
                       : key == "a" ? &out.a
                                    : nullptr;
         if (!slot) return false;
-        *slot = value.get<float>();
+        *slot = *f;
     }
     c = out;
     return true;
@@ -47,11 +49,11 @@ bool readColor(const json& j, Color& c) {
 
 bool readInteger(const json& j, double& out) {
     if (j.is_number_integer()) {
-        const auto wide = j.get<long long>();
-        if (wide < std::numeric_limits<int32_t>::min() ||
-            wide > std::numeric_limits<int32_t>::max())
+        const std::optional<long long> wide = FieldJson::wholeNumber(j);
+        if (!wide || *wide < std::numeric_limits<int32_t>::min() ||
+            *wide > std::numeric_limits<int32_t>::max())
             return false;
-        out = double(wide);
+        out = double(*wide);
         return true;
     }
     if (!j.is_number_float()) return false;
@@ -67,10 +69,11 @@ bool readInteger(const json& j, double& out) {
 bool readScalar(const json& j, FieldKind kind, FieldValue& out) {
     out.kind = kind;
     switch (kind) {
-        case FieldKind::Float:
-            if (!j.is_number()) return false;
-            out.number = j.get<float>();
-            return true;
+        case FieldKind::Float: {
+            const std::optional<float> f = FieldJson::finiteFloat(j);
+            if (f) out.number = *f;
+            return f.has_value();
+        }
         case FieldKind::Int:
             return readInteger(j, out.number);
         case FieldKind::Bool:
@@ -285,9 +288,53 @@ std::string FieldJson::expected(const FieldType& type) {
     return "?";
 }
 
+std::optional<long long> FieldJson::wholeNumber(const json& j) {
+    if (j.is_number_unsigned() &&
+        j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max())
+        return std::nullopt;
+    if (!j.is_number_integer()) return std::nullopt;
+    return j.get<long long>();
+}
+
+std::optional<float> FieldJson::finiteFloat(const json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(d);
+}
+
+namespace {
+
+// Writes `j` as JSON until `out` holds `limit` characters: only the prefix
+// that will be shown is ever formatted, so a huge or deeply nested value
+// costs no more than a small one.
+void writePrefix(const json& j, std::string& out, size_t limit) {
+    if (out.size() >= limit) return;
+    if (!j.is_structured()) {
+        const std::string text = j.is_string() && j.get_ref<const std::string&>().size() > limit
+                                     ? json(j.get_ref<const std::string&>().substr(0, limit)).dump()
+                                     : j.dump();
+        out += text;
+        return;
+    }
+    out += j.is_object() ? '{' : '[';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() < limit; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (j.is_object()) out += json(it.key()).dump() + ':';
+        writePrefix(*it, out, limit);
+    }
+    out += j.is_object() ? '}' : ']';
+}
+
+}  // namespace
+
 std::string FieldJson::show(const json& j) {
     constexpr size_t kLongest = 60;
-    std::string text = j.dump();
+    std::string text;
+    writePrefix(j, text, kLongest + 1);
     if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
     return text;
 }

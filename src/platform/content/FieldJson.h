@@ -6,6 +6,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class FieldJson {
     // The value as a scene file writes it: references as paths, component
     // references as "path#Type", empty references as null.
     static nlohmann::json write(const FieldValue& value);
+    // A JSON whole number that fits 64 bits signed; nothing for anything
+    // else (a fraction, a text, 2^64 - 1, which would read as -1).
+    static std::optional<long long> wholeNumber(const nlohmann::json& j);
+    // A JSON number that is a finite float (1e300 is not); nothing otherwise.
+    static std::optional<float> finiteFloat(const nlohmann::json& j);
     // Reads [x, y, z]; false for anything else.
     static bool readVector(const nlohmann::json& j, Vec3& out);
     // A float as the shortest decimal that reads back as the same float.

@@ -30,8 +30,9 @@ bool readRotation(const json& j, Quat& out) {
     const char* keys[] = {"w", "x", "y", "z"};
     for (int i = 0; i < 4; ++i) {
         auto it = j.find(keys[i]);
-        if (it == j.end() || !it->is_number()) return false;
-        q[i] = it->get<float>();
+        const std::optional<float> f = it == j.end() ? std::nullopt : FieldJson::finiteFloat(*it);
+        if (!f) return false;
+        q[i] = *f;
     }
     out = Quat(q[0], q[1], q[2], q[3]);
     return glm::length(out) > 1e-6f;
@@ -53,13 +54,14 @@ const char* argKindName(ArgKind kind) {
 
 // Reads a click argument; false if it does not fit an operation taking `kind`.
 bool readArg(const json& j, ArgKind kind, OperationArg& arg) {
-    if (j.is_number_integer() && (kind == ArgKind::Int || kind == ArgKind::Float)) {
+    const std::optional<long long> whole = FieldJson::wholeNumber(j);
+    if (whole && (kind == ArgKind::Int || kind == ArgKind::Float)) {
         arg.kind = kind;
-        arg.integer = j.get<long long>();
+        arg.integer = *whole;
         arg.number = double(arg.integer);
         return true;
     }
-    if (j.is_number() && kind == ArgKind::Float) {
+    if (j.is_number() && !j.is_number_integer() && kind == ArgKind::Float) {
         arg.kind = kind;
         arg.number = j.get<double>();
         return true;

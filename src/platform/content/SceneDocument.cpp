@@ -1,7 +1,6 @@
 #include "platform/content/SceneDocument.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/content/JsonFile.h"
 
 namespace busline {
 
@@ -13,34 +12,11 @@ namespace {
 const std::set<std::string> kSceneKeys = {"scene", "sky", "include", "templates", "objects"};
 const std::set<std::string> kTemplateFileKeys = {"include", "templates"};
 
-// "line:column" of a byte offset (1-based, as the parser counts) in `text`.
-std::string lineAndColumn(const std::string& text, size_t byte) {
-    const size_t end = std::min(byte, text.size());
-    size_t line = 1;
-    size_t column = 0;
-    for (size_t i = 0; i + 1 < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column + 1);
-}
-
 // One spelling per file, so a file included twice (or back) is read once.
 fs::path sameFile(const fs::path& file) {
     std::error_code error;
     fs::path canonical = fs::weakly_canonical(file, error);
     return error ? file.lexically_normal() : canonical;
-}
-
-// The parser's own words, without its exception number and position prefix.
-std::string reason(const json::parse_error& e) {
-    std::string what = e.what();
-    const size_t at = what.find(": ", what.find("parse error"));
-    return at == std::string::npos ? what : what.substr(at + 2);
 }
 
 // The object's name for reports; one made from a template may take the template's.
@@ -67,20 +43,7 @@ SceneDocument::Place SceneDocument::Place::child(const std::string& name) const 
 }
 
 bool SceneDocument::parseFile(const fs::path& file, json& out, std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.string() + ": cannot be read");
-        return false;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        problems.push_back(file.string() + ":" + lineAndColumn(text, e.byte) +
-                           ": malformed JSON: " + reason(e));
-        return false;
-    }
-    return true;
+    return JsonFile::read(file, out, problems);
 }
 
 bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problems) {
@@ -108,11 +71,11 @@ bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problem
     auto objects = root_.find("objects");
     if (objects != root_.end()) {
         if (objects->is_array())
-            expandList(*objects, Place{file_, "", ""});
+            expandList(*objects, Place{file_, "", ""}, 1);
         else
             problem(file_ + ": \"objects\" must be a list of objects");
     }
-    return true;
+    return !stopped_;
 }
 
 void SceneDocument::checkKeys(const json& root, const std::string& shown,
@@ -166,14 +129,28 @@ void SceneDocument::readTemplates(const json& root, const std::string& shown) {
     }
 }
 
-void SceneDocument::expandList(json& objects, const Place& parent) {
+void SceneDocument::expandList(json& objects, const Place& parent, size_t depth) {
     for (json& object : objects) {
+        if (stopped_) return;
         if (!object.is_object()) continue;  // the builder reports it
-        expand(object, parent.child(nameOf(object)));
+        expand(object, parent.child(nameOf(object)), depth);
     }
 }
 
-void SceneDocument::expand(json& object, const Place& place) {
+void SceneDocument::stop(std::string text) {
+    problem(std::move(text));
+    stopped_ = true;
+}
+
+// `depth` counts the objects from the top of the scene or template down to
+// this one; the copies of templates are walked like any other children, so
+// their depth counts where they are used.
+void SceneDocument::expand(json& object, const Place& place, size_t depth) {
+    if (depth > kMaxObjectDepth) {
+        stop(place.text() + ": objects are nested more than " + std::to_string(kMaxObjectDepth) +
+             " deep (children within children, templates included)");
+        return;
+    }
     auto used = object.find("template");
     if (used != object.end()) {
         if (!used->is_string()) {
@@ -182,18 +159,47 @@ void SceneDocument::expand(json& object, const Place& place) {
         } else {
             const std::string name = used->get<std::string>();
             object.erase(used);
-            if (const json* base = expandedTemplate(name, place)) {
-                json merged = *base;
+            const Template* base = expandedTemplate(name, place);
+            if (base && spend(*base, name, place)) {
+                json merged = base->description;
                 merge(merged, object, place);
                 object = std::move(merged);
             }
         }
     }
     auto children = object.find("children");
-    if (children != object.end() && children->is_array()) expandList(*children, place);
+    if (!stopped_ && children != object.end() && children->is_array())
+        expandList(*children, place, depth + 1);
 }
 
-const json* SceneDocument::expandedTemplate(const std::string& name, const Place& user) {
+namespace {
+
+// Counts without recursion: a value reaching here may be deep.
+size_t valuesIn(const json& root) {
+    size_t count = 0;
+    std::vector<const json*> pending{&root};
+    while (!pending.empty()) {
+        const json* j = pending.back();
+        pending.pop_back();
+        ++count;
+        if (j->is_structured())
+            for (const json& child : *j) pending.push_back(&child);
+    }
+    return count;
+}
+
+}  // namespace
+
+bool SceneDocument::spend(const Template& used, const std::string& name, const Place& user) {
+    expandedValues_ += used.values;
+    if (expandedValues_ <= kMaxExpandedValues) return true;
+    stop(user.text() + ": copying template \"" + name + "\" takes the scene past " +
+         std::to_string(kMaxExpandedValues) + " JSON values made from templates");
+    return false;
+}
+
+const SceneDocument::Template* SceneDocument::expandedTemplate(const std::string& name,
+                                                               const Place& user) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
         problem(user.text() + ": no template named \"" + name + "\"");
@@ -205,11 +211,19 @@ const json* SceneDocument::expandedTemplate(const std::string& name, const Place
         return nullptr;
     }
     if (t.state == Template::State::Raw) {
+        if (nesting_ >= kMaxTemplateNesting) {
+            stop(user.text() + ": templates are used within templates more than " +
+                 std::to_string(kMaxTemplateNesting) + " deep");
+            return nullptr;
+        }
         t.state = Template::State::Expanding;
-        expand(t.description, Place{t.file, name, ""});
+        ++nesting_;
+        expand(t.description, Place{t.file, name, ""}, 1);
+        --nesting_;
         t.state = Template::State::Expanded;
+        t.values = valuesIn(t.description);
     }
-    return &t.description;
+    return stopped_ ? nullptr : &t;
 }
 
 void SceneDocument::merge(json& base, const json& over, const Place& place) {

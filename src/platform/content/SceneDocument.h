@@ -17,10 +17,19 @@ namespace busline {
 
 class SceneDocument {
   public:
+    // Limits a scene passes only by mistake or malice (docs/scene-format.md).
+    // Objects inside objects, counted through the templates they are made from.
+    static constexpr size_t kMaxObjectDepth = 64;
+    // Templates whose description uses a template, and so on.
+    static constexpr size_t kMaxTemplateNesting = 16;
+    // JSON values that copies of templates may add to a scene in all.
+    static constexpr size_t kMaxExpandedValues = 2'000'000;
+
     // Reads `file` and the template files it includes, appending every
     // problem: a file that cannot be read or parsed, a wrong layout, a
-    // template missing, malformed or circular. False only when there is no
-    // scene to build at all (the file unreadable, or not naming a scene).
+    // template missing, malformed or circular, a limit passed. False only
+    // when there is no scene to build at all (the file unreadable, not naming
+    // a scene, or a limit passed while expanding).
     bool read(const std::filesystem::path& file, std::vector<std::string>& problems);
 
     // The scene file's JSON object with its objects expanded.
@@ -36,6 +45,7 @@ class SceneDocument {
         nlohmann::json description;
         std::string file;
         enum class State { Raw, Expanding, Expanded } state = State::Raw;
+        size_t values = 0;  // JSON values in the expanded description
     };
 
     void readIncludes(const nlohmann::json& root, const std::filesystem::path& file,
@@ -52,9 +62,11 @@ class SceneDocument {
         Place child(const std::string& name) const;
     };
 
-    void expandList(nlohmann::json& objects, const Place& parent);
-    void expand(nlohmann::json& object, const Place& place);
-    const nlohmann::json* expandedTemplate(const std::string& name, const Place& user);
+    void expandList(nlohmann::json& objects, const Place& parent, size_t depth);
+    void expand(nlohmann::json& object, const Place& place, size_t depth);
+    bool spend(const Template& used, const std::string& name, const Place& user);
+    void stop(std::string text);
+    const Template* expandedTemplate(const std::string& name, const Place& user);
     void merge(nlohmann::json& base, const nlohmann::json& over, const Place& place);
     static void mergeComponents(nlohmann::json& base, const nlohmann::json& over);
     void mergeChildren(nlohmann::json& base, const nlohmann::json& over, const Place& place);
@@ -64,6 +76,9 @@ class SceneDocument {
     nlohmann::json root_;
     std::map<std::string, Template> templates_;
     std::set<std::filesystem::path> read_;
+    size_t nesting_ = 0;         // templates being expanded right now
+    size_t expandedValues_ = 0;  // added by template copies so far
+    bool stopped_ = false;       // a limit was passed; expansion ends
     std::vector<std::string>* problems_ = nullptr;
 };
 

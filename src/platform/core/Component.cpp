@@ -46,3 +46,28 @@ void Component::cancelAllInvokes() {
 }
 
 }  // namespace busline
+
+namespace busline {
+
+void ComponentTally::add(Counts& counts, std::string_view name) {
+    auto it = counts.find(name);
+    if (it == counts.end()) it = counts.emplace(std::string(name), 0).first;
+    ++it->second;
+}
+
+int ComponentTally::of(const Counts& counts, std::string_view name) {
+    auto it = counts.find(name);
+    return it == counts.end() ? 0 : it->second;
+}
+
+const ComponentTally& Component::tally() const {
+    static const ComponentTally none;
+    return tally_ ? *tally_ : none;
+}
+
+ComponentTally& Component::counting() {
+    if (!tally_) tally_ = std::make_unique<ComponentTally>();
+    return *tally_;
+}
+
+}  // namespace busline

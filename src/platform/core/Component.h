@@ -13,6 +13,7 @@
 //   onDestroy once, when it or its object is destroyed or the scene unloads
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,19 @@ enum Callback : unsigned {
     kLateUpdate = 1u << 2,
     kTrigger = 1u << 3,
     kCollision = 1u << 4,
+};
+
+// How many times each registered operation of a component ran through the
+// engine (by name: buttons, wiring, delayed calls, scenario calls) and each of
+// its timed sequences started and ran to its end, by name. Scenarios read it.
+struct ComponentTally {
+    using Counts = std::map<std::string, int, std::less<>>;
+    Counts calls;
+    Counts sequenceStarts;
+    Counts sequenceEnds;
+
+    static void add(Counts& counts, std::string_view name);
+    static int of(const Counts& counts, std::string_view name);
 };
 
 class Component : public std::enable_shared_from_this<Component> {
@@ -81,6 +95,8 @@ class Component : public std::enable_shared_from_this<Component> {
     // Which of the frequent callbacks this class overrides (Callback bits).
     virtual unsigned callbacks() const { return 0; }
 
+    const ComponentTally& tally() const;
+
   private:
     friend class Engine;
     friend class SceneObject;
@@ -96,6 +112,9 @@ class Component : public std::enable_shared_from_this<Component> {
     bool destroyed_ = false;
     int sequences_ = 0;                // sequences owned and still running
     int listSlots_[3] = {-1, -1, -1};  // positions in the engine's per-frame lists
+    // Made on the first count, so components that are never counted stay small.
+    std::unique_ptr<ComponentTally> tally_;
+    ComponentTally& counting();
 };
 
 }  // namespace busline

@@ -1,15 +1,10 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "platform/core/Collider.h"
 
 namespace busline {
-
-namespace {
-constexpr double kTimeTolerance = 1e-9;
-}  // namespace
 
 Engine::Engine(const ScriptRegistry& registry, SettingsStore store, EngineOptions options)
     : registry_(registry), options_(options), store_(std::move(store)) {
@@ -77,7 +72,7 @@ void Engine::performSceneLoad() {
     reportedInScene_.clear();
     scene_ = std::move(next);
     ++sceneLoads_;
-    physicsDebt_ = 0.0;
+    physicsDebt_.reset();
     scene_->live_ = true;
     for (SceneObject* o : scene_->allObjects()) {
         const auto components = o->components();
@@ -110,7 +105,7 @@ void Engine::unloadScene() {
 
 // ---------------------------------------------------------------- frame loop
 
-void Engine::stepFrame(float realSeconds) {
+void Engine::stepFrame(double realSeconds) {
     clock_.advance(realSeconds);
     sequences_.setNow(clock_.time(), clock_.frame());
     if (pendingLoad_) performSceneLoad();
@@ -125,11 +120,11 @@ void Engine::stepFrame(float realSeconds) {
     runDestructions();
 }
 
-void Engine::stepFrames(int count, float realSeconds) {
+void Engine::stepFrames(int count, double realSeconds) {
     for (int i = 0; i < count; ++i) stepFrame(realSeconds);
 }
 
-void Engine::stepGameSeconds(double seconds, float frameSeconds) {
+void Engine::stepGameSeconds(double seconds, double frameSeconds) {
     const double end = clock_.time() + seconds - kTimeTolerance;
     // A paused clock would never get there; step real frames instead.
     if (clock_.speed() <= 0.0f) {
@@ -154,11 +149,11 @@ void Engine::startPending() {
 }
 
 void Engine::runPhysicsSteps() {
-    const float step = options_.fixedStep;
-    physicsDebt_ += clock_.deltaTime();
+    const double step = options_.fixedStep;
+    physicsDebt_.add(clock_.deltaSeconds());
     int steps = 0;
-    while (physicsDebt_ + kTimeTolerance >= step && steps < options_.maxStepsPerFrame) {
-        physicsDebt_ -= step;
+    while (physicsDebt_.value + kTimeTolerance >= step && steps < options_.maxStepsPerFrame) {
+        physicsDebt_.add(-step);
         ++steps;
         pollInput(true);
         runList(kFixedList);
@@ -169,13 +164,14 @@ void Engine::runPhysicsSteps() {
         }
         dispatchContacts(contacts_.update(touching_));
     }
-    physicsDebt_ = std::min<double>(physicsDebt_, step);
+    if (physicsDebt_.value > step) physicsDebt_.reset(step);
     if (steps == 0) pollInput(false);
 }
 
 void Engine::pollInput(bool forStep) {
     if (!input_) return;
     StepInput in;
+    pollingForStep_ = forStep;
     input_->poll(*this, in);
     if (forStep) controls_.setInput(in.drive);
     for (const std::string& path : in.presses) pressPath(path);
@@ -434,6 +430,7 @@ bool Engine::callOperation(Component& c, std::string_view operation, const Opera
                                (op->arg == ArgKind::Text ? "text" : "number") + " argument");
         return false;
     }
+    ComponentTally::add(c.counting().calls, op->name);
     guarded(&c, operation, [&] { op->call(c, given); });
     return true;
 }
@@ -475,7 +472,6 @@ void Engine::reportContentError(const Component* where, std::string_view during,
                        std::string(during) + ": " + std::string(what);
     // A fault in a per-frame callback would otherwise repeat every frame.
     if (!firstReportInScene(line)) return;
-    std::cerr << line << '\n';
     log_.write(line);
     errors_.push_back(std::move(line));
 }

@@ -47,7 +47,7 @@ class RigidBody;
 using SceneFactory = std::function<bool(Scene& scene, std::vector<std::string>& errors)>;
 
 struct EngineOptions {
-    float fixedStep = 0.02f;    // seconds of game time per physics step (50 Hz)
+    double fixedStep = 0.02;    // seconds of game time per physics step (50 Hz)
     int maxStepsPerFrame = 25;  // a very long frame catches up at most this far
     bool echoLog = false;       // copy the debug log to standard error
 };
@@ -75,10 +75,10 @@ class Engine {
     int sceneLoads() const { return sceneLoads_; }
 
     // The frame loop.
-    void stepFrame(float realSeconds);
-    void stepFrames(int count, float realSeconds);
+    void stepFrame(double realSeconds);
+    void stepFrames(int count, double realSeconds);
     // Runs frames of `frameSeconds` until `seconds` of game time have passed.
-    void stepGameSeconds(double seconds, float frameSeconds);
+    void stepGameSeconds(double seconds, double frameSeconds);
     // Called after lateUpdate with the engine as it is to be drawn; it must
     // not change anything.
     void setRenderHook(std::function<void(const Engine&)> hook) { render_ = std::move(hook); }
@@ -87,6 +87,9 @@ class Engine {
     // frame that runs none). Not owned; nullptr for no player.
     void setInput(InputSource* source) { input_ = source; }
     InputSource* input() const { return input_; }
+    // While the input source is polled: whether for a physics step (true) or
+    // for a frame that runs none.
+    bool pollingForStep() const { return pollingForStep_; }
     // What a game key does: the game's table, installed with it.
     void setKeyHandler(std::function<void(Engine&, GameKey)> handler) {
         keys_ = std::move(handler);
@@ -203,7 +206,7 @@ class Engine {
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<PendingInvoke> invokes_;
     std::vector<PendingDestroy> destroys_;
-    double physicsDebt_ = 0.0;
+    ExactSum physicsDebt_;  // game time not yet stepped
     std::vector<std::pair<Collider*, Collider*>> touching_;
 
     const Component* current_ = nullptr;
@@ -211,6 +214,7 @@ class Engine {
     std::set<std::string, std::less<>> reportedInScene_;
     std::function<void(const Engine&)> render_;
     InputSource* input_ = nullptr;
+    bool pollingForStep_ = false;
     std::function<void(Engine&, GameKey)> keys_;
     bool audioPaused_ = false;
     bool keepAwake_ = false;

@@ -1,38 +1,48 @@
 // The game clock: one global speed (0 paused, 1 normal, anything between for
 // slow motion), the game-time length of the last frame, and real time for
 // whatever must ignore the speed. Game logic never reads the wall clock.
+//
+// Times are doubles summed with a compensation term (ExactSum), so the clock
+// carries no rounding error from frame to frame: after N frames of d seconds
+// it reads N * d to within one rounding, and a wait of N * d seconds ends on
+// frame N at any frame time, however long the game runs.
 #pragma once
+
+#include "platform/core/ExactSum.h"
 
 namespace busline {
 
 class GameClock {
   public:
-    float speed() const { return speed_; }
+    float speed() const { return float(speed_); }
     // The last writer wins; negative speeds count as paused.
-    void setSpeed(float speed) { speed_ = speed < 0.0f ? 0.0f : speed; }
+    void setSpeed(double speed) { speed_ = speed < 0.0 ? 0.0 : speed; }
 
-    // Game seconds of the last frame (0 while paused).
+    // Game seconds of the last frame (0 while paused). Scripts that scale a
+    // motion by it may read the float; anything that sums it reads the double.
     float deltaTime() const { return float(delta_); }
-    double time() const { return time_; }
+    double deltaSeconds() const { return delta_; }
+    double time() const { return time_.value; }
     float realDeltaTime() const { return float(realDelta_); }
-    double realTime() const { return realTime_; }
+    double realDeltaSeconds() const { return realDelta_; }
+    double realTime() const { return realTime_.value; }
     unsigned long long frame() const { return frame_; }
 
     // Advances by one frame of `realSeconds`, scaled by the current speed.
     void advance(double realSeconds) {
         realDelta_ = realSeconds;
         delta_ = realSeconds * speed_;
-        realTime_ += realSeconds;
-        time_ += delta_;
+        realTime_.add(realSeconds);
+        time_.add(delta_);
         ++frame_;
     }
 
   private:
-    float speed_ = 1.0f;
+    double speed_ = 1.0;
     double delta_ = 0.0;
-    double time_ = 0.0;
+    ExactSum time_;
     double realDelta_ = 0.0;
-    double realTime_ = 0.0;
+    ExactSum realTime_;
     unsigned long long frame_ = 0;
 };
 

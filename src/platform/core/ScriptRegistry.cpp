@@ -32,6 +32,12 @@ const FieldInfo* ScriptInfo::field(std::string_view name) const {
     return nullptr;
 }
 
+const FieldInfo* ScriptInfo::state(std::string_view name) const {
+    for (const FieldInfo& f : states)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
 const OperationInfo* ScriptInfo::operation(std::string_view name) const {
     for (const OperationInfo& op : operations)
         if (name == op.name) return &op;

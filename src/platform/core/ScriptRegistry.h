@@ -101,6 +101,9 @@ struct ScriptInfo {
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    // Read-only values of the script's private state (a countdown's time
+    // left, a latch): scenarios can expect them, scene files cannot set them.
+    std::vector<FieldInfo> states;
     std::vector<OperationInfo> operations;
     std::vector<ContentExpectation> expectations;
     // Tags the script compares: a scene tag that differs from one of them
@@ -108,6 +111,7 @@ struct ScriptInfo {
     std::vector<std::string> tags;
 
     const FieldInfo* field(std::string_view name) const;
+    const FieldInfo* state(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;
 };
 
@@ -131,6 +135,14 @@ struct FieldTraits<float> {
         return withValue(kind, [&](FieldValue& out) { out.number = v; });
     }
     static void set(float& v, const FieldValue& f) { v = float(f.number); }
+};
+template <>
+struct FieldTraits<double> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static FieldValue get(const double& v) {
+        return withValue(kind, [&](FieldValue& out) { out.number = v; });
+    }
+    static void set(double& v, const FieldValue& f) { v = f.number; }
 };
 template <>
 struct FieldTraits<int> {
@@ -288,6 +300,17 @@ class ScriptType {
             (static_cast<D&>(c).*setter)(value);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A read-only view of private state, through a const getter.
+    template <class T>
+    ScriptType& state(const char* name, T (D::*getter)() const) {
+        FieldInfo f{name, detail::fieldTypeOf<T>(), {}, {}, {}};
+        f.get = [getter](const Component& c) {
+            return detail::FieldTraits<T>::get((static_cast<const D&>(c).*getter)());
+        };
+        info_.states.push_back(std::move(f));
         return *this;
     }
 

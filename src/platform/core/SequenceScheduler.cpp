@@ -3,28 +3,17 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/ExactSum.h"
 
 namespace busline {
 
-namespace {
-// Game time is summed in doubles; a wait that ends "at" a frame boundary must
-// not slip a frame because of rounding.
-constexpr double kTimeTolerance = 1e-9;
-}  // namespace
-
 SequenceScheduler::~SequenceScheduler() {
     // Owners may already be gone here; only the coroutine frames are ours.
-    for (Handle& h : entries_)
-        if (h) h.destroy();
+    for (Slot& s : slots_)
+        if (s.handle) s.handle.destroy();
 }
 
-bool SequenceScheduler::due(const TimedSequence::promise_type& p) const {
-    if (p.cancelled || p.issuedFrame >= frame_) return false;
-    // A condition is tested in resume(), where its errors are caught.
-    return p.wait != WaitKind::Seconds || now_ + kTimeTolerance >= p.resumeAt;
-}
-
-bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
+bool SequenceScheduler::conditionHolds(Promise& p) {
     try {
         if (!p.condition()) return false;
     } catch (...) {
@@ -34,24 +23,34 @@ bool SequenceScheduler::conditionHolds(TimedSequence::promise_type& p) {
     return true;
 }
 
+[[gnu::always_inline]] inline void SequenceScheduler::file(Handle h, Promise& p) {
+    if (!waitsInList(p)) {
+        timed_.push_back({p.resumeAt, {p.order, p.slot, slots_[p.slot].generation}});
+        std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
+        return;
+    }
+    if (p.order < lastListed_) listedSorted_ = false;
+    lastListed_ = p.order;
+    listed_.push_back(h);
+}
+
 // Inlined into the per-frame pass, which is the engine's second hottest loop.
-[[gnu::always_inline]] inline bool SequenceScheduler::resume(size_t index) {
-    // The list may grow while the step starts other sequences, but indexes
-    // stay valid: nothing is removed from it during a pass.
-    const Handle h = entries_[index];
+[[gnu::always_inline]] inline void SequenceScheduler::resume(Handle h) {
     auto& p = h.promise();
-    if (p.wait == WaitKind::Until && !conditionHolds(p)) return true;
+    if (p.wait == WaitKind::Until && !conditionHolds(p)) {
+        file(h, p);
+        return;
+    }
     p.wait = WaitKind::None;
     if (!p.error) {
         p.running = true;
-        h.resume();
+        h.resume();  // may start sequences, so slots_ may move
         p.running = false;
     }
-    if (h.done() || p.error || p.cancelled) {
-        finish(entries_[index]);
-        return false;
-    }
-    return true;
+    if (h.done() || p.error || p.cancelled)
+        finish(p.slot);
+    else
+        file(h, p);
 }
 
 void SequenceScheduler::start(TimedSequence seq, Component& owner) {
@@ -61,75 +60,147 @@ void SequenceScheduler::start(TimedSequence seq, Component& owner) {
     p.now = &now_;
     p.frame = &frame_;
     p.owner = &owner;
-    entries_.push_back(h);
+    p.order = nextOrder_++;
+    if (freeSlots_.empty()) {
+        p.slot = std::uint32_t(slots_.size());
+        slots_.emplace_back();
+    } else {
+        p.slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    slots_[p.slot].handle = h;
     ++owner.sequences_;
-    ++passDepth_;
+    ComponentTally::add(owner.counting().sequenceStarts, p.name);
     const Component* previous = *current;
     *current = &owner;
-    resume(entries_.size() - 1);
+    resume(h);
     *current = previous;
-    --passDepth_;
-    if (passDepth_ == 0) compact();
 }
 
-void SequenceScheduler::finish(Handle& h) {
-    if (!h) return;
-    auto error = h.promise().error;
-    Component* owner = h.promise().owner;
-    h.destroy();
-    h = nullptr;
-    ++finished_;
+void SequenceScheduler::finish(std::uint32_t slot) {
+    auto& p = slots_[slot].handle.promise();
+    const auto error = p.error;
+    const bool ended = slots_[slot].handle.done() && !error;
+    const char* name = p.name;
+    Component* owner = p.owner;
+    release(slot);
     --owner->sequences_;
+    if (ended) ComponentTally::add(owner->counting().sequenceEnds, name);
     if (error && onError) onError(*owner, error);
 }
 
+void SequenceScheduler::retire(Promise& p) {
+    p.cancelled = true;
+    p.retired = true;
+    --p.owner->sequences_;
+    p.owner = nullptr;
+}
+
+void SequenceScheduler::release(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    s.handle.destroy();
+    s.handle = nullptr;
+    ++s.generation;
+    freeSlots_.push_back(slot);
+}
+
+void SequenceScheduler::collectTimedDue() {
+    dueTimed_.clear();
+    notYet_.clear();
+    while (!timed_.empty() && timed_.front().at <= now_ + kTimeTolerance) {
+        std::pop_heap(timed_.begin(), timed_.end(), EndsLater{});
+        const Timed item = timed_.back();
+        timed_.pop_back();
+        const Handle h = live(item.ticket);
+        if (!h) continue;  // ended meanwhile
+        // A wait issued in this frame ends in a later one, however short.
+        if (h.promise().issuedFrame >= frame_)
+            notYet_.push_back(item);
+        else
+            dueTimed_.push_back(item.ticket);
+    }
+    for (const Timed& item : notYet_) {
+        timed_.push_back(item);
+        std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
+    }
+    std::sort(dueTimed_.begin(), dueTimed_.end(),
+              [](const Ticket& a, const Ticket& b) { return a.order < b.order; });
+}
+
 void SequenceScheduler::resumeDue() {
-    ++passDepth_;
+    collectTimedDue();
+    if (!listedSorted_)
+        std::stable_sort(listed_.begin(), listed_.end(),
+                         [](Handle a, Handle b) { return a.promise().order < b.promise().order; });
+    // Waits filed during the pass go to a fresh list; the pass walks the old one.
+    passListed_.clear();
+    passListed_.swap(listed_);
+    lastListed_ = 0;
+    listedSorted_ = true;
     const Component* previous = *current;
-    const size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Handle h = entries_[i];
-        if (!h || !due(h.promise())) continue;
+    size_t a = 0, b = 0;
+    const size_t timedCount = dueTimed_.size(), listedCount = passListed_.size();
+    while (a < timedCount || b < listedCount) {
+        Handle h;
+        if (b == listedCount ||
+            (a < timedCount && dueTimed_[a].order < passListed_[b].promise().order)) {
+            h = live(dueTimed_[a++]);
+            if (!h) continue;
+        } else {
+            h = passListed_[b++];
+            auto& p = h.promise();
+            if (p.retired) {
+                release(p.slot);
+                continue;
+            }
+            if (p.issuedFrame >= frame_) {
+                file(h, p);
+                continue;
+            }
+        }
         *current = h.promise().owner;
-        resume(i);
+        resume(h);
     }
     *current = previous;
-    --passDepth_;
-    if (passDepth_ == 0) compact();
 }
 
 void SequenceScheduler::cancelOwnedBy(const Component& owner) {
     if (owner.sequences_ == 0) return;
-    for (Handle& h : entries_) {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        const Handle h = slots_[i].handle;
         if (!h) continue;
         auto& p = h.promise();
         if (p.owner != &owner || p.cancelled) continue;
         p.cancelled = true;
         // A sequence that deactivates its own object ends at its next wait;
-        // it cannot be destroyed while it is running.
-        if (!p.running) finish(h);
+        // it cannot be destroyed while it is running. One in the per-frame
+        // list leaves it when the list is next walked.
+        if (p.running) continue;
+        if (waitsInList(p))
+            retire(p);
+        else
+            finish(i);
     }
 }
 
 void SequenceScheduler::cancelAll() {
-    for (Handle& h : entries_) {
-        if (!h) continue;
-        --h.promise().owner->sequences_;
-        h.destroy();
+    for (Slot& s : slots_) {
+        if (!s.handle) continue;
+        if (Component* owner = s.handle.promise().owner) --owner->sequences_;
+        s.handle.destroy();
     }
-    entries_.clear();
-    finished_ = 0;
+    slots_.clear();
+    freeSlots_.clear();
+    timed_.clear();
+    listed_.clear();
+    lastListed_ = 0;
+    listedSorted_ = true;
 }
 
 size_t SequenceScheduler::running() const {
-    return size_t(std::count_if(entries_.begin(), entries_.end(),
-                                [](const Handle& h) { return h && !h.promise().cancelled; }));
-}
-
-void SequenceScheduler::compact() {
-    if (finished_ == 0) return;
-    std::erase(entries_, Handle{});
-    finished_ = 0;
+    return size_t(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) {
+        return s.handle && !s.handle.promise().cancelled;
+    }));
 }
 
 }  // namespace busline

@@ -2,9 +2,16 @@
 // callbacks, every waiting sequence whose wait is over is resumed, in the
 // order the sequences were started. Sequences started during that pass wait
 // for a later frame.
+//
+// A frame touches only the sequences it may resume: waits on game time sit in
+// a queue ordered by the time they end, so the thousands that are still
+// waiting cost nothing; waits on a condition or the next frame sit in a list
+// in start order and are tested once per frame. The due ones of both kinds
+// are then merged by start order.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -46,22 +53,56 @@ class SequenceScheduler {
 
   private:
     using Handle = TimedSequence::Handle;
-    bool due(const TimedSequence::promise_type& p) const;
-    // Resumes the sequence at `index`; returns false when it has finished.
-    bool resume(size_t index);
-    static bool conditionHolds(TimedSequence::promise_type& p);
-    void finish(Handle& h);
-    void compact();
+    using Promise = TimedSequence::promise_type;
+    // A running sequence holds a slot until its coroutine is destroyed; the
+    // generation tells a queued wait of an ended sequence from one of the
+    // sequence now using the slot.
+    struct Slot {
+        Handle handle;
+        std::uint32_t generation = 0;
+    };
+    struct Ticket {
+        std::uint64_t order;  // start order
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+    struct Timed {
+        double at;
+        Ticket ticket;
+    };
+    struct EndsLater {
+        bool operator()(const Timed& a, const Timed& b) const {
+            return a.at != b.at ? a.at > b.at : a.ticket.order > b.ticket.order;
+        }
+    };
 
-    // The running sequences in start order; a finished one leaves an empty
-    // handle until the end of the pass. Owner, wait and flags live in each
-    // coroutine's promise, so a pass touches little besides the coroutines.
-    std::vector<Handle> entries_;
+    Handle live(const Ticket& t) const {
+        const Slot& s = slots_[t.slot];
+        return s.generation == t.generation ? s.handle : Handle{};
+    }
+    static bool waitsInList(const Promise& p) { return p.wait != WaitKind::Seconds; }
+    void collectTimedDue();
+    // Resumes the sequence, then files its next wait or ends it.
+    void resume(Handle h);
+    void file(Handle h, Promise& p);
+    static bool conditionHolds(Promise& p);
+    void finish(std::uint32_t slot);
+    void retire(Promise& p);
+    void release(std::uint32_t slot);
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<Timed> timed_;    // a heap: the earliest end on top
+    std::vector<Handle> listed_;  // condition and next-frame waits, in start order
+    std::uint64_t lastListed_ = 0;
+    bool listedSorted_ = true;
+    std::vector<Ticket> dueTimed_;  // scratch of a pass
+    std::vector<Handle> passListed_;
+    std::vector<Timed> notYet_;
+    std::uint64_t nextOrder_ = 0;
     const Component* nobody_ = nullptr;
     double now_ = 0.0;
     unsigned long long frame_ = 0;
-    int passDepth_ = 0;
-    size_t finished_ = 0;  // empty handles waiting for compaction
 };
 
 }  // namespace busline

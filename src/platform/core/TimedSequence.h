@@ -26,7 +26,17 @@ enum class WaitKind { None, Seconds, Until, NextFrame };
 
 class TimedSequence {
   public:
+    // The name of the routine a sequence runs, taken where the coroutine is
+    // made. Explicit, so a routine's own arguments never land in it.
+    struct Name {
+        explicit Name(const char* text) : text(text) {}
+        const char* text;
+    };
+
     struct promise_type {
+        explicit promise_type(Name routine = Name(__builtin_FUNCTION())) : name(routine.text) {}
+
+        const char* name;  // "DelayDriver": counted per name when it starts and ends
         WaitKind wait = WaitKind::None;
         double resumeAt = 0.0;
         unsigned long long issuedFrame = 0;
@@ -38,6 +48,11 @@ class TimedSequence {
         Component* owner = nullptr;
         bool running = false;    // inside a resumption right now
         bool cancelled = false;  // its owner went away; ends at its next wait
+        // Ended while waiting in the scheduler's per-frame list, which drops
+        // and destroys it when it next walks the list.
+        bool retired = false;
+        unsigned long long order = 0;  // start order, kept by the scheduler
+        unsigned slot = 0;             // the scheduler's slot for it
 
         TimedSequence get_return_object() {
             return TimedSequence(std::coroutine_handle<promise_type>::from_promise(*this));

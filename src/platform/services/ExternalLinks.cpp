@@ -1,10 +1,12 @@
 #include "platform/services/ExternalLinks.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "platform/services/DebugLog.h"
@@ -29,18 +31,34 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return true;
 }
 
-// Starts the desktop's opener with the address as its only argument; no
-// shell ever sees the address. Finished openers are reaped on later calls.
-void launchOpener(const std::string& address) {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
-    pid_t pid = 0;
-    posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+}  // namespace
+
+ExternalLinks::~ExternalLinks() {
+    reapOpeners();
 }
 
-}  // namespace
+// Only the openers this object started are waited for: any other child of
+// the process belongs to someone else, who will want its status.
+void ExternalLinks::reapOpeners() {
+    std::erase_if(openers_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// Starts the opener with the address as its only argument; no shell ever
+// sees the address.
+bool ExternalLinks::launchOpener(const std::string& address, DebugLog& log) {
+    reapOpeners();
+    std::string program = opener_;
+    char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        log.write("could not start \"" + opener_ + "\" to open " + address + ": " +
+                  std::strerror(error));
+        return false;
+    }
+    openers_.push_back(pid);
+    return true;
+}
 
 void ExternalLinks::setAddress(std::string name, std::string address) {
     addresses_[std::move(name)] = std::move(address);
@@ -53,6 +71,12 @@ std::string ExternalLinks::address(std::string_view name) const {
 
 std::vector<std::string> ExternalLinks::loadFile(const std::string& path) {
     std::vector<std::string> problems;
+    // A folder, device or FIFO under the name is refused before it is opened.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        problems.push_back("cannot read link settings \"" + path + "\": not a file");
+        return problems;
+    }
     std::ifstream in(path);
     if (!in) {
         problems.push_back("cannot read link settings \"" + path + "\"");
@@ -94,8 +118,7 @@ bool ExternalLinks::openNamed(std::string_view name, DebugLog& log) {
         return false;
     }
     opened_.push_back(target);
-    if (launch_) launchOpener(target);
-    return true;
+    return !launch_ || launchOpener(target, log);
 }
 
 }  // namespace busline

@@ -28,9 +28,16 @@ enum class Verdict { kUsable, kDamaged, kUnreachable };
 struct Outcome {
     Verdict verdict = Verdict::kUsable;
     std::string reason;
+    int code = 0;  // SQLite's result code when SQLite failed
 };
 
 using Loaded = std::map<std::string, int32_t>;
+
+// What a file held: its values and the keys of rows that could not be read.
+struct Contents {
+    Loaded values;
+    std::vector<std::string> skipped;
+};
 
 // Bumped whenever the table layout changes; a file with another version is not ours.
 constexpr int kSchemaVersion = 1;
@@ -61,7 +68,7 @@ Outcome damaged(std::string reason) {
 Outcome failure(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
     const bool corrupt = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-    return {corrupt ? Verdict::kDamaged : Verdict::kUnreachable, sqlite3_errmsg(db)};
+    return {corrupt ? Verdict::kDamaged : Verdict::kUnreachable, sqlite3_errmsg(db), rc};
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
@@ -106,7 +113,8 @@ Outcome readColumns(sqlite3* db, std::string& columns) {
     });
 }
 
-// Our store holds exactly the settings table, with our columns and version. An
+// Our store holds the settings table, with our columns and version, and at most
+// the tables SQLite keeps for itself ("sqlite_stat1" after an ANALYZE). An
 // empty database with version 0 is a store that has not been set up yet.
 Outcome checkSchema(sqlite3* db, bool& fresh) {
     int64_t version = 0, objects = 0, otherTables = 0;
@@ -115,7 +123,8 @@ Outcome checkSchema(sqlite3* db, bool& fresh) {
                          queryInt(db, "SELECT count(*) FROM sqlite_schema", objects),
                          queryInt(db,
                                   "SELECT count(*) FROM sqlite_schema "
-                                  "WHERE type = 'table' AND name <> 'settings'",
+                                  "WHERE type = 'table' AND name <> 'settings' "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                                   otherTables),
                          readColumns(db, columns)}) {
         if (step.verdict != Verdict::kUsable) return step;
@@ -139,20 +148,18 @@ bool fitsInt32(int64_t v) {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-Outcome loadValues(sqlite3* db, Loaded& loaded) {
-    std::optional<std::string> badKey;
-    Outcome outcome = forEachRow(db, "SELECT key, value FROM settings", [&](sqlite3_stmt* row) {
+// A row that is not a text key with a 32-bit whole number is skipped and
+// named in `skipped`; the other rows still load.
+Outcome loadValues(sqlite3* db, Loaded& loaded, std::vector<std::string>& skipped) {
+    return forEachRow(db, "SELECT key, value FROM settings", [&](sqlite3_stmt* row) {
         const int64_t value = sqlite3_column_int64(row, 1);
         const bool valid = sqlite3_column_type(row, 0) == SQLITE_TEXT &&
                            sqlite3_column_type(row, 1) == SQLITE_INTEGER && fitsInt32(value);
-        if (valid) {
+        if (valid)
             loaded.emplace(columnText(row, 0), int32_t(value));
-        } else if (!badKey) {
-            badKey = columnText(row, 0);
-        }
+        else
+            skipped.push_back(columnText(row, 0));
     });
-    if (outcome.verdict != Verdict::kUsable || !badKey) return outcome;
-    return damaged("the value of \"" + *badKey + "\" is not a 32-bit whole number");
 }
 
 // Checks the file really is our store, sets it up if it is new, and loads it.
@@ -160,7 +167,7 @@ Outcome loadValues(sqlite3* db, Loaded& loaded) {
 // fails one is moved aside exactly as it was found. WAL with FULL sync makes
 // every committed save durable before save() returns and keeps earlier saves
 // intact if the process dies halfway through one.
-Outcome prepareStore(sqlite3* db, Loaded& loaded) {
+Outcome prepareStore(sqlite3* db, Contents& contents) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Closing normally folds the log into the file; a file that turns out not
     // to be ours must keep both untouched for its backup.
@@ -169,7 +176,8 @@ Outcome prepareStore(sqlite3* db, Loaded& loaded) {
     Outcome outcome = execute(db, "PRAGMA synchronous = FULL");
     if (outcome.verdict == Verdict::kUsable) outcome = checkIntegrity(db);
     if (outcome.verdict == Verdict::kUsable) outcome = checkSchema(db, fresh);
-    if (outcome.verdict == Verdict::kUsable && !fresh) outcome = loadValues(db, loaded);
+    if (outcome.verdict == Verdict::kUsable && !fresh)
+        outcome = loadValues(db, contents.values, contents.skipped);
     if (outcome.verdict != Verdict::kUsable) return outcome;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     outcome = execute(db, "PRAGMA journal_mode = WAL");
@@ -180,7 +188,7 @@ Outcome prepareStore(sqlite3* db, Loaded& loaded) {
 struct Attached {
     Outcome outcome;
     detail::SqliteHandle db;
-    Loaded loaded;
+    Contents contents;
 };
 
 Attached attach(const fs::path& file) {
@@ -189,9 +197,63 @@ Attached attach(const fs::path& file) {
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     result.db.reset(raw);
-    result.outcome = rc == SQLITE_OK ? prepareStore(raw, result.loaded) : failure(raw, rc);
+    result.outcome = rc == SQLITE_OK ? prepareStore(raw, result.contents) : failure(raw, rc);
     if (result.outcome.verdict != Verdict::kUsable) result.db.reset();
     return result;
+}
+
+// A URI naming `file`, for the open flags only a URI can carry.
+std::string fileUri(const fs::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < ' ' || c >= 0x7f) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[c >> 4], kHex[c & 0xf]};
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + query;
+}
+
+bool hasUnfoldedLog(const fs::path& file) {
+    std::error_code ec;
+    fs::path wal = file;
+    wal += "-wal";
+    return fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+}
+
+// Reads a store that cannot be opened for writing (a read-only folder or
+// file). Without a log waiting to be folded in, the file alone holds every
+// save, so it can be read as immutable, which needs no lock files beside it.
+Outcome readOnly(const fs::path& file, Contents& contents) {
+    const std::string uri = fileUri(file, hasUnfoldedLog(file) ? "" : "?immutable=1");
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const detail::SqliteHandle db(raw);
+    if (rc != SQLITE_OK) return failure(raw, rc);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    bool fresh = false;
+    Outcome outcome = checkIntegrity(raw);
+    if (outcome.verdict == Verdict::kUsable) outcome = checkSchema(raw, fresh);
+    if (outcome.verdict == Verdict::kUsable && fresh) return damaged("no settings in it yet");
+    if (outcome.verdict == Verdict::kUsable)
+        outcome = loadValues(raw, contents.values, contents.skipped);
+    return outcome;
+}
+
+// Busy and locked mean another program is writing right now: what the file
+// holds at this moment is not to be trusted.
+bool isLockedOut(const Outcome& outcome) {
+    const int primary = outcome.code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string keyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& key : keys) out += (out.empty() ? "\"" : ", \"") + key + "\"";
+    return out;
 }
 
 fs::path withSuffix(const fs::path& file, const char* suffix) {
@@ -253,7 +315,7 @@ std::optional<fs::path> envPath(const char* name) {
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)), persistent_(true) {
-    open();
+    if (const std::optional<OpenProblem> problem = open()) loadReadOnly(*problem);
 }
 
 SettingsStore SettingsStore::inMemory() {
@@ -283,16 +345,37 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::entries() const {
 }
 
 bool SettingsStore::save() {
-    if (persistent_ && !db_ && !open()) return false;
+    ++savesTried_;
+    std::optional<std::string> problem;
+    if (persistent_ && !db_) {
+        if (auto failed = open()) problem = failed->reason;
+    }
     const bool pending = std::any_of(entries_.begin(), entries_.end(),
                                      [](const auto& item) { return item.second.dirty; });
     std::string error;
-    if (db_ && pending && !writeDirtyEntries(error)) {
-        messages_.push_back("Could not save settings to " + file_.string() + ": " + error);
+    if (!problem && db_ && pending && !writeDirtyEntries(error)) problem = error;
+    if (problem) {
+        saveFailed(*problem);
         return false;
     }
+    if (failing_) {
+        messages_.push_back("Settings are saved to " + file_.string() + " again.");
+        failing_ = false;
+    }
+    ++savesDone_;
     for (auto& [key, entry] : entries_) entry.dirty = false;
     return true;
+}
+
+bool SettingsStore::everySaveFailed() const {
+    return savesTried_ > 0 && savesDone_ == 0;
+}
+
+void SettingsStore::saveFailed(const std::string& problem) {
+    if (failing_) return;
+    failing_ = true;
+    messages_.push_back("Could not save settings to " + file_.string() + " (" + problem +
+                        "); they are kept in memory and saved once the file can be written.");
 }
 
 fs::path SettingsStore::defaultPath() {
@@ -306,51 +389,85 @@ fs::path SettingsStore::defaultPath() {
 }
 
 // A damaged file is moved aside once and replaced by a fresh store; anything
-// else that goes wrong leaves the file alone and is retried on the next save.
-bool SettingsStore::open() {
-    if (!createParentFolder()) return false;
+// else that goes wrong leaves the file alone, is returned, and is retried on
+// the next save.
+std::optional<SettingsStore::OpenProblem> SettingsStore::open() {
+    if (auto problem = createParentFolder()) return OpenProblem{*problem, false};
     Attached attached = attach(file_);
     if (attached.outcome.verdict == Verdict::kDamaged) {
-        if (!moveAside(attached.outcome.reason)) return false;
+        if (auto problem = moveAside(attached.outcome.reason)) return OpenProblem{*problem, false};
         attached = attach(file_);
     }
-    if (attached.outcome.verdict != Verdict::kUsable) {
-        messages_.push_back("Cannot open settings file " + file_.string() + " (" +
-                            attached.outcome.reason +
-                            "); settings are kept in memory only until it can be saved.");
-        return false;
-    }
+    if (attached.outcome.verdict != Verdict::kUsable)
+        return OpenProblem{attached.outcome.reason, isLockedOut(attached.outcome)};
     db_ = std::move(attached.db);
-    // Values already set in memory win over the file's: they are newer and
-    // still pending, which matters when the file only became reachable later.
-    for (auto& [key, value] : attached.loaded) entries_.try_emplace(key, Entry{value, false});
-    return true;
+    reportSkipped(attached.contents.skipped);
+    merge(attached.contents.values);
+    seenFile_ = true;
+    return std::nullopt;
 }
 
-bool SettingsStore::createParentFolder() {
+// Values set before the file was ever read were derived without seeing it
+// (start-up defaults for keys that looked absent), so the file's own value
+// stays for every key it holds. Once the file has been read, values set in
+// memory are real changes and win.
+void SettingsStore::merge(const std::map<std::string, int32_t>& stored) {
+    std::vector<std::string> kept;
+    for (const auto& [key, value] : stored) {
+        auto [it, fresh] = entries_.try_emplace(key, Entry{value, false});
+        if (fresh || seenFile_ || !it->second.dirty) continue;
+        if (it->second.value != value) kept.push_back(key);
+        it->second = Entry{value, false};
+    }
+    if (!kept.empty())
+        messages_.push_back("Settings file " + file_.string() +
+                            " can be reached now; kept its stored " + keyList(kept) +
+                            " over the values this run set without seeing them.");
+}
+
+// What the file holds while another program writes it is not to be trusted,
+// so a locked file is not read.
+void SettingsStore::loadReadOnly(const OpenProblem& problem) {
+    failing_ = true;
+    Contents contents;
+    if (problem.lockedOut || readOnly(file_, contents).verdict != Verdict::kUsable) {
+        messages_.push_back("Cannot open settings file " + file_.string() + " (" + problem.reason +
+                            "); settings are kept in memory only until it can be saved.");
+        return;
+    }
+    reportSkipped(contents.skipped);
+    merge(contents.values);
+    seenFile_ = true;
+    messages_.push_back("Settings file " + file_.string() + " cannot be written (" +
+                        problem.reason +
+                        "); its settings were read, but progress will not be kept.");
+}
+
+void SettingsStore::reportSkipped(const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    messages_.push_back("Settings file " + file_.string() + ": skipped " + keyList(keys) +
+                        ", not a 32-bit whole number under a text key; read the others.");
+}
+
+std::optional<std::string> SettingsStore::createParentFolder() {
     const fs::path folder = file_.parent_path();
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
-    if (!ec) return true;
-    messages_.push_back("Cannot create settings folder " + folder.string() + " (" + ec.message() +
-                        "); settings are kept in memory only until it can be saved.");
-    return false;
+    if (!ec) return std::nullopt;
+    return "cannot create its folder " + folder.string() + ": " + ec.message();
 }
 
-bool SettingsStore::moveAside(const std::string& damage) {
-    const std::string what = "Settings file " + file_.string() +
-                             " could not be read as a settings store (" + damage + ")";
+std::optional<std::string> SettingsStore::moveAside(const std::string& damage) {
     std::error_code ec;
     const std::optional<fs::path> backup = moveToBackup(file_, ec);
     if (backup) moveSidecars(file_, *backup, ec);
-    if (!backup || ec) {
-        messages_.push_back(what + " and could not be moved aside (" + ec.message() +
-                            "); settings are kept in memory only.");
-        return false;
-    }
-    messages_.push_back(what + "; moved it to " + backup->string() +
-                        " and started with fresh settings.");
-    return true;
+    if (!backup || ec)
+        return "it is not a settings store (" + damage +
+               ") and could not be moved aside: " + ec.message();
+    messages_.push_back("Settings file " + file_.string() +
+                        " could not be read as a settings store (" + damage + "); moved it to " +
+                        backup->string() + " and started with fresh settings.");
+    return std::nullopt;
 }
 
 // All pending values go in one transaction: either every one of them is on

@@ -7,6 +7,12 @@
 // A file that is not our store (damaged, not a database, someone else's
 // tables) is never overwritten: it is moved aside to "<file>.corrupt-N", the
 // move is reported in messages(), and the game starts with fresh settings.
+// A row that cannot be read is skipped and reported; the others load.
+//
+// A file that cannot be reached at start (locked, no permission) is retried
+// at every save. Values set before it was ever read were set without seeing
+// it, so when it becomes reachable its stored values win for the keys it
+// holds. A file that can be read but not written is loaded read-only.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,7 +59,12 @@ class SettingsStore {
     // message, when the file cannot be written; the values stay pending.
     bool save();
 
-    // Problems seen so far: files moved aside, files that could not be opened, failed saves.
+    // True once saves were asked for and not one of them reached the file.
+    bool everySaveFailed() const;
+
+    // Problems seen so far: files moved aside, files that could not be opened,
+    // rows skipped. Saves that keep failing are reported once, and once more
+    // when a save succeeds again.
     const std::vector<std::string>& messages() const { return messages_; }
     // Empty for a store that lives in memory.
     const std::filesystem::path& file() const { return file_; }
@@ -72,16 +84,29 @@ class SettingsStore {
 
     SettingsStore() = default;
 
-    bool open();
-    bool createParentFolder();
-    bool moveAside(const std::string& damage);
+    struct OpenProblem {
+        std::string reason;
+        bool lockedOut = false;  // another program holds the file
+    };
+
+    std::optional<OpenProblem> open();
+    void merge(const std::map<std::string, int32_t>& stored);
+    void loadReadOnly(const OpenProblem& problem);
+    void reportSkipped(const std::vector<std::string>& keys);
+    std::optional<std::string> createParentFolder();
+    std::optional<std::string> moveAside(const std::string& damage);
     bool writeDirtyEntries(std::string& error);
+    void saveFailed(const std::string& problem);
 
     std::filesystem::path file_;
     bool persistent_ = false;
     detail::SqliteHandle db_;
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> messages_;
+    bool seenFile_ = false;  // the file's values have been read
+    bool failing_ = false;   // the file cannot be written; already reported
+    int savesTried_ = 0;
+    int savesDone_ = 0;
 };
 
 }  // namespace busline

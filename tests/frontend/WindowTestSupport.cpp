@@ -1,0 +1,47 @@
+#include "WindowTestSupport.h"
+
+#include <set>
+
+namespace busline::frontend::test {
+
+int coarseColours(const Image& image) {
+    std::set<int> seen;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4 * 7)
+        seen.insert((image.rgba[i] >> 5) << 6 | (image.rgba[i + 1] >> 5) << 3 |
+                    (image.rgba[i + 2] >> 5));
+    return int(seen.size());
+}
+
+std::filesystem::path shotFolder() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "busline-shots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+OffscreenWindow::OffscreenWindow(Engine& engine, int width, int height) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.vsync = false;
+    std::string problem;
+    window_ = GameWindow::open(engine, options, problem);
+    if (!window_) throw std::runtime_error("no off-screen window: " + problem);
+}
+
+Image OffscreenWindow::shoot(const std::string& name) {
+    const std::filesystem::path file = shotFolder() / (name + ".png");
+    const std::string written = window_->drawAndCapture(file);
+    if (!written.empty()) throw std::runtime_error(written);
+    Image image;
+    const std::string read = readPng(file, image);
+    if (!read.empty()) throw std::runtime_error(read);
+    return image;
+}
+
+void OffscreenWindow::frames(int count, float seconds) {
+    for (int i = 0; i < count; ++i) window_->frame(seconds);
+}
+
+}  // namespace busline::frontend::test
