@@ -221,18 +221,22 @@ void GameWindow::paintScreens(const Engine& engine, int width, int height) {
     keys.next = input_.takeTab();
     keys.confirm = input_.takeEnter();
     ScreenActions actions;
-    parts_->painter->paint(view_, engine.ads(), layout, keys, actions);
     DriveInput held;
-    if (view_.hasBus && !parts_->painter->covered()) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::Begin("##controls", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    // One window over the whole screen holds every widget and control, so
+    // none hides another from the mouse.
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("##screen", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    parts_->painter->paint(view_, engine.ads(), layout, keys, actions);
+    if (view_.hasBus && !parts_->painter->covered())
         held = parts_->controls.paint(engine.controls().mode(), view_, layout,
                                       parts_->painter->font());
-        ImGui::End();
-    }
+    ImGui::End();
+    ImGui::PopStyleVar();
     input_.fromScreen(held, actions.presses, actions.closeAd);
 
     ImGui::Render();

@@ -122,13 +122,6 @@ void ScreenPainter::arrange(const FrameView& view, const ScreenLayout& layout) {
 
 void ScreenPainter::paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
                           const ScreenKeys& keys, ScreenActions& out) {
-    ImGui::SetNextWindowPos(at(0, 0));
-    ImGui::SetNextWindowSize(at(layout.width(), layout.height()));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, at(0, 0));
-    ImGui::Begin("##screen", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing);
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     arrange(view, layout);
     liveButtons_.clear();
@@ -146,8 +139,6 @@ void ScreenPainter::paint(const FrameView& view, const AdService& ads, const Scr
     } else {
         handleKeys(keys, out);
     }
-    ImGui::End();
-    ImGui::PopStyleVar();
 }
 
 void ScreenPainter::handleKeys(const ScreenKeys& keys, ScreenActions& out) {

@@ -36,6 +36,7 @@ class ScreenPainter {
     // texture); without the file, ImGui's own font is used and `problem` says so.
     ScreenPainter(const std::string& fontFile, std::string& problem);
 
+    // Draws into the current ImGui window, which covers the screen.
     void paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
                const ScreenKeys& keys, ScreenActions& out);
     // True when a dialog or the full-screen ad covered the last frame: the

@@ -64,6 +64,9 @@ std::vector<MeshVertex> round(float topRadius) {
 }
 
 Vec3 onSphere(int ring, int segment) {
+    // The poles exactly, so the triangles that meet there close up.
+    if (ring == 0) return {0.0f, 0.5f, 0.0f};
+    if (ring == kSphereRings) return {0.0f, -0.5f, 0.0f};
     const float polar = 3.14159265f * float(ring) / kSphereRings;
     return around(kTwoPi * float(segment) / kRoundSegments, 0.5f * std::sin(polar),
                   0.5f * std::cos(polar));

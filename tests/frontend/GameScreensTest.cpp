@@ -44,22 +44,6 @@ struct Screens : ::testing::Test {
         game->setInput(&screen->window().input());
         game->start();
     }
-    // A click of the left mouse button, as SDL delivers it.
-    void click(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x, e.motion.y = y;
-        SDL_PushEvent(&e);
-        e = {};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x, e.button.y = y;
-        SDL_PushEvent(&e);
-        screen->frames(1);
-        e.type = SDL_MOUSEBUTTONUP;
-        SDL_PushEvent(&e);
-        screen->frames(2);
-    }
     void press(const std::string& path) {
         screen->window().input().press(path);
         screen->frames(2);
@@ -77,11 +61,8 @@ TEST_F(Screens, TheTitleCardShowsTheNameOverTheSky) {
 
 TEST_F(Screens, TheMenuLeavesTheTitleCardAndShowsItsButtons) {
     start();
-    screen->window().input().press("nothing");  // any key or click skips the title card
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_SPACE;
-    SDL_PushEvent(&key);
+    // Any key or click skips the title card.
+    pushKey(SDLK_SPACE, true);
     screen->frames(3);
     ASSERT_EQ(game->engine().scene()->name(), "MainMenu");
     const Image image = screen->shoot("menu");
@@ -127,7 +108,7 @@ TEST_F(Screens, TheCompleteScreenOffersNextOnceTheFullScreenAdIsClosed) {
     EXPECT_TRUE(whitish(ad) || near(ad, {236, 236, 226}, 20)) << "the placeholder: " << text(ad);
     EXPECT_GT(count(image, 460, 330, 820, 390, [](Rgb c) { return c.r < 110 && c.g < 110; }), 400)
         << "the word Advertisement";
-    click(1000, 130);
+    click(*screen, 1000, 130);
     EXPECT_FALSE(game->engine().ads().interstitialShowing()) << "closed from its first frame";
     image = screen->shoot("complete");
     expectButtonAt(image, 510, 365, "next");

@@ -40,6 +40,34 @@ Image OffscreenWindow::shoot(const std::string& name) {
     return image;
 }
 
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x, e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x, e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void click(OffscreenWindow& screen, int x, int y) {
+    pushMouse(SDL_MOUSEMOTION, x, y);
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    screen.frames(1);
+    pushMouse(SDL_MOUSEBUTTONUP, x, y);
+    screen.frames(2);
+}
+
 void OffscreenWindow::frames(int count, float seconds) {
     for (int i = 0; i < count; ++i) window_->frame(seconds);
 }

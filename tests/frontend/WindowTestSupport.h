@@ -58,6 +58,12 @@ class OffscreenWindow {
     std::unique_ptr<GameWindow> window_;
 };
 
+// Synthetic SDL events, as a person at the window makes them.
+void pushKey(SDL_Keycode key, bool down);
+void pushMouse(Uint32 type, int x, int y);
+// A left click at (x, y): move, press, a frame, release, two frames.
+void click(OffscreenWindow& screen, int x, int y);
+
 // The screenshots land here, for a person to look at after a failure.
 std::filesystem::path shotFolder();
 
