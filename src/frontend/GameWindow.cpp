@@ -9,6 +9,7 @@
 #include "frontend/DrivingControls.h"
 #include "frontend/PngFile.h"
 #include "frontend/ScreenPainter.h"
+#include "frontend/SoundMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/view/FrameViewBuilder.h"
 
@@ -29,11 +30,13 @@ struct GameWindow::Parts {
     bool imguiRenderer = false;
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<ScreenPainter> painter;
+    std::unique_ptr<SoundMixer> sound;
     DrivingControls controls;
     FrameViewBuilder builder;
     double splashStarted = -1.0;
 
     ~Parts() {
+        sound.reset();
         renderer.reset();
         if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
@@ -103,6 +106,9 @@ bool GameWindow::create(std::string& problem) {
         problem = "the scene renderer could not start: " + parts_->renderer->problem();
         return false;
     }
+    std::string soundProblem;
+    parts_->sound = std::make_unique<SoundMixer>(soundProblem);
+    if (!soundProblem.empty()) notice_ += (notice_.empty() ? "" : "; ") + soundProblem;
     engine_.setInput(&input_);
     engine_.setRenderHook([this](const Engine& e) {
         if (drawing_) draw(e);
@@ -112,6 +118,10 @@ bool GameWindow::create(std::string& problem) {
 
 const RenderStats& GameWindow::stats() const {
     return parts_->renderer->stats();
+}
+
+const SoundMixer& GameWindow::sound() const {
+    return *parts_->sound;
 }
 
 void GameWindow::run() {
@@ -204,6 +214,7 @@ void GameWindow::draw(const Engine& engine) {
     parts_->builder.build(engine, view_);
     parts_->renderer->draw(view_, width, height, {});
     paintScreens(engine, width, height);
+    parts_->sound->follow(engine, view_);
     drewFrame_ = true;
 }
 

@@ -23,6 +23,8 @@ class Engine;
 
 namespace busline::frontend {
 
+class SoundMixer;
+
 struct WindowOptions {
     int width = 1280;  // pixels, ignored in full screen
     int height = 720;
@@ -58,6 +60,7 @@ class GameWindow {
     WindowInput& input() { return input_; }
     const FrameView& view() const { return view_; }
     const RenderStats& stats() const;
+    const SoundMixer& sound() const;
     std::string notice() const { return notice_; }
 
   private:

@@ -18,9 +18,24 @@ std::filesystem::path shotFolder() {
     return folder;
 }
 
+namespace {
+
+// Keeps SDL's video and the OpenGL driver loaded for the whole test run: the
+// driver keeps allocations of its own until it is unloaded, which the leak
+// checker would otherwise blame on an unknown module after each window.
+void keepDriverLoaded() {
+    static const bool loaded = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)loaded;
+}
+
+}  // namespace
+
 OffscreenWindow::OffscreenWindow(Engine& engine, int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    keepDriverLoaded();
     WindowOptions options;
     options.width = width;
     options.height = height;
