@@ -6,6 +6,7 @@
 #include "menu/MenuScripts.h"
 #include "platform/PlatformComponents.h"
 #include "stops/StopScripts.h"
+#include "world/WorldGenerators.h"
 
 namespace busline {
 
@@ -17,6 +18,7 @@ void registerGameScripts(ScriptRegistry& registry) {
     registerCharacterScripts(registry);
     registerStopScripts(registry);
     registerBusEventScripts(registry);
+    world::registerWorldGenerators();
 }
 
 }  // namespace busline

@@ -22,7 +22,9 @@ declare -A allowed=(
 game_folders="progress level characters stops bus_events menu"
 engine="platform platform/core platform/ui platform/paths platform/physics platform/view platform/content platform/services"
 for g in $game_folders; do allowed[$g]="$engine $game_folders"; done
-allowed[game]="$engine $game_folders platform/physics/bullet"
+allowed[game]="$engine $game_folders platform/physics/bullet world"
+# The world builds plain scene content from level descriptions: engine rooms only.
+allowed[world]="$engine"
 # The window: the engine's rooms it draws from, and the only folder that sees SDL, OpenGL and ImGui.
 allowed[frontend]="$engine"
 window_folders="frontend"

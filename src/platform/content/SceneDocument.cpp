@@ -1,6 +1,7 @@
 #include "platform/content/SceneDocument.h"
 
 #include "platform/content/JsonFile.h"
+#include "platform/content/ObjectGenerators.h"
 
 namespace busline {
 
@@ -70,9 +71,10 @@ bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problem
     root_.erase("templates");
     auto objects = root_.find("objects");
     if (objects != root_.end()) {
-        if (objects->is_array())
+        if (objects->is_array()) {
             expandList(*objects, Place{file_, "", ""}, 1);
-        else
+            if (!stopped_ && !ObjectGenerators::empty()) generate(*objects, file);
+        } else
             problem(file_ + ": \"objects\" must be a list of objects");
     }
     return !stopped_;
@@ -135,6 +137,42 @@ void SceneDocument::expandList(json& objects, const Place& parent, size_t depth)
         if (!object.is_object()) continue;  // the builder reports it
         expand(object, parent.child(nameOf(object)), depth);
     }
+}
+
+void SceneDocument::findGenerated(json& objects, const json::json_pointer& at, const Place& parent,
+                                  std::vector<std::pair<json::json_pointer, Place>>& out) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        json& object = objects[i];
+        if (!object.is_object()) continue;
+        const Place place = parent.child(nameOf(object));
+        const json::json_pointer here = at / i;
+        for (auto& [key, value] : object.items())
+            if (ObjectGenerators::find(key)) {
+                out.emplace_back(here, place);
+                break;
+            }
+        auto children = object.find("children");
+        if (children != object.end() && children->is_array())
+            findGenerated(*children, here / "children", place, out);
+    }
+}
+
+void SceneDocument::generate(json& objects, const fs::path& file) {
+    std::vector<std::pair<json::json_pointer, Place>> entries;
+    findGenerated(objects, json::json_pointer(), Place{file_, "", ""}, entries);
+    if (entries.empty()) return;
+    for (auto& [pointer, place] : entries) {
+        json& entry = objects[pointer];
+        std::vector<std::string> keys;
+        for (auto& [key, value] : entry.items())
+            if (ObjectGenerators::find(key)) keys.push_back(key);
+        for (const std::string& key : keys) {
+            GeneratorCall call{entry, objects, file.parent_path(), place.text(), *problems_};
+            (*ObjectGenerators::find(key))(call);
+            entry.erase(key);
+        }
+    }
+    expandList(objects, Place{file_, "", ""}, 1);
 }
 
 void SceneDocument::stop(std::string text) {

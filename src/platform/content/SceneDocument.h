@@ -67,6 +67,12 @@ class SceneDocument {
     bool spend(const Template& used, const std::string& name, const Place& user);
     void stop(std::string text);
     const Template* expandedTemplate(const std::string& name, const Place& user);
+    // Hands every entry that carries a generator's key to its generator, in
+    // scene order, then expands the templates the generated objects name.
+    void generate(nlohmann::json& objects, const std::filesystem::path& file);
+    void findGenerated(nlohmann::json& objects, const nlohmann::json::json_pointer& at,
+                       const Place& parent,
+                       std::vector<std::pair<nlohmann::json::json_pointer, Place>>& out);
     void merge(nlohmann::json& base, const nlohmann::json& over, const Place& place);
     static void mergeComponents(nlohmann::json& base, const nlohmann::json& over);
     void mergeChildren(nlohmann::json& base, const nlohmann::json& over, const Place& place);

@@ -1,0 +1,359 @@
+#include "world/LevelObjects.h"
+
+#include <cmath>
+#include <map>
+
+#include "world/LevelScenery.h"
+
+namespace busline::world {
+
+using nlohmann::json;
+
+namespace {
+
+// The detector's lists for each stop tag: its waiting figures and their
+// riders. "StayTwoOne" has a single passenger, so its fields are references.
+struct StopFields {
+    const char* tag;
+    const char* waiting;
+    const char* riders;
+    bool single;
+};
+
+constexpr StopFields kStopFields[] = {
+    {"Stay", "People", "People2", false},
+    {"StayTwo", "PickTwoWorker", "PickTwoWorker2", false},
+    {"StayTwoOne", "OfficeGirlTwo", "OfficeGirlTwo_Bus", true},
+    {"StayThree", "Level3Person", "Level3Person_Bus", false},
+    {"StayFour", "Level4Person", "Level4Person_Bus", false},
+    {"StayFive", "Level5Person", "Level5Person_Bus", false},
+    {"StaySix", "Level6Person", "Level6Person_Bus", false},
+    {"StaySeven", "Level7Person", "Level7Person_Bus", false},
+    {"StayEight", "Level8Person", "Level8Person_Bus", false},
+    {"StayNine", "PickNineWorker", "PickNineWorker9", false},
+    {"StayTen", "Level10Person", "Level10Person_Bus", false},
+    {"StayEleven", "Level11Person", "Level11Person_Bus", false},
+    {"StayTwelve", "Level12Person", "Level12Person_Bus", false},
+    {"StayThirteen", "Level13Person", "Level13Person_Bus", false},
+    {"StayFourteen", "Level14Person", "Level14Person_Bus", false},
+};
+
+// The bus's origin stands this high over the road when it rests on the
+// wheels and suspension VehicleController gives it by default, so a bus put
+// at the start neither drops nor rises.
+constexpr float kBusRestHeight = 0.15f;
+
+// A walker's lists, in the order of the buses (PassengerAI pairs them out
+// of name order).
+constexpr const char* kWalkLists[] = {"MoveToPoint_1", "MoveToPoint_4", "MoveToPoint_3",
+                                      "MoveToPoint_2"};
+
+const StopFields* stopFields(const std::string& tag) {
+    for (const StopFields& f : kStopFields)
+        if (tag == f.tag) return &f;
+    return nullptr;
+}
+
+// Numbers are rounded to the millimetre (and to a hundredth of a degree),
+// so generated files read plainly and the same description gives the same
+// text on every machine.
+double rounded(float v) {
+    return std::round(double(v) * 1000.0) / 1000.0;
+}
+json vec(Vec3 v) {
+    return json::array({rounded(v.x), rounded(v.y), rounded(v.z)});
+}
+json yawRotation(float yaw) {
+    return json::array({0, std::round(double(yaw) * 100.0) / 100.0, 0});
+}
+json colour(Color c) {
+    return json::array({rounded(c.r), rounded(c.g), rounded(c.b)});
+}
+
+// A reference into a parent's children stays good only while no child is
+// added to that parent: callers add every child they need first
+// (ensureChildren), then hold references.
+json& childNamed(json& parent, const std::string& name) {
+    json& children = parent["children"];
+    if (!children.is_array()) children = json::array();
+    for (json& child : children)
+        if (child.is_object() && child.value("name", "") == name) return child;
+    children.push_back({{"name", name}});
+    return children.back();
+}
+
+void ensureChildren(json& parent, std::initializer_list<const char*> names) {
+    for (const char* name : names) childNamed(parent, name);
+}
+
+json* rootNamed(json& objects, const std::string& name) {
+    for (json& o : objects)
+        if (o.is_object() && o.value("name", "") == name) return &o;
+    return nullptr;
+}
+
+json& componentOf(json& object, const std::string& type) {
+    json& components = object["components"];
+    if (!components.is_array()) components = json::array();
+    for (json& c : components)
+        if (c.is_object() && c.value("type", "") == type) return c;
+    components.push_back({{"type", type}, {"fields", json::object()}});
+    return components.back();
+}
+
+json visualOf(const ScenePiece& p) {
+    json fields = {{"shape", p.shape}, {"size", vec(p.size)}, {"color", colour(p.colour)}};
+    if (!p.texture.empty()) fields["texture"] = p.texture;
+    if (p.emissive) fields["emissive"] = true;
+    return {{"type", "Visual"}, {"fields", std::move(fields)}};
+}
+
+json pieceObject(const ScenePiece& p) {
+    json o = {{"name", p.name}, {"position", vec(p.position)}};
+    if (p.yaw != 0.0f) o["rotation"] = yawRotation(p.yaw);
+    o["components"] = json::array({visualOf(p)});
+    if (p.solid)
+        o["components"].push_back({{"type", "Collider"}, {"fields", {{"size", vec(p.size)}}}});
+    return o;
+}
+
+class Generator {
+  public:
+    Generator(const LevelDescription& level, json& entry, json& objects, const std::string& where,
+              std::vector<std::string>& problems)
+        : level_(level),
+          entry_(entry),
+          objects_(objects),
+          where_(where),
+          problems_(problems),
+          levelPath_("Levels/" + level.levelName()) {}
+
+    void run() {
+        if (entry_.value("name", "") != level_.levelName())
+            problem("describes " + level_.levelName() + " (" + level_.file + ")");
+        buses_ = busPaths();
+        ensureChildren(entry_,
+                       {"Road", "WashRoad", "PathPassengers", "Props", "PickScene", "Start"});
+        json& road = childNamed(entry_, "Road");
+        json& props = childNamed(entry_, "Props");
+        ensureChildren(props, {"Waiting", "Points", "Hazards", "Scenery"});
+        for (const Place& place : level_.places) {
+            if (isHazard(place))
+                childNamed(props, "Hazards")["children"].push_back(hazard(place));
+            else
+                road["children"].push_back(volume(place));
+            figures(place, props);
+        }
+        dropPoint(props);
+        scenery(props);
+        start();
+        checkpoints();
+        riders();
+    }
+
+  private:
+    void problem(const std::string& text) { problems_.push_back(where_ + ": " + text); }
+
+    static bool isHazard(const Place& p) {
+        const std::string k = p.kind->name;
+        return k == "pedestrian" || k == "obstacle" || k == "barrier" || k == "traffic";
+    }
+
+    std::vector<std::string> busPaths() {
+        std::vector<std::string> out;
+        json* buses = rootNamed(objects_, "Buses");
+        if (!buses || !buses->contains("children")) return out;
+        for (json& bus : (*buses)["children"])
+            if (bus.is_object() && bus.contains("name"))
+                out.push_back("Buses/" + bus["name"].get<std::string>());
+        return out;
+    }
+
+    json volume(const Place& place) {
+        const Vec3 at = placePosition(level_, place);
+        return {
+            {"name", place.name},
+            {"template", "Volume"},
+            {"tag", place.tag},
+            {"position", vec(at)},
+            {"rotation", yawRotation(placeHeading(level_, place))},
+            {"components", json::array({{{"type", "Collider"},
+                                         {"fields",
+                                          {{"size", vec(place.size)},
+                                           {"center", vec({0.0f, place.size.y / 2, 0.0f})}}}}})}};
+    }
+
+    json hazard(const Place& place) {
+        const std::string kind = place.kind->name;
+        const Vec3 at = placePosition(level_, place);
+        ScenePiece look;
+        look.name = place.name;
+        look.size = place.size;
+        look.position = at + Vec3{0, place.size.y / 2, 0};
+        look.yaw = placeHeading(level_, place);
+        look.colour = kind == "pedestrian" ? Color{0.85f, 0.35f, 0.45f}
+                      : kind == "traffic"  ? Color{0.90f, 0.75f, 0.20f}
+                                           : Color{0.95f, 0.55f, 0.15f};
+        look.shape = kind == "pedestrian" ? "Capsule" : "Box";
+        look.solid = kind != "barrier";
+        json o = pieceObject(look);
+        o["tag"] = place.tag;
+        if (kind == "pedestrian")
+            o["components"][1]["fields"] = {{"shape", "Capsule"},
+                                            {"size", vec({place.size.x / 2, place.size.y, 0})}};
+        if (!place.path.empty()) {
+            json& path = childNamed(o, "Path");
+            for (size_t i = 0; i < place.path.size(); ++i) {
+                const auto [along, across] = place.path[i];
+                const Vec3 p = level_.road.pointBeside(place.at + along, place.across + across);
+                childNamed(path, "P" + std::to_string(i))["position"] = vec(p - at);
+            }
+        }
+        return o;
+    }
+
+    // Waiting figures stand in a row on the pavement beside their stop,
+    // facing the road; each walks to the boarding point of the bus in play.
+    void figures(const Place& place, json& props) {
+        if (place.waiting.empty()) return;
+        const bool pathWalkers = std::string_view(place.kind->name) == "pickPassengers";
+        json& group =
+            pathWalkers ? childNamed(entry_, "PathPassengers") : childNamed(props, "Waiting");
+        const float n = float(place.waiting.size());
+        for (size_t i = 0; i < place.waiting.size(); ++i) {
+            const float along = (float(i) - (n - 1) / 2) * 1.2f;
+            const Vec3 at = level_.road.pointBeside(place.at + along, level_.kerbsideWalk()) +
+                            Vec3{0, 0.15f, 0};
+            json figure = {{"name", place.waiting[i]},
+                           {"template", pathWalkers ? "PathWalker" : "Boarder"},
+                           {"position", vec(at)},
+                           {"rotation", yawRotation(level_.road.headingAt(place.at) + 90.0f)}};
+            if (!pathWalkers) {
+                json fields = json::object();
+                for (size_t b = 0; b < std::size(kWalkLists); ++b)
+                    fields[kWalkLists[b]] =
+                        b < buses_.size() ? json::array({buses_[b] + "/Boarding"}) : json::array();
+                figure["components"] = json::array({{{"type", "PassengerAI"}, {"fields", fields}}});
+                stops_.push_back(&place);
+            }
+            group["children"].push_back(std::move(figure));
+        }
+    }
+
+    // Where riders walk off at the end of the route: beside the station, or
+    // the level's last place where the ride ends.
+    void dropPoint(json& props) {
+        const Place* end = nullptr;
+        for (const Place& p : level_.places) {
+            const std::string k = p.kind->name;
+            if (k == "station" || k == "firstFinish" || k == "parking" || k == "garage") end = &p;
+        }
+        const float at = end ? end->at + 4.0f : level_.road.length();
+        const float across = level_.leftEdge() - 6.25f;
+        childNamed(childNamed(props, "Points"), "Kerb")["position"] =
+            vec(level_.road.pointBeside(at, across));
+    }
+
+    void scenery(json& props) {
+        const LevelScenery scenery = buildScenery(level_);
+        json& root = childNamed(props, "Scenery");
+        for (const ScenePiece& p : scenery.pieces) childNamed(root, p.group);
+        std::map<std::string, json*> groups;
+        for (const ScenePiece& p : scenery.pieces) {
+            json*& group = groups[p.group];
+            if (!group) group = &childNamed(root, p.group);
+            (*group)["children"].push_back(pieceObject(p));
+        }
+    }
+
+    void start() {
+        json& s = childNamed(entry_, "Start");
+        s["position"] = vec(level_.road.pointAt(level_.startAt) + Vec3{0, kBusRestHeight, 0});
+        s["rotation"] = yawRotation(level_.road.headingAt(level_.startAt));
+    }
+
+    void checkpoints() {
+        json* root = rootNamed(objects_, "Checkpoints");
+        if (!root) {
+            problem("the scene has no \"Checkpoints\" object for the level's checkpoint group");
+            return;
+        }
+        json& group = childNamed(*root, level_.levelName());
+        group["children"] = json::array();
+        int n = 0;
+        for (const Place& place : level_.places) {
+            if (!place.kind->checkpoint) continue;
+            group["children"].push_back({{"name", "CP" + std::to_string(n++)},
+                                         {"template", "Checkpoint"},
+                                         {"position", vec(placePosition(level_, place))}});
+        }
+    }
+
+    static Vec3 seat(size_t k) {
+        return {-0.6f + 0.6f * float(k % 3), 0.8f, 1.0f - 1.5f * float(k / 3)};
+    }
+
+    // Every bus carries the level's riders and its detector names them.
+    void riders() {
+        json* buses = rootNamed(objects_, "Buses");
+        if (!buses) {
+            if (!stops_.empty()) problem("the scene has no \"Buses\" to carry the level's riders");
+            return;
+        }
+        const std::string kerb = levelPath_ + "/Props/Points/Kerb";
+        for (json& bus : (*buses)["children"]) {
+            if (!bus.is_object() || !bus.contains("name")) continue;
+            const std::string busPath = "Buses/" + bus["name"].get<std::string>();
+            ensureChildren(bus, {"Riders", "Detector"});
+            json& riders = childNamed(bus, "Riders");
+            json& detector = componentOf(childNamed(bus, "Detector"), "BusDetector")["fields"];
+            size_t k = 0;
+            const Place* last = nullptr;
+            for (const Place* place : stops_) {
+                if (place == last) continue;
+                last = place;
+                const StopFields* fields = stopFields(place->tag);
+                json waiting = json::array();
+                json riding = json::array();
+                for (size_t i = 0; i < place->waiting.size(); ++i, ++k) {
+                    json walk = json::object();
+                    for (const char* list : kWalkLists) walk[list] = json::array({kerb});
+                    riders["children"].push_back(
+                        {{"name", place->riders[i]},
+                         {"template", "Rider"},
+                         {"position", vec(seat(k))},
+                         {"components",
+                          json::array({{{"type", "PassengerAI"}, {"fields", walk}}})}});
+                    waiting.push_back(levelPath_ + "/Props/Waiting/" + place->waiting[i]);
+                    riding.push_back(busPath + "/Riders/" + place->riders[i]);
+                }
+                if (!fields) continue;
+                if (fields->single) {
+                    detector[fields->waiting] = waiting.empty() ? json() : waiting[0];
+                    detector[fields->riders] = riding.empty() ? json() : riding[0];
+                } else {
+                    detector[fields->waiting] = waiting;
+                    detector[fields->riders] = riding;
+                }
+            }
+        }
+    }
+
+    const LevelDescription& level_;
+    json& entry_;
+    json& objects_;
+    const std::string& where_;
+    std::vector<std::string>& problems_;
+    const std::string levelPath_;
+    std::vector<std::string> buses_;
+    std::vector<const Place*> stops_;
+};
+
+}  // namespace
+
+void generateLevel(const LevelDescription& level, json& entry, json& objects,
+                   const std::string& where, std::vector<std::string>& problems) {
+    Generator(level, entry, objects, where, problems).run();
+}
+
+}  // namespace busline::world

@@ -1,0 +1,240 @@
+// The game's levels as the loader builds them from their descriptions: plain
+// objects in the order the level scripts address them, the places' volumes
+// along the road, the checkpoint chain, the riders of every bus, and the
+// same objects every time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "WorldTestSupport.h"
+#include "game/GameScripts.h"
+#include "harness/HeadlessRunner.h"
+#include "platform/content/SceneFile.h"
+#include "platform/content/SceneWriter.h"
+#include "platform/core/Collider.h"
+#include "platform/core/Scene.h"
+#include "platform/view/Visual.h"
+#include "world/LevelDescription.h"
+#include "world/LevelObjects.h"
+#include "world/LevelScenery.h"
+
+namespace busline::world {
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path gamePlay() {
+    return test::sourceDir() / "content" / "scenes" / "GamePlay.json";
+}
+
+LevelDescription described(int n) {
+    std::vector<std::string> problems;
+    std::optional<LevelDescription> level = readLevelDescription(test::contentLevel(n), problems);
+    EXPECT_TRUE(level.has_value()) << (problems.empty() ? "" : problems[0]);
+    return level.value_or(LevelDescription{});
+}
+
+class LevelBuildTest : public ::testing::Test {
+  protected:
+    LevelBuildTest() : runner_(registerGameScripts) {}
+
+    std::unique_ptr<Scene> load() {
+        auto scene = std::make_unique<Scene>(runner_.engine(), "GamePlay");
+        std::vector<std::string> problems;
+        EXPECT_TRUE(SceneFile::load(gamePlay(), *scene, problems))
+            << (problems.empty() ? "" : problems[0]);
+        return scene;
+    }
+
+    static SceneObject& at(const Scene& scene, const std::string& path) {
+        SceneObject* o = scene.find(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+
+    HeadlessRunner runner_;
+};
+
+TEST_F(LevelBuildTest, TheSameDescriptionGivesTheSameObjects) {
+    const std::string first = SceneWriter::write(*load());
+    const std::string second = SceneWriter::write(*load());
+    EXPECT_TRUE(first == second) << "two loads of the game's content wrote differently";
+    // And straight from the generator, bit for bit.
+    const LevelDescription level = described(3);
+    json a = json::parse(R"({"name": "Level3"})"), b = a;
+    json objectsA = json::parse(R"([{"name": "Checkpoints"}, {"name": "Buses"}])");
+    json objectsB = objectsA;
+    std::vector<std::string> problems;
+    generateLevel(level, a, objectsA, "here", problems);
+    generateLevel(level, b, objectsB, "here", problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(a.dump(), b.dump());
+    EXPECT_EQ(objectsA.dump(), objectsB.dump());
+}
+
+TEST_F(LevelBuildTest, EveryLevelHasItsChildrenInTheOrderTheScriptsAddressThem) {
+    const auto scene = load();
+    const char* order[] = {"Road",      "WashRoad",     "PathPassengers", "Props",
+                           "PickScene", "Instructions", "Start"};
+    for (int n = 0; n < 40; ++n) {
+        SceneObject& level = at(*scene, "Levels/Level" + std::to_string(n));
+        ASSERT_EQ(level.childCount(), std::size(order)) << n;
+        for (size_t i = 0; i < std::size(order); ++i)
+            EXPECT_EQ(level.child(long(i)).name(), order[i]) << n;
+    }
+}
+
+TEST_F(LevelBuildTest, VolumesLieAlongTheRoadFacingTheWayTheBusDrives) {
+    const auto scene = load();
+    for (int n : {3, 4}) {
+        const LevelDescription level = described(n);
+        for (const Place& p : level.places) {
+            SceneObject& o = at(*scene, "Levels/" + level.levelName() + "/Road/" + p.name);
+            EXPECT_EQ(o.tag(), p.tag);
+            const Vec3 expected = level.road.pointBeside(p.at, p.across);
+            EXPECT_NEAR(glm::length(o.position() - expected), 0.0f, 0.01f) << p.name;
+            EXPECT_LT(angleBetween(o.forward(), level.road.directionAt(p.at)), 0.05f) << p.name;
+            ASSERT_NE(o.get<Collider>(), nullptr);
+            EXPECT_TRUE(o.get<Collider>()->isTrigger);
+            EXPECT_NEAR(o.get<Collider>()->center.y, p.size.y / 2, 1e-4f) << "standing on the road";
+        }
+    }
+    // Level 3's second stop is past the bend, facing east.
+    EXPECT_NEAR(at(*scene, "Levels/Level3/Road/StayTwoOne").forward().x, 1.0f, 1e-3f);
+}
+
+TEST_F(LevelBuildTest, TheCheckpointChainFollowsThePlacesInRouteOrder) {
+    const auto scene = load();
+    const LevelDescription level = described(3);
+    SceneObject& group = at(*scene, "Checkpoints/Level3");
+    std::vector<const Place*> chained;
+    for (const Place& p : level.places)
+        if (p.kind->checkpoint) chained.push_back(&p);
+    ASSERT_EQ(group.childCount(), chained.size());
+    for (size_t i = 0; i < chained.size(); ++i) {
+        SceneObject& cp = group.child(long(i));
+        EXPECT_EQ(cp.name(), "CP" + std::to_string(i));
+        EXPECT_FALSE(cp.activeSelf()) << "the chain shows one at a time";
+        EXPECT_NEAR(
+            glm::length(cp.position() - level.road.pointBeside(chained[i]->at, chained[i]->across)),
+            0.0f, 0.01f);
+    }
+}
+
+TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
+    const json written = json::parse(SceneWriter::write(*load()));
+    auto child = [](const json& o, const std::string& name) -> const json& {
+        for (const json& c : o.at("children"))
+            if (c.value("name", "") == name) return c;
+        throw std::runtime_error("no child " + name);
+    };
+    const json* buses = nullptr;
+    for (const json& o : written.at("objects"))
+        if (o.value("name", "") == "Buses") buses = &o;
+    ASSERT_NE(buses, nullptr);
+    ASSERT_EQ(buses->at("children").size(), 3u);
+    for (const json& bus : buses->at("children")) {
+        const std::string path = "Buses/" + bus.at("name").get<std::string>();
+        std::vector<std::string> riders;
+        for (const json& r : child(bus, "Riders").at("children")) riders.push_back(r.at("name"));
+        EXPECT_EQ(riders, (std::vector<std::string>{"L3_R0", "L3_R1", "L3_Girl", "L4_R0", "L4_R1",
+                                                    "L4_R2"}));
+        json fields;
+        for (const json& c : child(bus, "Detector").at("components"))
+            if (c.at("type") == "BusDetector") fields = c.at("fields");
+        EXPECT_EQ(fields.at("Level3Person"), json::array({"Levels/Level3/Props/Waiting/W0",
+                                                          "Levels/Level3/Props/Waiting/W1"}));
+        EXPECT_EQ(fields.at("Level3Person_Bus"),
+                  json::array({path + "/Riders/L3_R0", path + "/Riders/L3_R1"}));
+        EXPECT_EQ(fields.at("OfficeGirlTwo"), "Levels/Level3/Props/Waiting/Girl");
+        EXPECT_EQ(fields.at("OfficeGirlTwo_Bus"), path + "/Riders/L3_Girl");
+        EXPECT_EQ(fields.at("Level4Person_Bus").size(), 3u);
+        EXPECT_EQ(fields.at("DoorRight"), path + "/DoorRight") << "the hand-written fields stay";
+    }
+}
+
+TEST_F(LevelBuildTest, TheBusStartsOnTheRoadFacingAlongIt) {
+    const auto scene = load();
+    for (int n = 0; n < 40; ++n) {
+        const LevelDescription level = described(n);
+        SceneObject& start = at(*scene, "Levels/" + level.levelName() + "/Start");
+        const Vec3 on = level.road.pointAt(level.startAt);
+        EXPECT_NEAR(start.position().x, on.x, 1e-3f);
+        EXPECT_NEAR(start.position().z, on.z, 1e-3f);
+        EXPECT_NEAR(start.position().y, 0.15f, 1e-4f)
+            << "resting on the wheels over the road at y = 0";
+        EXPECT_LT(angleBetween(start.forward(), level.road.directionAt(level.startAt)), 0.05f);
+    }
+}
+
+// The road's top is at y = 0 everywhere along the route, the ground just
+// under it reaches far past the route, and walls close the world.
+TEST_F(LevelBuildTest, TheRoadIsSolidAtGroundLevelAndTheWorldIsClosed) {
+    for (int n : {3, 4, 17}) {
+        const LevelDescription level = described(n);
+        const LevelScenery scenery = buildScenery(level);
+        int surfaces = 0, walls = 0;
+        bool ground = false;
+        for (const ScenePiece& p : scenery.pieces) {
+            if (p.group == "Road") {
+                ++surfaces;
+                EXPECT_TRUE(p.solid);
+                EXPECT_NEAR(p.position.y + p.size.y / 2, 0.0f, 1e-5f);
+            }
+            if (p.name.rfind("Wall", 0) == 0 && p.group == "Ground") ++walls;
+            if (p.name == "Ground") {
+                ground = p.solid && p.position.y + p.size.y / 2 <= 0.0f &&
+                         p.position.y + p.size.y / 2 > -0.05f;
+                EXPECT_GT(p.size.x, scenery.high.x - scenery.low.x);
+                EXPECT_GT(p.size.z, scenery.high.z - scenery.low.z);
+            }
+        }
+        EXPECT_TRUE(ground) << n;
+        EXPECT_EQ(walls, 4) << n;
+        // Every metre of the route lies on a surface box.
+        for (float d = 0.0f; d <= level.road.length(); d += 1.0f) {
+            const Vec3 p = level.road.pointAt(d);
+            bool covered = false;
+            for (const ScenePiece& s : scenery.pieces) {
+                if (s.group != "Road") continue;
+                const Vec3 local = glm::inverse(eulerDegrees({0, s.yaw, 0})) * (p - s.position);
+                covered = covered ||
+                          (std::abs(local.x) <= s.size.x / 2 && std::abs(local.z) <= s.size.z / 2);
+            }
+            EXPECT_TRUE(covered) << "level " << n << " at " << d << " m";
+        }
+        EXPECT_GT(surfaces, 0);
+    }
+}
+
+TEST_F(LevelBuildTest, ALevelEntryWithAMissingDescriptionIsReportedByItsPlace) {
+    const auto scene = test::writeDescription(
+        "scene",
+        R"({"scene": "GamePlay", "objects": [{"name": "Level3", "level": "nowhere.json"}]})");
+    Scene s(runner_.engine(), "GamePlay");
+    std::vector<std::string> problems;
+    EXPECT_FALSE(SceneFile::load(scene, s, problems));
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].find("nowhere.json: cannot be read"), std::string::npos) << problems[0];
+}
+
+TEST_F(LevelBuildTest, SceneryCountsStaySane) {
+    const auto scene = load();
+    for (int n = 0; n < 40; ++n) {
+        SceneObject& level = at(*scene, "Levels/Level" + std::to_string(n));
+        size_t count = 0;
+        std::vector<const SceneObject*> open{&level};
+        while (!open.empty()) {
+            const SceneObject* o = open.back();
+            open.pop_back();
+            ++count;
+            for (size_t i = 0; i < o->childCount(); ++i) open.push_back(&o->child(long(i)));
+        }
+        EXPECT_GT(count, 50u) << n;
+        EXPECT_LT(count, 2000u) << n;
+    }
+}
+
+}  // namespace
+}  // namespace busline::world
