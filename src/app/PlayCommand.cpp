@@ -196,14 +196,16 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one =
         command->add_option("--level", level->level, "Play this level (0 to 39) by the autopilot");
-    command->add_option("--bus", level->bus, "With this bus of the garage (default 0)");
+    auto* bus = command->add_option("--bus", level->bus,
+                                    "With this bus of the garage (default 0; with --all, only it)");
     auto* all =
         command->add_flag("--all", level->all, "Play every level with every bus, as a table");
     command->add_option("--monkey", level->monkey,
                         "Random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
     command->add_flag("--headless", level->headless, "No window (the only way there is so far)");
-    command->callback([o, level, one, all, &status] {
+    command->callback([o, level, one, all, bus, &status] {
+        level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->content = o->content;
         level->dataDir = o->dataDir;
