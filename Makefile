@@ -17,11 +17,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Plays the road of one level headless and tells it; --fresh plays on
-# settings in memory, so the player's progress is never touched and every
+# The autopilot drives level 3 headless and the narrator tells it; it plays
+# on settings in memory, so the player's progress is never touched and every
 # run prints the same.
 run: build
-	@./$(BUILD)/busline play --fresh
+	@./$(BUILD)/busline play --level 3 --bus 0 --headless
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
