@@ -204,9 +204,10 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     along_ = plan_.road.project(bus.pose.position, along_, kTrackReach);
     passDonePlaces(engine, bus);
     if (bus.body->isKinematic) {
-        const bool atStation =
-            next_ < plan_.places.size() && plan_.places[next_].kind == PlaceKind::Station;
-        // The countdown stands still at the station, so the line is told once.
+        // Only the station stops the countdown; then the line is told once.
+        const bool atStation = next_ < plan_.places.size() &&
+                               plan_.places[next_].kind == PlaceKind::Station &&
+                               !GameManager::m_startTimer;
         noteOnce(atStation ? "autopilot: held at the station, " + countdownWords(*bus.game)
                            : std::string("autopilot: held, waiting"));
         return stand;
