@@ -17,11 +17,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The autopilot drives level 3 headless and the narrator tells it; it plays
-# on settings in memory, so the player's progress is never touched and every
-# run prints the same.
+# Opens the game in a window on the menu, on the player's saved settings;
+# without a display it says so and plays the level-3 road headless.
 run: build
-	@./$(BUILD)/busline play --level 3 --bus 0 --headless
+	@./$(BUILD)/busline play
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
