@@ -222,8 +222,10 @@ void addPlayCommand(CLI::App& app, int& status) {
                     ->add_option("--level", level->level,
                                  "Play this level (0 to 39); headless, the autopilot drives")
                     ->check(CLI::Range(0, 39));
-    command->add_option("--bus", level->bus, "With this bus of the garage (default 0)")
-        ->check(CLI::NonNegativeNumber);
+    auto* bus = command
+                    ->add_option("--bus", level->bus,
+                                 "With this bus of the garage (default 0; with --all, only it)")
+                    ->check(CLI::NonNegativeNumber);
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
     auto* monkey =
@@ -235,7 +237,8 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
-    command->callback([o, level, one, all, monkey, shot, &status] {
+    command->callback([o, level, one, all, bus, monkey, shot, &status] {
+        level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->content = o->content;
         level->dataDir = o->dataDir;
