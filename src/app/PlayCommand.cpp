@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelPlay.h"
 #include "app/Narrator.h"
 #include "app/Road.h"
 #include "game/Game.h"
@@ -192,7 +193,28 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--content", o->content, "The game's content folder (default: content)");
     command->add_option("--record", o->record,
                         "Write the run's recording to FILE, for `busline replay FILE`");
-    command->callback([o, &status] { status = play(*o); });
+    auto level = std::make_shared<LevelPlayOptions>();
+    auto* one =
+        command->add_option("--level", level->level, "Play this level (0 to 39) by the autopilot");
+    command->add_option("--bus", level->bus, "With this bus of the garage (default 0)");
+    auto* all =
+        command->add_flag("--all", level->all, "Play every level with every bus, as a table");
+    command->add_option("--monkey", level->monkey,
+                        "Random input from this seed instead of the autopilot");
+    command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
+    command->add_flag("--headless", level->headless, "No window (the only way there is so far)");
+    command->callback([o, level, one, all, &status] {
+        level->quiet = o->quiet;
+        level->content = o->content;
+        level->dataDir = o->dataDir;
+        level->record = o->record;
+        if (all->count() > 0)
+            status = playAllLevels(*level);
+        else if (one->count() > 0)
+            status = playLevel(*level);
+        else
+            status = play(*o);
+    });
 }
 
 }  // namespace busline::app

@@ -25,6 +25,8 @@ for g in $game_folders; do allowed[$g]="$engine $game_folders"; done
 allowed[game]="$engine $game_folders platform/physics/bullet world"
 # The world builds plain scene content from level descriptions: engine rooms only.
 allowed[world]="$engine"
+# The autopilot reads the engine, the world's roads and the scripts' state.
+allowed[autopilot]="$engine world $game_folders"
 
 third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'
 failures=0
