@@ -216,14 +216,19 @@ class Generator {
     // facing the road; each walks to the boarding point of the bus in play.
     void figures(const Place& place, json& props) {
         if (place.waiting.empty()) return;
-        const bool pathWalkers = std::string_view(place.kind->name) == "pickPassengers";
+        const std::string_view kind = place.kind->name;
+        const bool pathWalkers = kind == "pickPassengers" || kind == "dropPassengers";
+        // Passengers who leave at a drop-off ride in the bus from the start:
+        // they wait out of sight until the drop-off seats them at the end of
+        // the bus's walking path, from where they walk out.
+        const float height = kind == "dropPassengers" ? -3.0f : 0.15f;
         json& group =
             pathWalkers ? childNamed(entry_, "PathPassengers") : childNamed(props, "Waiting");
         const float n = float(place.waiting.size());
         for (size_t i = 0; i < place.waiting.size(); ++i) {
             const float along = (float(i) - (n - 1) / 2) * 1.2f;
             const Vec3 at = level_.road.pointBeside(place.at + along, level_.kerbsideWalk()) +
-                            Vec3{0, 0.15f, 0};
+                            Vec3{0, height, 0};
             json figure = {{"name", place.waiting[i]},
                            {"template", pathWalkers ? "PathWalker" : "Boarder"},
                            {"position", vec(at)},

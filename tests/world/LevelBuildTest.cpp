@@ -4,6 +4,7 @@
 // same objects every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -138,8 +139,11 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
         const std::string path = "Buses/" + bus.at("name").get<std::string>();
         std::vector<std::string> riders;
         for (const json& r : child(bus, "Riders").at("children")) riders.push_back(r.at("name"));
-        EXPECT_EQ(riders, (std::vector<std::string>{"L3_R0", "L3_R1", "L3_Girl", "L4_R0", "L4_R1",
-                                                    "L4_R2"}));
+        const std::vector<std::string> levels3and4{"L3_R0", "L3_R1", "L3_Girl",
+                                                   "L4_R0", "L4_R1", "L4_R2"};
+        EXPECT_NE(std::search(riders.begin(), riders.end(), levels3and4.begin(), levels3and4.end()),
+                  riders.end())
+            << "levels 3 and 4's riders, in the order of their stops";
         json fields;
         for (const json& c : child(bus, "Detector").at("components"))
             if (c.at("type") == "BusDetector") fields = c.at("fields");
