@@ -111,6 +111,7 @@ void summarise(Engine& engine, const std::string& missing, const std::vector<int
                   engine.clock().time(), engine.clock().frame(), narrator.linesTold());
     std::cout << time;
     for (const std::string& m : store.messages()) std::cout << "  settings: " << m << '\n';
+    for (const std::string& e : engine.contentErrors()) std::cout << "  " << e << '\n';
 }
 
 // The recording of the run, when one is asked for: a writer and the recorder

@@ -49,10 +49,12 @@ void component(Fnv1a& h, const Component& c) {
     h.text(c.typeName());
     h.flag(c.enabled());
     if (!c.info()) return;
-    for (const FieldInfo& f : c.info()->fields) {
-        h.text(f.name);
-        value(h, f.get(c));
-    }
+    // Fields and the read-only state a script shows (latches, time left).
+    for (const auto* entries : {&c.info()->fields, &c.info()->states})
+        for (const FieldInfo& f : *entries) {
+            h.text(f.name);
+            value(h, f.get(c));
+        }
 }
 
 void object(Fnv1a& h, const SceneObject& o) {

@@ -82,6 +82,27 @@ TEST_F(Countdown, ExpiresOnTheTickThatReachesZeroOrBelow) {
     }
 }
 
+TEST_F(Countdown, FourMinutesOfFramesExpireItOnTheFrameThatCompletesThem) {
+    // Frame times that do not add up exactly in binary: summed naively, the
+    // time left would still be a hair above zero after the last frame.
+    const struct {
+        double frame;
+        int frames;
+    } cases[] = {{1.0 / 60, 14400}, {1.0 / 30, 7200}, {0.1, 2400}, {1.0 / 50, 12000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("frames of " + std::to_string(c.frame) + " s");
+        run.setFrameTime(c.frame);
+        play(4);  // the loading frame is the first counting frame
+        run.frames(c.frames - 2);
+        EXPECT_FALSE(failedShown());
+        EXPECT_NEAR(gm().leftTime(), c.frame, 1e-9);
+        run.frames(1);
+        EXPECT_TRUE(failedShown());
+        EXPECT_EQ(gm().leftTime(), 0.0);
+        EXPECT_FALSE(GameManager::m_startTimer);
+    }
+}
+
 TEST_F(Countdown, HoldsWhileTheGameIsPaused) {
     startLevel();
     runUntilLeft(100.0f);
