@@ -5,7 +5,6 @@
 
 #include "world/MapFont.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace busline::world {

@@ -25,6 +25,11 @@ for g in $game_folders; do allowed[$g]="$engine $game_folders"; done
 allowed[game]="$engine $game_folders platform/physics/bullet world"
 # The world builds plain scene content from level descriptions: engine rooms only.
 allowed[world]="$engine"
+# The autopilot reads the engine, the world's roads and the scripts' state.
+allowed[autopilot]="$engine world $game_folders"
+# The window: the engine's rooms it draws from, and the only folder that sees SDL, OpenGL and ImGui.
+allowed[frontend]="$engine"
+window_folders="frontend"
 
 third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'
 failures=0
@@ -49,8 +54,10 @@ for folder in "${!allowed[@]}"; do
           failures=$((failures + 1))
         fi
       fi
+      banned="$third_party_banned"
+      [[ " $window_folders " == *" $folder "* ]] && banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]'
       if [ "$folder" != "platform/physics/bullet" ] && [[ "$text" =~ \#include ]] &&
-         echo "$text" | grep -Eq "$third_party_banned"; then
+         echo "$text" | grep -Eq "$banned"; then
         echo "$rel:$line: includes a physics, window or graphics library header; only platform/physics/bullet may see Bullet and only the front end SDL, OpenGL and ImGui"
         failures=$((failures + 1))
       fi
