@@ -17,6 +17,7 @@
 #include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
+#include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
@@ -26,7 +27,6 @@
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
-#include "world/LevelDescription.h"
 
 namespace busline::app {
 
@@ -102,17 +102,6 @@ bool storeStillSound(const SettingsStore& store) {
     return again.messages().empty();
 }
 
-// The road a level's description lays, as the autopilot follows it; empty
-// when the level has no description to read.
-autopilot::RouteLine describedRoad(const fs::path& content, int level) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.json", level);
-    std::vector<std::string> problems;
-    const auto description = world::readLevelDescription(content / "levels" / name, problems);
-    if (!description) return {};
-    return autopilot::RouteLine(description->road.samples());
-}
-
 }  // namespace
 
 int playLevel(const LevelPlayOptions& o) {
@@ -128,9 +117,7 @@ int playLevel(const LevelPlayOptions& o) {
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
-    autopilot::AutopilotOptions pilotOptions;
-    pilotOptions.road = [&game](int level) { return describedRoad(game.contentFolder(), level); };
-    autopilot::Autopilot pilot(pilotOptions);
+    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     const bool byMonkey = o.monkey >= 0;
     InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
@@ -267,7 +254,8 @@ int playAllLevels(const LevelPlayOptions& o) {
     constexpr int kBuses = 3;
     std::vector<Job> jobs;
     for (int level = 0; level < kLevels; ++level)
-        for (int bus = 0; bus < kBuses; ++bus) jobs.push_back({level, bus, {}, 0});
+        for (int bus = 0; bus < kBuses; ++bus)
+            if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency() / 2);

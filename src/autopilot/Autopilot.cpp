@@ -42,6 +42,7 @@ constexpr float kSideClearance = 0.6f;
 constexpr float kObstacleSight = 60.0f;
 // Where the road is searched for the bus: this far either side of where it was.
 constexpr float kTrackReach = 40.0f;
+constexpr double kLookAroundEvery = 1.0;
 
 bool stopsToStand(PlaceKind kind) {
     return kind == PlaceKind::DriverPick || kind == PlaceKind::Park;
@@ -59,6 +60,13 @@ std::string metres(float m) {
 
 float envelope(float speedThere, float distance, float braking) {
     return std::sqrt(speedThere * speedThere + 2.0f * braking * std::max(0.0f, distance));
+}
+
+// The countdown as the player reads it, at the moment something happens.
+std::string countdownWords(const GameManager& game) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f s left on the countdown", game.leftTime());
+    return text;
 }
 
 const Button* shownButton(const SceneObject* o) {
@@ -120,6 +128,7 @@ bool Autopilot::follow(const Engine& engine) {
     const RouteLine road = options_.road ? options_.road(game->levelno) : RouteLine{};
     plan_ = planRoute(*level, bus->position(), road);
     next_ = 0;
+    lookedAround_ = engine.clock().time();
     announced_ = kNone;
     along_ = 0.0f;
     standing_ = 0.0;
@@ -193,15 +202,22 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     const GP_UIManager* screens = GP_UIManager::_Instance.get();
     if (screens && (screens->completed() || screens->failed())) return stand;
     along_ = plan_.road.project(bus.pose.position, along_, kTrackReach);
+    passDonePlaces(engine, bus);
     if (bus.body->isKinematic) {
-        noteOnce("autopilot: held, waiting");
+        // Only the station stops the countdown; then the line is told once.
+        const bool atStation = next_ < plan_.places.size() &&
+                               plan_.places[next_].kind == PlaceKind::Station &&
+                               !GameManager::m_startTimer;
+        noteOnce(atStation ? "autopilot: held at the station, " + countdownWords(*bus.game)
+                           : std::string("autopilot: held, waiting"));
         return stand;
     }
-    passDonePlaces(engine, bus);
+    lookAround(engine, bus);
     if (next_ >= plan_.places.size()) {
         noteOnce("autopilot: no place left to drive to");
         return stand;
     }
+    seePlace(plan_.places[next_]);
     const RoutePlace& place = plan_.places[next_];
     const float entry = place.along - place.halfLength - detectorHalfLength_;
 
@@ -235,6 +251,16 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     return in;
 }
 
+// Figures and vehicles come and go; the road ahead is looked over again every second.
+void Autopilot::lookAround(const Engine& engine, const Bus& bus) {
+    const double now = engine.clock().time();
+    if (now - lookedAround_ < kLookAroundEvery) return;
+    lookedAround_ = now;
+    if (bus.game->levels.validIndex(bus.game->levelno))
+        if (const SceneObject* level = bus.game->levels[bus.game->levelno].get())
+            plan_.obstacles = findObstacles(*level);
+}
+
 void Autopilot::passDonePlaces(const Engine& engine, const Bus& bus) {
     (void)engine;
     while (next_ < plan_.places.size()) {
@@ -245,7 +271,8 @@ void Autopilot::passDonePlaces(const Engine& engine, const Bus& bus) {
                 done = !place.volume || !place.volume->activeInHierarchy();
                 if (done) {
                     ++stopsServed_;
-                    notes_.push_back("autopilot: served by the stop \"" + place.tag + "\"");
+                    notes_.push_back("autopilot: served by the stop \"" + place.tag + "\", " +
+                                     countdownWords(*bus.game));
                 }
                 break;
             case PlaceKind::DriverPick: {

@@ -56,6 +56,7 @@ class Autopilot : public InputSource {
     void pressShownButtons(const Engine& engine, StepInput& out);
     DriveInput drive(const Engine& engine, const Bus& bus);
     void passDonePlaces(const Engine& engine, const Bus& bus);
+    void lookAround(const Engine& engine, const Bus& bus);
     float plannedSpeed(const Bus& bus) const;
     Vec3 steeringTarget(const Bus& bus) const;
     void noteOnce(std::string line);
@@ -72,10 +73,11 @@ class Autopilot : public InputSource {
     float detectorHalfLength_ = 5.5f;
     float busHalfWidth_ = 1.25f;
     static constexpr size_t kNone = size_t(-1);
-    size_t next_ = 0;           // the first place not yet done
-    size_t announced_ = kNone;  // the place last told as the one driven to
-    float along_ = 0.0f;        // where the bus is on the road
-    double standing_ = 0.0;     // game seconds stood inside the current place
+    size_t next_ = 0;            // the first place not yet done
+    size_t announced_ = kNone;   // the place last told as the one driven to
+    float along_ = 0.0f;         // where the bus is on the road
+    double standing_ = 0.0;      // game seconds stood inside the current place
+    double lookedAround_ = 0.0;  // game time the obstacles were last looked for
     bool backingUp_ = false;
     int retries_ = 0;
     int stopsServed_ = 0;

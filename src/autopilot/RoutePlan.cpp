@@ -59,10 +59,7 @@ void collect(const SceneObject& o, RoutePlan& plan) {
     if (volume && !o.tag().empty()) {
         if (const std::optional<PlaceKind> kind = placeKindOfTag(o.tag())) {
             RoutePlace place{*kind, o.tag(), ObjectRef(const_cast<SceneObject*>(&o))};
-            place.centre = o.position() + o.rotation() * volume->center;
-            place.facing = flat(o.forward());
-            place.halfLength = 0.5f * volume->size.z;
-            place.halfWidth = 0.5f * volume->size.x;
+            seePlace(place);
             plan.places.push_back(std::move(place));
         } else if (isHazardTag(o.tag())) {
             plan.obstacles.push_back(
@@ -79,6 +76,16 @@ void collect(const SceneObject& o, RoutePlan& plan) {
 }
 
 }  // namespace
+
+void seePlace(RoutePlace& place) {
+    const SceneObject* o = place.volume.get();
+    const Collider* volume = o ? o->get<Collider>() : nullptr;
+    if (!volume) return;
+    place.centre = o->position() + o->rotation() * volume->center;
+    place.facing = flat(o->forward());
+    place.halfLength = 0.5f * volume->size.z;
+    place.halfWidth = 0.5f * volume->size.x;
+}
 
 std::optional<PlaceKind> placeKindOfTag(const std::string& tag) {
     for (const TagKind& row : kPlaceTags)
@@ -104,6 +111,12 @@ const char* placeKindName(PlaceKind kind) {
             return "the gate";
     }
     return "a place";
+}
+
+std::vector<Obstacle> findObstacles(const SceneObject& level) {
+    RoutePlan plan;
+    collect(level, plan);
+    return std::move(plan.obstacles);
 }
 
 RoutePlan planRoute(const SceneObject& level, Vec3 start, RouteLine road) {

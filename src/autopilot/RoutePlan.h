@@ -44,6 +44,9 @@ struct RoutePlace {
     float along = 0.0f;  // distance of the centre on the road
 };
 
+// Reads the place's centre, direction and size off its volume as it stands now.
+void seePlace(RoutePlace& place);
+
 // A thing on or near the road to keep clear of: a hazard volume, a figure, a vehicle.
 struct Obstacle {
     ObjectRef object;
@@ -60,5 +63,7 @@ struct RoutePlan {
 // centreline is drawn from `start` through the places in the order they
 // stand in the level.
 RoutePlan planRoute(const SceneObject& level, Vec3 start, RouteLine road);
+// The hazards, figures and vehicles under `level` now: they come and go.
+std::vector<Obstacle> findObstacles(const SceneObject& level);
 
 }  // namespace busline::autopilot

@@ -30,31 +30,17 @@ float headingGap(float a, float b) {
     return d > 180.0f ? 360.0f - d : d;
 }
 
-// A footprint on the ground: centre, unit axes and half extents.
-struct Footprint {
-    Vec3 centre, across, along;
-    float halfAcross, halfAlong;
-};
-
-Footprint footprintOf(Vec3 centre, float yaw, Vec3 size) {
-    const Vec3 along = Road::directionOf(yaw);
-    return {centre, glm::cross(kWorldUp, along), along, size.x / 2, size.z / 2};
+bool isKind(const Place& p, std::string_view kind) {
+    return kind == p.kind->name;
 }
 
-// Separating axis test of two rectangles on the ground.
-bool overlap(const Footprint& a, const Footprint& b) {
-    const Vec3 d = b.centre - a.centre;
-    for (const Vec3& axis : {a.across, a.along, b.across, b.along}) {
-        const float reach = [&](const Footprint& f) {
-            return f.halfAcross * std::abs(glm::dot(f.across, axis)) +
-                   f.halfAlong * std::abs(glm::dot(f.along, axis));
-        }(a) + [&](const Footprint& f) {
-            return f.halfAcross * std::abs(glm::dot(f.across, axis)) +
-                   f.halfAlong * std::abs(glm::dot(f.along, axis));
-        }(b);
-        if (std::abs(glm::dot(d, axis)) >= reach) return false;
-    }
-    return true;
+// The spline passengers board or leave at the station itself: the bus body
+// meets their volume just after the detector has entered the station.
+bool sharesStation(const Place& a, const Place& b) {
+    for (const auto& [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        if (isKind(*x, "station") && (isKind(*y, "pickPassengers") || isKind(*y, "dropPassengers")))
+            return true;
+    return false;
 }
 
 class Checker {
@@ -116,8 +102,10 @@ class Checker {
             for (size_t j = i + 1; j < places.size(); ++j) {
                 const Place& a = places[i];
                 const Place& b = places[j];
-                if (overlap(footprintOf(placePosition(level_, a), placeHeading(level_, a), a.size),
-                            footprintOf(placePosition(level_, b), placeHeading(level_, b), b.size)))
+                if (sharesStation(a, b)) continue;
+                if (footprintsOverlap(
+                        footprintOf(placePosition(level_, a), placeHeading(level_, a), a.size),
+                        footprintOf(placePosition(level_, b), placeHeading(level_, b), b.size)))
                     fault(b, "overlaps place \"" + a.name + "\"");
             }
     }

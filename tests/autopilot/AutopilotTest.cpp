@@ -1,6 +1,8 @@
-// The autopilot drives the physics bus through the game's own gameplay scene,
-// laid on flat solid ground: every stop is served by the detector's trigger,
-// the level completes with time left, and the same run gives the same input.
+// The autopilot drives the physics bus through the game's own levels, built by
+// the world from their descriptions: every stop is served by the detector's
+// trigger as the bus stands straight in it, the level completes with time
+// left, the bus keeps to its lane, it waits for someone in the road, it backs
+// up for a stop it missed, and the same run gives the same input.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,41 +10,20 @@
 #include <memory>
 
 #include "autopilot/Autopilot.h"
-#include "bus_events/BusEventScripts.h"
-#include "characters/CharacterScripts.h"
-#include "harness/HeadlessRunner.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/WorldRoad.h"
+#include "game/Game.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
-#include "level/LevelScripts.h"
-#include "menu/MenuScripts.h"
-#include "platform/content/SceneFile.h"
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
-#include "platform/physics/bullet/BulletPhysics.h"
-#include "progress/StoredKeys.h"
-#include "stops/StopScripts.h"
+#include "platform/core/SceneObject.h"
 
 namespace busline::autopilot {
 namespace {
 
-std::filesystem::path gamePlayScene() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content" /
-           "scenes" / "GamePlay.json";
-}
-
-using SceneEdit = std::function<void(Scene&)>;
-
-// The scene as the content builds it, on a ground four kilometres wide, with
-// `edit` (may be empty) adding to it before it starts.
-SceneFactory groundedGamePlay(SceneEdit edit) {
-    return [edit](Scene& s, std::vector<std::string>& errors) {
-        if (!SceneFile::factory(gamePlayScene())(s, errors)) return false;
-        SceneObject& ground = s.createObject("Ground");
-        ground.setPosition({0, -0.5f, 0});
-        ground.add<Collider>().size = {4000, 1, 4000};
-        if (edit) edit(s);
-        return true;
-    };
+std::filesystem::path content() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
 }
 
 // Every input a source gives, in order.
@@ -59,35 +40,45 @@ class Recorded : public InputSource {
     InputSource& source_;
 };
 
+GameOptions gameOptions() {
+    GameOptions o;
+    o.content = content();
+    o.startScene = "GamePlay";
+    o.frameTime = 0.02;
+    return o;
+}
+
+// One level of the game, started with the level and bus chosen.
 class LevelPlay {
   public:
-    LevelPlay(int level, int bus, AutopilotOptions options = {}, SceneEdit edit = {})
+    LevelPlay(int level, int bus, AutopilotOptions options = onWorldRoads(content()))
         : pilot(std::move(options)) {
-        run.engine().setPhysics(std::make_unique<BulletPhysics>());
-        run.setFrameTime(0.02f);
-        run.store().set(keys::kLevel, level);
-        run.store().set(keys::kBusNo, bus);
-        run.engine().registerScene("GamePlay", groundedGamePlay(std::move(edit)));
-        run.engine().setInput(&recorded);
-        run.engine().loadScene("GamePlay");
-        run.frames(1);
+        openLevel(game.engine().store(), level, bus);
+        game.setInput(&recorded);
+        game.start();
     }
 
     // Plays until the level ends or the countdown would have run out,
     // noting how far off the place's direction the bus stood each time a
-    // stop or the station took hold of it.
+    // stop or the station took hold of it, and how far it strayed from its
+    // driving line while going forward.
     void playOut(double seconds = 260.0) {
-        const double end = run.clock().time() + seconds;
+        const double end = game.engine().clock().time() + seconds;
         bool held = false;
-        while (run.clock().time() < end && !ended()) {
-            run.frames(1);
+        while (game.engine().clock().time() < end && !ended()) {
+            game.frame();
             for (const std::string& note : pilot.takeNotes()) notes.push_back(note);
-            SceneObject& bus = *GameManager::_Instance->Bus;
-            const bool nowHeld = bus.require<RigidBody>("RigidBody").isKinematic;
-            if (nowHeld && !held) holdAngles.push_back(angleToNearestPlace(bus));
-            held = nowHeld;
+            const SceneObject& bus = this->bus();
+            const RigidBody& body = bus.require<RigidBody>("RigidBody");
+            if (body.isKinematic && !held) holdAngles.push_back(angleToNearestPlace(bus));
+            held = body.isKinematic;
+            const RouteLine& road = pilot.plan().road;
+            if (glm::dot(body.velocity, bus.forward()) > 0.5f)
+                widest = std::max(
+                    widest, std::abs(road.offsetAt(bus.position(), road.project(bus.position()))));
         }
     }
+    const SceneObject& bus() const { return *GameManager::_Instance->Bus; }
     float angleToNearestPlace(const SceneObject& bus) const {
         const RoutePlace* nearest = nullptr;
         for (const RoutePlace& p : pilot.plan().places)
@@ -104,25 +95,20 @@ class LevelPlay {
         const GP_UIManager* screens = GP_UIManager::_Instance.get();
         return screens && screens->completed();
     }
-    std::string story() {
+    std::string story() const {
         std::string all;
         for (const std::string& n : notes) all += n + "\n";
-        for (const std::string& e : run.engine().contentErrors())
+        for (const std::string& e : game.engine().contentErrors())
             all += "content error: " + e + "\n";
         return all;
     }
 
+    Game game{gameOptions()};
     Autopilot pilot;
     Recorded recorded{pilot};
-    HeadlessRunner run{[](ScriptRegistry& r) {
-        registerLevelScripts(r);
-        registerCharacterScripts(r);
-        registerStopScripts(r);
-        registerBusEventScripts(r);
-        registerMenuScripts(r);
-    }};
     std::vector<std::string> notes;
     std::vector<float> holdAngles;
+    float widest = 0.0f;
 };
 
 struct LevelCase {
@@ -138,95 +124,75 @@ TEST_P(EveryBus, DrivesTheLevelToTheEndWithEveryStopServedStraight) {
     play.playOut();
     ASSERT_TRUE(play.completed()) << play.story();
     EXPECT_EQ(play.pilot.stopsServed(), level.stops) << play.story();
-    EXPECT_GT(GameManager::_Instance->leftTime(), 60.0f) << "time to spare";
+    EXPECT_GT(GameManager::_Instance->leftTime(), 60.0) << "time to spare";
     // Every stop and the station held the bus, each as it stood straight in it.
     ASSERT_EQ(play.holdAngles.size(), size_t(level.stops + 1)) << play.story();
     for (float angle : play.holdAngles) EXPECT_LT(angle, 1.0f);
-    EXPECT_TRUE(play.run.engine().contentErrors().empty()) << play.story();
+    EXPECT_LT(play.widest, 1.5f) << "the bus keeps to its lane";
+    EXPECT_TRUE(play.game.engine().contentErrors().empty()) << play.story();
 }
 
-// A road that swings out to the side and back before the first stop: the bus
-// slows for the bends, keeps to the road, and still comes into the stop straight.
-TEST(Autopilot, FollowsABendingRoadAndStillServesTheStopsStraight) {
-    const RouteLine bends(
-        {{0, 0, 0}, {0, 0, 15}, {12, 0, 30}, {12, 0, 40}, {0, 0, 55}, {0, 0, 330}});
-    AutopilotOptions options;
-    options.road = [bends](int) { return bends; };
-    LevelPlay play(3, 0, options);
-    float widest = 0.0f;
-    float fastest = 0.0f;
-    const double end = play.run.clock().time() + 40.0;
-    while (play.run.clock().time() < end) {
-        play.run.frames(1);
-        const SceneObject& bus = *GameManager::_Instance->Bus;
-        const float along = bends.project(bus.position());
-        widest = std::max(widest, std::abs(bends.offsetAt(bus.position(), along)));
-        if (along > 15.0f && along < 55.0f)
-            fastest = std::max(fastest, glm::length(bus.require<RigidBody>("RigidBody").velocity));
-    }
-    EXPECT_LT(widest, 3.5f) << "the bus stays on its side of the road";
-    EXPECT_LT(fastest, 8.0f) << "slower in the bends than on the straight";
-    play.playOut();
-    EXPECT_TRUE(play.completed()) << play.story();
-    for (float angle : play.holdAngles) EXPECT_LT(angle, 1.0f);
-}
+INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
+                         ::testing::Combine(::testing::Values(LevelCase{3, 2}, LevelCase{4, 1}),
+                                            ::testing::Values(0, 1, 2)));
 
 // One game at a time: the level's controllers register themselves class-wide.
-std::vector<StepInput> inputsOfLevelThree() {
-    LevelPlay play(3, 1);
+std::vector<StepInput> inputsOfLevelFour() {
+    LevelPlay play(4, 1);
     play.playOut();
     EXPECT_TRUE(play.completed());
     return play.recorded.inputs;
 }
 
 TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {
-    const std::vector<StepInput> first = inputsOfLevelThree();
-    const std::vector<StepInput> second = inputsOfLevelThree();
+    const std::vector<StepInput> first = inputsOfLevelFour();
+    const std::vector<StepInput> second = inputsOfLevelFour();
     EXPECT_GT(first.size(), 1000u);
     EXPECT_TRUE(first == second);
 }
 
-// A pedestrian stands in the lane: the bus stops short of them and waits;
-// once they have walked off it drives on and completes.
+// A pedestrian steps into the lane ahead: the bus stops short of them and
+// waits; once they have walked off it drives on and completes.
 TEST(Autopilot, StopsShortOfSomeoneOnTheRoadAndGoesOnWhenTheyHaveGone) {
-    LevelPlay play(3, 0, {}, [](Scene& s) {
-        SceneObject& walker = s.find("Levels/Level3")->createChild("Walker");
-        walker.setTag("Human");
-        walker.setPosition({-1.0f, 0.0f, 50.0f});
-        Collider& body = walker.add<Collider>();
-        body.shape = "Capsule";
-        body.size = {0.3f, 1.8f, 0.3f};
-    });
-    play.run.seconds(45.0);
-    const SceneObject& bus = *GameManager::_Instance->Bus;
-    EXPECT_LT(bus.position().z + 5.5f, 50.0f - 2.0f) << play.story();
-    EXPECT_GT(bus.position().z, 20.0f) << "it came as close as it safely could";
-    EXPECT_LT(glm::length(bus.require<RigidBody>("RigidBody").velocity), 0.1f);
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    SceneObject& walker = GameManager::_Instance->levels[4]->createChild("Walker");
+    walker.setTag("Human");
+    walker.setPosition(road.pointAt(ahead));
+    Collider& figure = walker.add<Collider>();
+    figure.shape = "Capsule";
+    figure.isTrigger = true;
+    figure.size = {0.3f, 1.8f, 0.3f};
+    play.playOut(45.0);
+    const float nose = road.project(play.bus().position()) + 5.75f;
+    EXPECT_LT(nose, ahead - 1.0f) << play.story();
+    EXPECT_GT(nose, ahead - 15.0f) << "it came as close as it safely could";
+    EXPECT_LT(glm::length(play.bus().require<RigidBody>("RigidBody").velocity), 0.1f);
     EXPECT_FALSE(play.ended());
-    play.run.object("Levels/Level3/Walker").setActive(false);
+    walker.setActive(false);
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
 }
 
-// A road that meets the first stop at a slant, and hardly any straight run
-// into it: the bus comes in askew, the stop ignores it, and the autopilot
-// backs up and comes in again lined up with the stop.
-TEST(Autopilot, BacksUpAndTriesAgainWhenAStopIgnoredItsSlantedEntry) {
-    AutopilotOptions options;
+// The first stop turned a few degrees off the road and hardly any straight
+// run into it: the bus comes in along the road, the stop ignores it, and the
+// autopilot backs up and comes in again lined up with the stop.
+TEST(Autopilot, BacksUpAndTriesAgainWhenAStopIgnoredItsEntry) {
+    AutopilotOptions options = onWorldRoads(content());
     options.approachLength = 1.0f;
-    const RouteLine slant(
-        {{0, 0, 0}, {0, 0, 10}, {-12, 0, 60}, {12, 0, 140}, {0, 0, 180}, {0, 0, 330}});
-    options.road = [slant](int) { return slant; };
-    LevelPlay play(3, 0, options);
+    LevelPlay play(4, 0, options);
+    const RoutePlace* stop = nullptr;
+    for (const RoutePlace& p : play.pilot.plan().places)
+        if (p.kind == PlaceKind::Stop) stop = &p;
+    ASSERT_NE(stop, nullptr);
+    SceneObject& volume = *stop->volume;
+    volume.setRotation(volume.rotation() * eulerDegrees({0.0f, 6.0f, 0.0f}));
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
-    EXPECT_NE(play.story().find("missed StayThree"), std::string::npos) << play.story();
+    EXPECT_NE(play.story().find("missed " + stop->tag), std::string::npos) << play.story();
     for (float angle : play.holdAngles) EXPECT_LT(angle, 4.0f);
 }
-
-INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
-                         ::testing::Combine(::testing::Values(LevelCase{3, 2}, LevelCase{4, 1}),
-                                            ::testing::Values(0, 1, 2)));
 
 }  // namespace
 }  // namespace busline::autopilot
