@@ -95,6 +95,13 @@ json cameraAt(const std::string& name, Vec3 from, Vec3 to, float pitch, double d
                        {"fields", {{"fieldOfView", 55}, {"farClip", 1500}, {"depth", depth}}}}})}};
 }
 
+// Added beside the components the object has from its template.
+void addComponent(json& object, json component) {
+    json& components = object["components"];
+    if (!components.is_array()) components = json::array();
+    components.push_back(std::move(component));
+}
+
 // Sets entry `index` of a list field, padding the list with empty entries.
 void setListEntry(json& fields, const char* list, int index, const std::string& path) {
     json& l = fields[list];
@@ -270,8 +277,7 @@ class Mechanisms {
             s["position"] =
                 vec({side * 2.4f, 1.0f + float(row % 3) * 1.4f, -6.0f + float(row) * 1.5f});
             const Color water{0.55f + 0.05f * float(row % 3), 0.80f, 1.0f};
-            s["components"] =
-                json::array({visualComponent("Cone", {0.5f, 1.2f, 0.5f}, water, row % 2 == 0)});
+            addComponent(s, visualComponent("Cone", {0.5f, 1.2f, 0.5f}, water, row % 2 == 0));
         }
         json& brushes = childNamed(*hall, "Garage_Wash_Object");
         for (int k = 0; k < kBrushes; ++k) {
@@ -279,7 +285,7 @@ class Mechanisms {
             b["position"] =
                 vec({(k % 2 ? 1.0f : -1.0f) * 1.9f, 1.6f, (k < 2 ? -1.0f : 1.0f) * 3.0f});
             const Color bristle = k % 2 ? Color{0.15f, 0.35f, 0.85f} : Color{0.95f, 0.35f, 0.10f};
-            b["components"] = json::array({visualComponent("Box", {0.9f, 3.2f, 0.3f}, bristle)});
+            addComponent(b, visualComponent("Box", {0.9f, 3.2f, 0.3f}, bristle));
         }
     }
 
