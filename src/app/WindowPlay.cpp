@@ -17,7 +17,10 @@ std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPla
                                                  std::string& problem) {
     frontend::WindowOptions window;
     window.fullscreen = o.fullscreen;
-    if (!o.screenshot.empty()) window.vsync = false;
+    if (!o.screenshot.empty()) {
+        window.vsync = false;
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
+    }
     auto game = frontend::GameWindow::open(engine, window, problem);
     if (!game && !o.screenshot.empty() && !std::getenv("SDL_VIDEODRIVER")) {
         // A screenshot needs no screen: draw off screen instead.
