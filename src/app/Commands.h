@@ -12,5 +12,6 @@ namespace busline::app {
 void addCheckCommand(CLI::App& app, int& status);
 void addScenarioCommand(CLI::App& app, int& status);
 void addReplayCommand(CLI::App& app, int& status);
+void addMapCommand(CLI::App& app, int& status);
 
 }  // namespace busline::app

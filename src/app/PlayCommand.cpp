@@ -1,12 +1,14 @@
 // `busline play [--fresh | --data-dir DIR] [--content DIR] [--fullscreen]
-//               [--level N [--bus B]] [--screenshot FILE --at SECONDS]`
-// `busline play --headless [--fresh | --data-dir DIR] [--quiet] [--content DIR] [--record FILE]`
+//               [--level N [--bus B] [--monkey SEED | --yourself]]
+//               [--screenshot FILE --at SECONDS]`
+// `busline play --headless [--level N [--bus B] [--monkey SEED] | --all] [--quiet] [--record FILE]`
 //
 // Without --headless the game opens in a window (WindowPlay.h): from the
-// launch scene, or straight into level N with bus B; with --screenshot it
-// runs to SECONDS of game time, writes that frame as a PNG and ends, drawing
-// off screen when there is no display. Without a display, play says so in
-// one line and plays headless.
+// launch scene with you playing, or straight into level N with bus B, driven
+// by the autopilot (or a monkey, or yourself); with --screenshot it runs to
+// SECONDS of game time, writes that frame as a PNG and ends, drawing off
+// screen when there is no display. Without a display, play says so in one
+// line and plays headless.
 //
 // Headless, it plays the game on its own content, through the Game with physics
 // on: the level-3 road scenario (Road) drives it from the menu through level
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelPlay.h"
 #include "app/Narrator.h"
 #include "app/Road.h"
 #include "app/WindowPlay.h"
@@ -187,14 +190,19 @@ int play(const PlayOptions& o) {
     return missing.empty() && recorded && !engine.store().everySaveFailed() ? 0 : 1;
 }
 
-int playWindowOrHeadless(PlayOptions& o) {
-    if (o.headless) return play(o);
+// Headless, a chosen level is played by the autopilot (LevelPlay.h), else the road.
+int playHeadless(const PlayOptions& o, const LevelPlayOptions& level) {
+    return o.window.level >= 0 ? playLevel(level) : play(o);
+}
+
+int playWindowOrHeadless(PlayOptions& o, const LevelPlayOptions& level) {
+    if (o.headless) return playHeadless(o, level);
     o.window.content = o.content;
     int status = 0;
     std::string problem;
     if (playInWindow(o.window, openStore(o), status, problem)) return status;
     std::cerr << "No window (" << problem << "): playing headless.\n";
-    return play(o);
+    return playHeadless(o, level);
 }
 
 }  // namespace
@@ -213,20 +221,43 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_flag("--quiet", o->quiet, "Print only the closing summary");
     command->add_option("--content", o->content, "The game's content folder (default: content)");
     command->add_option("--record", o->record,
-                        "Headless: write the run's recording to FILE, for `busline replay FILE`");
+                        "Write the run's recording to FILE, for `busline replay FILE`");
+    auto level = std::make_shared<LevelPlayOptions>();
+    auto* one = command->add_option("--level", level->level,
+                                    "Play this level (0 to 39), driven by the autopilot");
+    command->add_option("--bus", level->bus, "With this bus of the garage (default 0)");
+    auto* all =
+        command->add_flag("--all", level->all, "Play every level with every bus, as a table");
+    command->add_option("--monkey", level->monkey,
+                        "Random input from this seed instead of the autopilot");
+    command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
     command->add_flag("--headless", o->headless,
-                      "Play the level-3 road headless and tell it, with no window");
+                      "No window: the level, or else the level-3 road, told in the terminal");
+    command->add_flag("--yourself", o->window.yourself,
+                      "With --level in the window: you drive, not the autopilot");
     command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
-    command->add_option("--level", o->window.level, "Start straight in this level (0 to 39)")
-        ->check(CLI::Range(0, 39));
-    command->add_option("--bus", o->window.bus, "The bus to drive with --level (0 first)")
-        ->check(CLI::NonNegativeNumber);
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
-    command->callback([o, &status] { status = playWindowOrHeadless(*o); });
+    command->callback([o, level, one, all, &status] {
+        level->quiet = o->quiet;
+        level->content = o->content;
+        level->dataDir = o->dataDir;
+        level->record = o->record;
+        level->headless = o->headless;
+        if (all->count() > 0) {
+            status = playAllLevels(*level);
+            return;
+        }
+        if (one->count() > 0) {
+            o->window.level = level->level;
+            o->window.bus = level->bus;
+            o->window.monkey = level->monkey;
+        }
+        status = playWindowOrHeadless(*o, *level);
+    });
 }
 
 }  // namespace busline::app

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     busline::app::addScenarioCommand(app, status);
     busline::app::addPlayCommand(app, status);
     busline::app::addReplayCommand(app, status);
+    busline::app::addMapCommand(app, status);
     CLI11_PARSE(app, argc, argv);
     if (app.get_subcommands().empty()) std::cout << app.help();
     return status;

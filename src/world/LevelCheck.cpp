@@ -30,33 +30,6 @@ float headingGap(float a, float b) {
     return d > 180.0f ? 360.0f - d : d;
 }
 
-// A footprint on the ground: centre, unit axes and half extents.
-struct Footprint {
-    Vec3 centre, across, along;
-    float halfAcross, halfAlong;
-};
-
-Footprint footprintOf(Vec3 centre, float yaw, Vec3 size) {
-    const Vec3 along = Road::directionOf(yaw);
-    return {centre, glm::cross(kWorldUp, along), along, size.x / 2, size.z / 2};
-}
-
-// Separating axis test of two rectangles on the ground.
-bool overlap(const Footprint& a, const Footprint& b) {
-    const Vec3 d = b.centre - a.centre;
-    for (const Vec3& axis : {a.across, a.along, b.across, b.along}) {
-        const float reach = [&](const Footprint& f) {
-            return f.halfAcross * std::abs(glm::dot(f.across, axis)) +
-                   f.halfAlong * std::abs(glm::dot(f.along, axis));
-        }(a) + [&](const Footprint& f) {
-            return f.halfAcross * std::abs(glm::dot(f.across, axis)) +
-                   f.halfAlong * std::abs(glm::dot(f.along, axis));
-        }(b);
-        if (std::abs(glm::dot(d, axis)) >= reach) return false;
-    }
-    return true;
-}
-
 class Checker {
   public:
     explicit Checker(const LevelDescription& level)
@@ -116,8 +89,9 @@ class Checker {
             for (size_t j = i + 1; j < places.size(); ++j) {
                 const Place& a = places[i];
                 const Place& b = places[j];
-                if (overlap(footprintOf(placePosition(level_, a), placeHeading(level_, a), a.size),
-                            footprintOf(placePosition(level_, b), placeHeading(level_, b), b.size)))
+                if (footprintsOverlap(
+                        footprintOf(placePosition(level_, a), placeHeading(level_, a), a.size),
+                        footprintOf(placePosition(level_, b), placeHeading(level_, b), b.size)))
                     fault(b, "overlaps place \"" + a.name + "\"");
             }
     }

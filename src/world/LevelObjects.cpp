@@ -301,7 +301,9 @@ class Generator {
             return;
         }
         const std::string kerb = levelPath_ + "/Props/Points/Kerb";
-        for (json& bus : (*buses)["children"]) {
+        auto list = buses->find("children");
+        if (list == buses->end() || !list->is_array()) return;
+        for (json& bus : *list) {
             if (!bus.is_object() || !bus.contains("name")) continue;
             const std::string busPath = "Buses/" + bus["name"].get<std::string>();
             ensureChildren(bus, {"Riders", "Detector"});

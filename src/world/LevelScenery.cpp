@@ -12,7 +12,8 @@ namespace {
 constexpr float kRoadThickness = 0.3f;
 constexpr float kKerbHeight = 0.15f;
 constexpr float kKerbWidth = 0.3f;
-constexpr float kStretchDegrees = 3.0f;
+constexpr float kStretchDegrees =
+    8.0f;  // a box per this much bend: its chord strays 0.1 m on a 35 m curve
 constexpr float kDashEvery = 9.0f;
 constexpr float kDashLength = 3.0f;
 constexpr float kWorldMargin = 120.0f;   // walls this far beyond the route's extent
@@ -167,6 +168,12 @@ class Builder {
             true);
     }
 
+    // How much longer a box must be to close the wedge between it and the
+    // next on a bend, `reach` metres out from the driving line.
+    static float closing(float reach) {
+        return 0.6f + 2.0f * reach * std::tan(kStretchDegrees * 1.5f / 57.2958f / 2.0f);
+    }
+
     // One box per stretch of road that is straight to within a few degrees,
     // lengthened a little so that boxes on a curve close their gaps; the
     // first and last run on past the route's ends.
@@ -187,9 +194,9 @@ class Builder {
         const float across = (level_.leftEdge() + level_.rightEdge()) * 0.5f;
         const float width = level_.roadWidth();
         alongStretches([&](Vec3 mid, Vec3 right, float yaw, float length) {
-            ScenePiece& p = add("Road", numbered("Surface"),
-                                mid + right * across + Vec3{0, -kRoadThickness / 2, 0}, yaw,
-                                {width, kRoadThickness, length + 0.6f}, kAsphalt, true);
+            ScenePiece& p = add(
+                "Road", numbered("Surface"), mid + right * across + Vec3{0, -kRoadThickness / 2, 0},
+                yaw, {width, kRoadThickness, length + closing(level_.rightEdge())}, kAsphalt, true);
             p.texture = "road";
         });
     }
@@ -217,7 +224,8 @@ class Builder {
             alongStretches([&](Vec3 mid, Vec3 right, float yaw, float length) {
                 add("Pavements", numbered("Pavement"),
                     mid + right * across + Vec3{0, kKerbHeight / 2, 0}, yaw,
-                    {width, kKerbHeight, length + 0.6f}, palette_.pavement, true);
+                    {width, kKerbHeight, length + closing(std::abs(edge) + width)},
+                    palette_.pavement, true);
                 add("Pavements", numbered("Kerb"),
                     mid + right * (edge + side * kKerbWidth / 2) + Vec3{0, kKerbHeight + 0.005f, 0},
                     yaw, {kKerbWidth, 0.01f, length}, kKerb);
@@ -332,10 +340,10 @@ class Builder {
         return true;
     }
 
-    bool clearOfPlaces(Vec3 centre, float radius) const {
+    bool clearOfOthers(Vec3 centre, float yaw, Vec3 size) const {
+        const Footprint mine = footprintOf(centre, yaw, size);
         for (const ScenePiece& p : out_.pieces)
-            if (p.blocksRoad &&
-                glm::length(p.position - centre) < radius + glm::length(p.size) * 0.5f)
+            if (p.blocksRoad && footprintsOverlap(mine, footprintOf(p.position, p.yaw, p.size)))
                 return false;
         return true;
     }
@@ -358,7 +366,7 @@ class Builder {
                 const Vec3 size{depth, height, width - 2.0f};
                 const Vec3 at =
                     road_.pointBeside(mid, edge + side * (kClearance + depth / 2 + 1.0f));
-                if (clearOfRoad(at, yaw, size) && clearOfPlaces(at, glm::length(size) * 0.5f)) {
+                if (clearOfRoad(at, yaw, size) && clearOfOthers(at, yaw, size)) {
                     ScenePiece& b = add("Buildings", numbered("Building"),
                                         at + Vec3{0, height / 2, 0}, yaw, size, colour, true);
                     b.texture = level_.setting == "city" ? "brick" : "";
@@ -403,6 +411,22 @@ float placeHeading(const LevelDescription& level, const Place& place) {
 
 LevelScenery buildScenery(const LevelDescription& level) {
     return Builder(level).build();
+}
+
+Footprint footprintOf(Vec3 centre, float yaw, Vec3 size) {
+    const Vec3 along = Road::directionOf(yaw);
+    return {centre, glm::cross(kWorldUp, along), along, size.x / 2, size.z / 2};
+}
+
+bool footprintsOverlap(const Footprint& a, const Footprint& b) {
+    auto reach = [](const Footprint& f, Vec3 axis) {
+        return f.halfAcross * std::abs(glm::dot(f.across, axis)) +
+               f.halfAlong * std::abs(glm::dot(f.along, axis));
+    };
+    const Vec3 d = b.centre - a.centre;
+    for (const Vec3& axis : {a.across, a.along, b.across, b.along})
+        if (std::abs(glm::dot(d, axis)) >= reach(a, axis) + reach(b, axis)) return false;
+    return true;
 }
 
 }  // namespace busline::world

@@ -37,6 +37,15 @@ struct LevelScenery {
 
 LevelScenery buildScenery(const LevelDescription& level);
 
+// A rectangle on the ground: centre, unit axes and half extents.
+struct Footprint {
+    Vec3 centre, across, along;
+    float halfAcross, halfAlong;
+};
+Footprint footprintOf(Vec3 centre, float yaw, Vec3 size);
+// Whether two footprints share any ground (touching edges do not count).
+bool footprintsOverlap(const Footprint& a, const Footprint& b);
+
 // The place's volume centre and heading in the world.
 Vec3 placePosition(const LevelDescription& level, const Place& place);
 float placeHeading(const LevelDescription& level, const Place& place);

@@ -138,29 +138,32 @@ void SequenceScheduler::resumeDue() {
     lastListed_ = 0;
     listedSorted_ = true;
     const Component* previous = *current;
-    size_t a = 0, b = 0;
-    const size_t timedCount = dueTimed_.size(), listedCount = passListed_.size();
-    while (a < timedCount || b < listedCount) {
-        Handle h;
-        if (b == listedCount ||
-            (a < timedCount && dueTimed_[a].order < passListed_[b].promise().order)) {
-            h = live(dueTimed_[a++]);
-            if (!h) continue;
+    // The listed waits in start order, with the due timed ones slotted in
+    // before the first listed one started after them. A listed sequence is
+    // never destroyed during the pass (cancelling one only retires it), so
+    // its promise stays readable while earlier ones resume.
+    size_t a = 0;
+    const size_t timedCount = dueTimed_.size();
+    auto resumeTimedBefore = [&](std::uint64_t order) {
+        for (; a < timedCount && dueTimed_[a].order < order; ++a)
+            if (const Handle h = live(dueTimed_[a])) {
+                *current = h.promise().owner;
+                resume(h);
+            }
+    };
+    for (const Handle h : passListed_) {
+        auto& p = h.promise();
+        if (a < timedCount) resumeTimedBefore(p.order);
+        if (p.retired) {
+            release(p.slot);
+        } else if (p.issuedFrame >= frame_) {
+            file(h, p);
         } else {
-            h = passListed_[b++];
-            auto& p = h.promise();
-            if (p.retired) {
-                release(p.slot);
-                continue;
-            }
-            if (p.issuedFrame >= frame_) {
-                file(h, p);
-                continue;
-            }
+            *current = p.owner;
+            resume(h);
         }
-        *current = h.promise().owner;
-        resume(h);
     }
+    resumeTimedBefore(UINT64_MAX);
     *current = previous;
 }
 

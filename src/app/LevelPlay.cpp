@@ -1,0 +1,288 @@
+#include "app/LevelPlay.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/Narrator.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/MonkeyInput.h"
+#include "autopilot/RoutePlan.h"
+#include "autopilot/WorldRoad.h"
+#include "game/Fnv1a.h"
+#include "game/Game.h"
+#include "game/GameContent.h"
+#include "game/RecordingInput.h"
+#include "game/RecordingWriter.h"
+#include "game/Replay.h"
+#include "level/GameManager.h"
+#include "platform/core/Collider.h"
+#include "platform/core/RigidBody.h"
+
+namespace busline::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using autopilot::LevelOutcome;
+
+constexpr double kFrameTime = 0.02;
+constexpr const char* kCountdownLabel = "Canvas/Timer";
+constexpr int kLevels = 40;
+constexpr const char* kOutcomePrefix = "outcome: ";
+constexpr const char* kNoRoad = "no road yet";
+constexpr const char* kGamePlay = "GamePlay";
+// The exit status of a level that has no road to drive yet.
+constexpr int kExitNoRoad = 2;
+
+SettingsStore openStore(const LevelPlayOptions& o) {
+    if (o.dataDir.empty()) return SettingsStore::inMemory();
+    return SettingsStore(fs::path(o.dataDir) / "settings.db");
+}
+
+bool hasFinalPlace(const SceneObject& o) {
+    if (o.get<Collider>()) {
+        const auto kind = autopilot::placeKindOfTag(o.tag());
+        if (kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park)
+            return true;
+    }
+    for (const auto& child : o.children())
+        if (hasFinalPlace(*child)) return true;
+    return false;
+}
+
+// Ground: a solid box no body carries, wide enough to drive a bus on.
+constexpr float kGroundSpan = 20.0f;
+
+bool hasGround(const SceneObject& o, bool underBody) {
+    const bool body = underBody || o.get<RigidBody>();
+    if (const Collider* c = o.get<Collider>(); c && !c->isTrigger && !body &&
+                                               o.activeInHierarchy() && c->size.x >= kGroundSpan &&
+                                               c->size.z >= kGroundSpan)
+        return true;
+    for (const auto& child : o.children())
+        if (hasGround(*child, body)) return true;
+    return false;
+}
+
+// A level can be driven when it has an end to drive to and solid ground to drive on.
+bool levelHasRoad(const Engine& engine) {
+    const GameManager* game = GameManager::_Instance.get();
+    if (!game || !game->levels.validIndex(game->levelno)) return false;
+    const SceneObject* level = game->levels[game->levelno].get();
+    if (!level || !hasFinalPlace(*level)) return false;
+    for (const auto& root : engine.currentScene()->roots())
+        if (hasGround(*root, false)) return true;
+    return false;
+}
+
+// The soak passes when nothing broke the player's progress: saves reached the
+// store, and a stored file opens again without a problem.
+bool storeStillSound(const SettingsStore& store) {
+    if (store.everySaveFailed()) {
+        std::cerr << "every save failed\n";
+        return false;
+    }
+    if (store.file().empty()) return true;
+    const SettingsStore again(store.file());
+    for (const std::string& m : again.messages())
+        std::cerr << store.file().string() << ": " << m << '\n';
+    return again.messages().empty();
+}
+
+}  // namespace
+
+int playLevel(const LevelPlayOptions& o) {
+    GameOptions options;
+    options.content = GameContent::locate(o.content);
+    options.store = openStore(o);
+    options.startScene = kGamePlay;
+    options.frameTime = kFrameTime;
+    Game game(std::move(options));
+    for (const std::string& p : game.problems()) std::cerr << p << '\n';
+    Engine& engine = game.engine();
+    autopilot::openLevel(engine.store(), o.level, o.bus);
+    Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
+    game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
+
+    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
+    autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
+    const bool byMonkey = o.monkey >= 0;
+    InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
+    std::optional<RecordingWriter> writer;
+    std::optional<RecordingInput> recorder;
+    if (!o.record.empty()) {
+        std::string problem;
+        const std::optional<RecordingHeader> header =
+            Replay::header(game, o.level, o.bus, "", problem);
+        if (!header) {
+            std::cerr << problem << '\n';
+            return 1;
+        }
+        writer.emplace(o.record, *header);
+        recorder.emplace(player, *writer);
+        player = &*recorder;
+    }
+    game.setInput(player);
+    if (!o.quiet) {
+        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
+                  << ", played by "
+                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
+                               : "the autopilot")
+                  << "\n  content: " << game.contentFolder().string() << "\n\n";
+    }
+    autopilot::LevelRun run(
+        engine, [&] { game.start(); }, [&] { game.frame(); },
+        [&] {
+            for (const std::string& note : pilot.takeNotes()) narrator.note(note);
+            narrator.poll();
+        });
+    if (!byMonkey) run.setPlayable(levelHasRoad);
+    const LevelOutcome outcome =
+        run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    narrator.finish();
+    const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
+    if (writer && !writer->finish(game.stateHash())) {
+        std::cerr << writer->problem() << '\n';
+        return 1;
+    }
+    if (byMonkey) {
+        const Scene* scene = engine.currentScene();
+        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
+                  << monkey.pressesMade() << " presses, ended in scene \""
+                  << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
+        return storeStillSound(engine.store()) ? 0 : 1;
+    }
+    if (!outcome.playable) {
+        std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
+        return kExitNoRoad;
+    }
+    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
+    return outcome.completed ? 0 : 1;
+}
+
+namespace {
+
+struct Job {
+    int level;
+    int bus;
+    std::string line;  // the child's outcome line
+    int status = 0;
+};
+
+// A child's outcome line in columns: "complete" or "failed (why)", then
+// ", game time G s, countdown left L s, stops served N, hash H".
+struct TableRow {
+    std::string outcome, gameTime, left, stops, rest;
+};
+
+std::string between(const std::string& line, const std::string& from, const std::string& to) {
+    const size_t a = line.find(from);
+    if (a == std::string::npos) return "?";
+    const size_t b = line.find(to, a + from.size());
+    return line.substr(a + from.size(),
+                       b == std::string::npos ? std::string::npos : b - a - from.size());
+}
+
+TableRow tableRow(const std::string& line) {
+    TableRow row;
+    const size_t figures = line.find(", game time ");
+    if (figures == std::string::npos) {
+        row.outcome = "?";
+        row.rest = line;
+        return row;
+    }
+    const std::string head = line.substr(0, figures);
+    const bool complete = head == "complete";
+    row.outcome = complete ? "complete" : "failed";
+    row.gameTime = between(line, ", game time ", ",");
+    row.left = between(line, ", countdown left ", ",");
+    row.stops = between(line, ", stops served ", ",");
+    const std::string hash = between(line, ", hash ", "\n");
+    row.rest =
+        complete ? hash : head.substr(head.find('(') == std::string::npos ? 0 : head.find('('));
+    return row;
+}
+
+std::string selfPath() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string("busline") : self.string();
+}
+
+// Runs one level in a child process (static instances make a process the
+// unit of a game) and keeps its outcome line.
+void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
+    std::string command = "'" + self + "' play --headless --quiet --level " +
+                          std::to_string(job.level) + " --bus " + std::to_string(job.bus);
+    if (!o.content.empty()) command += " --content '" + o.content + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        job.line = "could not start";
+        job.status = 1;
+        return;
+    }
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), int(buffer.size()), pipe)) {
+        std::string line(buffer.data());
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.rfind(kOutcomePrefix, 0) == 0)
+            job.line = line.substr(std::string(kOutcomePrefix).size());
+    }
+    const int raw = ::pclose(pipe);
+    job.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1;
+    if (job.line.empty())
+        job.line = "ended without an outcome (status " + std::to_string(raw) + ")";
+}
+
+}  // namespace
+
+int playAllLevels(const LevelPlayOptions& o) {
+    // The garage's buses, the same positions as the gameplay scene's bus list.
+    constexpr int kBuses = 3;
+    std::vector<Job> jobs;
+    for (int level = 0; level < kLevels; ++level)
+        for (int bus = 0; bus < kBuses; ++bus) jobs.push_back({level, bus, {}, 0});
+    const std::string self = selfPath();
+    std::atomic<size_t> nextJob{0};
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency() / 2);
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = nextJob++; i < jobs.size(); i = nextJob++) runJob(jobs[i], self, o);
+        });
+    for (std::thread& t : pool) t.join();
+
+    int passed = 0, failed = 0;
+    std::printf("%-5s %-3s  %-9s %9s %9s %5s  %s\n", "level", "bus", "outcome", "game time",
+                "time left", "stops", "why / state hash");
+    for (const Job& job : jobs) {
+        if (job.status == kExitNoRoad) continue;
+        const TableRow row = tableRow(job.line);
+        std::printf("%-5d %-3d  %-9s %9s %9s %5s  %s\n", job.level, job.bus, row.outcome.c_str(),
+                    row.gameTime.c_str(), row.left.c_str(), row.stops.c_str(), row.rest.c_str());
+        (job.status == 0 ? passed : failed)++;
+    }
+    std::vector<int> without;
+    for (const Job& job : jobs)
+        if (job.status == kExitNoRoad && (without.empty() || without.back() != job.level))
+            without.push_back(job.level);
+    if (!without.empty()) {
+        std::string list;
+        for (int level : without) list += (list.empty() ? "" : " ") + std::to_string(level);
+        std::printf("levels with no road yet: %s\n", list.c_str());
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace busline::app

@@ -1,0 +1,27 @@
+// `busline play --level N --bus B --headless [--monkey SEED [--seconds S]] [--record FILE]`
+// and `busline play --all --headless`: one level played by the autopilot
+// (or by a seeded monkey), told by the narrator and closed by one outcome
+// line; or every level with every bus, each in its own process, as a table.
+#pragma once
+
+#include <string>
+
+namespace busline::app {
+
+struct LevelPlayOptions {
+    int level = 3;
+    int bus = 0;
+    bool all = false;
+    long long monkey = -1;   // a seed: random input instead of the autopilot
+    double seconds = 120.0;  // of game time the monkey plays
+    bool quiet = false;
+    bool headless = true;
+    std::string content;
+    std::string dataDir;  // empty: settings in memory
+    std::string record;   // a file to record the run in; empty: none
+};
+
+int playLevel(const LevelPlayOptions& options);
+int playAllLevels(const LevelPlayOptions& options);
+
+}  // namespace busline::app

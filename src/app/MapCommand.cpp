@@ -1,0 +1,93 @@
+// `busline map LEVEL [--out FILE.png] [--content DIR]` and
+// `busline map --all DIR`: top-down pictures of levels from their
+// descriptions (src/world/LevelMap.h). LEVEL is a level number (its
+// description is content/levels/levelNN.json) or a description file.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "game/GameContent.h"
+#include "world/LevelMap.h"
+
+namespace busline::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MapOptions {
+    std::string level;
+    std::string out;
+    std::string all;
+    std::string content;
+};
+
+std::string levelFileName(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.json", n);
+    return name;
+}
+
+// A number names a level of the content; anything else is a file.
+fs::path descriptionOf(const std::string& level, const fs::path& content) {
+    if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
+        level.size() <= 2)
+        return content / "levels" / levelFileName(std::stoi(level));
+    return level;
+}
+
+int report(const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) std::cout << p << '\n';
+    return problems.empty() ? 0 : 1;
+}
+
+int drawMaps(const MapOptions& o) {
+    std::vector<std::string> problems;
+    const world::MapFont font(world::MapFont::kDefaultFile, problems);
+    if (!font.usable()) return report(problems);
+    const fs::path content = GameContent::locate(o.content);
+    if (!o.all.empty()) {
+        std::error_code error;
+        fs::create_directories(o.all, error);
+        int written = 0;
+        for (int n = 0; n < 40; ++n) {
+            const fs::path png =
+                fs::path(o.all) / ("level" + levelFileName(n).substr(5, 2) + ".png");
+            if (world::writeLevelMap(content / "levels" / levelFileName(n), png, font, problems))
+                ++written;
+        }
+        std::cout << "wrote " << written << " maps to " << o.all << '\n';
+        return report(problems);
+    }
+    if (o.level.empty()) {
+        std::cout << "give a LEVEL (a number or a description file) or --all DIR\n";
+        return 1;
+    }
+    const fs::path description = descriptionOf(o.level, content);
+    const fs::path png =
+        o.out.empty() ? fs::path(description.stem().string() + ".png") : fs::path(o.out);
+    if (world::writeLevelMap(description, png, font, problems))
+        std::cout << "wrote " << png.string() << '\n';
+    return report(problems);
+}
+
+}  // namespace
+
+void addMapCommand(CLI::App& app, int& status) {
+    auto* command =
+        app.add_subcommand("map", "Draw top-down maps of levels from their descriptions");
+    auto o = std::make_shared<MapOptions>();
+    command->add_option("LEVEL", o->level, "A level number (0 to 39) or a level description file");
+    command->add_option("--out", o->out, "The picture to write (default: levelNN.png here)");
+    command->add_option("--all", o->all, "Write levelNN.png of every level into this folder");
+    command->add_option("--content", o->content,
+                        "The content folder (default: found as play finds it)");
+    command->callback([o, &status] { status = drawMaps(*o); });
+}
+
+}  // namespace busline::app

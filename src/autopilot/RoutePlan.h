@@ -1,0 +1,69 @@
+// What the autopilot knows of a level before it drives: the road's centreline
+// and the places along it the level asks the bus to reach, in the order of
+// the road, and the things it must keep clear of. All of it is what a player
+// sees on screen: the road, the stops' markings, the station, the bay, the
+// pedestrians and the traffic.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autopilot/RouteLine.h"
+#include "platform/core/Ref.h"
+
+namespace busline {
+class SceneObject;
+}
+
+namespace busline::autopilot {
+
+// What a place asks of the driver.
+enum class PlaceKind {
+    DriverPick,  // stop inside and wait for the driver to board
+    Stop,        // enter aligned at walking pace; the stop holds the bus
+    Station,     // the end of the route: enter aligned, the level completes
+    Park,        // stop inside the bay and stand until the gauge fills
+    Through,     // drive through (the wash, the garage, an event gate)
+};
+
+// The kind of place a volume's tag marks; none for tags the route does not ask for.
+std::optional<PlaceKind> placeKindOfTag(const std::string& tag);
+// Whether a volume of this tag ends or harms the run when the bus touches it.
+bool isHazardTag(const std::string& tag);
+const char* placeKindName(PlaceKind kind);
+
+struct RoutePlace {
+    PlaceKind kind;
+    std::string tag;
+    ObjectRef volume;
+    Vec3 centre{0.0f};
+    Vec3 facing{0.0f, 0.0f, 1.0f};  // the direction the bus must face, in the ground plane
+    float halfLength = 0.0f;        // of the volume along `facing`
+    float halfWidth = 0.0f;
+    float along = 0.0f;  // distance of the centre on the road
+};
+
+// Reads the place's centre, direction and size off its volume as it stands now.
+void seePlace(RoutePlace& place);
+
+// A thing on or near the road to keep clear of: a hazard volume, a figure, a vehicle.
+struct Obstacle {
+    ObjectRef object;
+    float radius = 0.0f;  // around the object's position, in the ground plane
+};
+
+struct RoutePlan {
+    RouteLine road;
+    std::vector<RoutePlace> places;  // in road order
+    std::vector<Obstacle> obstacles;
+};
+
+// Reads the places and obstacles under `level`. When `road` is empty the
+// centreline is drawn from `start` through the places in the order they
+// stand in the level.
+RoutePlan planRoute(const SceneObject& level, Vec3 start, RouteLine road);
+// The hazards, figures and vehicles under `level` now: they come and go.
+std::vector<Obstacle> findObstacles(const SceneObject& level);
+
+}  // namespace busline::autopilot

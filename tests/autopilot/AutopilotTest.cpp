@@ -1,0 +1,198 @@
+// The autopilot drives the physics bus through the game's own levels, built by
+// the world from their descriptions: every stop is served by the detector's
+// trigger as the bus stands straight in it, the level completes with time
+// left, the bus keeps to its lane, it waits for someone in the road, it backs
+// up for a stop it missed, and the same run gives the same input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "autopilot/Autopilot.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/WorldRoad.h"
+#include "game/Game.h"
+#include "level/GP_UIManager.h"
+#include "level/GameManager.h"
+#include "platform/core/Collider.h"
+#include "platform/core/RigidBody.h"
+#include "platform/core/SceneObject.h"
+
+namespace busline::autopilot {
+namespace {
+
+std::filesystem::path content() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+}
+
+// Every input a source gives, in order.
+class Recorded : public InputSource {
+  public:
+    explicit Recorded(InputSource& source) : source_(source) {}
+    void poll(const Engine& engine, StepInput& out) override {
+        source_.poll(engine, out);
+        inputs.push_back(out);
+    }
+    std::vector<StepInput> inputs;
+
+  private:
+    InputSource& source_;
+};
+
+GameOptions gameOptions() {
+    GameOptions o;
+    o.content = content();
+    o.startScene = "GamePlay";
+    o.frameTime = 0.02;
+    return o;
+}
+
+// One level of the game, started with the level and bus chosen.
+class LevelPlay {
+  public:
+    LevelPlay(int level, int bus, AutopilotOptions options = onWorldRoads(content()))
+        : pilot(std::move(options)) {
+        openLevel(game.engine().store(), level, bus);
+        game.setInput(&recorded);
+        game.start();
+    }
+
+    // Plays until the level ends or the countdown would have run out,
+    // noting how far off the place's direction the bus stood each time a
+    // stop or the station took hold of it, and how far it strayed from its
+    // driving line while going forward.
+    void playOut(double seconds = 260.0) {
+        const double end = game.engine().clock().time() + seconds;
+        bool held = false;
+        while (game.engine().clock().time() < end && !ended()) {
+            game.frame();
+            for (const std::string& note : pilot.takeNotes()) notes.push_back(note);
+            const SceneObject& bus = this->bus();
+            const RigidBody& body = bus.require<RigidBody>("RigidBody");
+            if (body.isKinematic && !held) holdAngles.push_back(angleToNearestPlace(bus));
+            held = body.isKinematic;
+            const RouteLine& road = pilot.plan().road;
+            if (glm::dot(body.velocity, bus.forward()) > 0.5f)
+                widest = std::max(
+                    widest, std::abs(road.offsetAt(bus.position(), road.project(bus.position()))));
+        }
+    }
+    const SceneObject& bus() const { return *GameManager::_Instance->Bus; }
+    float angleToNearestPlace(const SceneObject& bus) const {
+        const RoutePlace* nearest = nullptr;
+        for (const RoutePlace& p : pilot.plan().places)
+            if (!nearest || glm::distance(p.centre, bus.position()) <
+                                glm::distance(nearest->centre, bus.position()))
+                nearest = &p;
+        return nearest ? angleBetween(bus.forward(), nearest->facing) : 180.0f;
+    }
+    bool ended() const {
+        const GP_UIManager* screens = GP_UIManager::_Instance.get();
+        return screens && (screens->completed() || screens->failed());
+    }
+    bool completed() const {
+        const GP_UIManager* screens = GP_UIManager::_Instance.get();
+        return screens && screens->completed();
+    }
+    std::string story() const {
+        std::string all;
+        for (const std::string& n : notes) all += n + "\n";
+        for (const std::string& e : game.engine().contentErrors())
+            all += "content error: " + e + "\n";
+        return all;
+    }
+
+    Game game{gameOptions()};
+    Autopilot pilot;
+    Recorded recorded{pilot};
+    std::vector<std::string> notes;
+    std::vector<float> holdAngles;
+    float widest = 0.0f;
+};
+
+struct LevelCase {
+    int level;
+    int stops;  // besides the station
+};
+
+class EveryBus : public ::testing::TestWithParam<std::tuple<LevelCase, int>> {};
+
+TEST_P(EveryBus, DrivesTheLevelToTheEndWithEveryStopServedStraight) {
+    const auto [level, bus] = GetParam();
+    LevelPlay play(level.level, bus);
+    play.playOut();
+    ASSERT_TRUE(play.completed()) << play.story();
+    EXPECT_EQ(play.pilot.stopsServed(), level.stops) << play.story();
+    EXPECT_GT(GameManager::_Instance->leftTime(), 60.0) << "time to spare";
+    // Every stop and the station held the bus, each as it stood straight in it.
+    ASSERT_EQ(play.holdAngles.size(), size_t(level.stops + 1)) << play.story();
+    for (float angle : play.holdAngles) EXPECT_LT(angle, 1.0f);
+    EXPECT_LT(play.widest, 1.5f) << "the bus keeps to its lane";
+    EXPECT_TRUE(play.game.engine().contentErrors().empty()) << play.story();
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
+                         ::testing::Combine(::testing::Values(LevelCase{3, 2}, LevelCase{4, 1}),
+                                            ::testing::Values(0, 1, 2)));
+
+// One game at a time: the level's controllers register themselves class-wide.
+std::vector<StepInput> inputsOfLevelThree() {
+    LevelPlay play(3, 1);
+    play.playOut();
+    EXPECT_TRUE(play.completed());
+    return play.recorded.inputs;
+}
+
+TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {
+    const std::vector<StepInput> first = inputsOfLevelThree();
+    const std::vector<StepInput> second = inputsOfLevelThree();
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_TRUE(first == second);
+}
+
+// A pedestrian steps into the lane ahead: the bus stops short of them and
+// waits; once they have walked off it drives on and completes.
+TEST(Autopilot, StopsShortOfSomeoneOnTheRoadAndGoesOnWhenTheyHaveGone) {
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    SceneObject& walker = GameManager::_Instance->levels[4]->createChild("Walker");
+    walker.setTag("Human");
+    walker.setPosition(road.pointAt(ahead));
+    Collider& figure = walker.add<Collider>();
+    figure.shape = "Capsule";
+    figure.isTrigger = true;
+    figure.size = {0.3f, 1.8f, 0.3f};
+    play.playOut(45.0);
+    const float nose = road.project(play.bus().position()) + 5.75f;
+    EXPECT_LT(nose, ahead - 1.0f) << play.story();
+    EXPECT_GT(nose, ahead - 15.0f) << "it came as close as it safely could";
+    EXPECT_LT(glm::length(play.bus().require<RigidBody>("RigidBody").velocity), 0.1f);
+    EXPECT_FALSE(play.ended());
+    walker.setActive(false);
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+}
+
+// The first stop turned a few degrees off the road and hardly any straight
+// run into it: the bus comes in along the road, the stop ignores it, and the
+// autopilot backs up and comes in again lined up with the stop.
+TEST(Autopilot, BacksUpAndTriesAgainWhenAStopIgnoredItsEntry) {
+    AutopilotOptions options = onWorldRoads(content());
+    options.approachLength = 1.0f;
+    LevelPlay play(4, 0, options);
+    const RoutePlace* stop = nullptr;
+    for (const RoutePlace& p : play.pilot.plan().places)
+        if (p.kind == PlaceKind::Stop) stop = &p;
+    ASSERT_NE(stop, nullptr);
+    SceneObject& volume = *stop->volume;
+    volume.setRotation(volume.rotation() * eulerDegrees({0.0f, 6.0f, 0.0f}));
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+    EXPECT_NE(play.story().find("missed " + stop->tag), std::string::npos) << play.story();
+    for (float angle : play.holdAngles) EXPECT_LT(angle, 4.0f);
+}
+
+}  // namespace
+}  // namespace busline::autopilot
