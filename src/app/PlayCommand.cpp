@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelBench.h"
 #include "app/LevelPlay.h"
 #include "app/Narrator.h"
 #include "app/Road.h"
@@ -245,7 +246,16 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
+    command->add_flag("--bench", level->bench,
+                      "Headless, with --all or --level: time the autopilot's runs (game seconds "
+                      "per wall second, one core) instead of telling them");
     command->callback([o, level, one, all, bus, &status] {
+        if (level->bench && (all->count() > 0 || one->count() > 0)) {
+            status = benchLevels(o->content,
+                                 all->count() > 0 ? std::nullopt : std::optional(level->level),
+                                 level->bus);
+            return;
+        }
         level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->content = o->content;
