@@ -222,26 +222,31 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--content", o->content, "The game's content folder (default: content)");
     command->add_option("--record", o->record,
                         "Write the run's recording to FILE, for `busline replay FILE`");
+    command->add_flag("--headless", o->headless, "Play with no window");
+    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
+    command->add_flag("--yourself", o->window.yourself,
+                      "With --level in the window: you drive, not the autopilot");
     auto level = std::make_shared<LevelPlayOptions>();
-    auto* one = command->add_option("--level", level->level,
-                                    "Play this level (0 to 39), driven by the autopilot");
-    command->add_option("--bus", level->bus, "With this bus of the garage (default 0)");
-    auto* all =
-        command->add_flag("--all", level->all, "Play every level with every bus, as a table");
+    auto* one = command
+                    ->add_option("--level", level->level,
+                                 "Play this level (0 to 39), driven by the autopilot")
+                    ->check(CLI::Range(0, 39));
+    auto* bus = command
+                    ->add_option("--bus", level->bus,
+                                 "With this bus of the garage (default 0; with --all, only it)")
+                    ->check(CLI::NonNegativeNumber);
+    auto* all = command->add_flag("--all", level->all,
+                                  "Headless: play every level with every bus, as a table");
     command->add_option("--monkey", level->monkey,
                         "Random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
-    command->add_flag("--headless", o->headless,
-                      "No window: the level, or else the level-3 road, told in the terminal");
-    command->add_flag("--yourself", o->window.yourself,
-                      "With --level in the window: you drive, not the autopilot");
-    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
-    command->callback([o, level, one, all, &status] {
+    command->callback([o, level, one, all, bus, &status] {
+        level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->content = o->content;
         level->dataDir = o->dataDir;
