@@ -82,6 +82,8 @@ TEST_F(Screens, TheGarageHasArrowsAndItsMainButton) {
     expectButtonAt(image, 1230, 320, "next bus");
     expectButtonAt(image, 500, 580, "buy or select");
     EXPECT_GT(count(image, 990, 30, 1250, 90, whitish), 50) << "the points, top right";
+    EXPECT_GT(count(image, 400, 240, 1000, 460, [](Rgb c) { return c.r > c.g + 60; }), 40000)
+        << "the red bus on show in the middle";
 }
 
 TEST_F(Screens, LevelThreeStartsWithItsCountdownPauseAndInstructions) {
