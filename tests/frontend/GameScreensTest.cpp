@@ -123,3 +123,18 @@ TEST_F(Screens, TheCompleteScreenOffersNextOnceTheFullScreenAdIsClosed) {
 
 }  // namespace
 }  // namespace busline::frontend::test
+
+namespace busline::frontend::test {
+namespace {
+
+TEST_F(Screens, TheExitScreensYesEndsTheWindowsLoop) {
+    start("MainMenu");
+    press("Canvas/MainMenu_Panel/Exit_btn");
+    EXPECT_TRUE(screen->window().frame(1.0f / 60.0f)) << "asked, not yet gone";
+    screen->window().input().press("Canvas/Exit_Panel/Yes_btn");
+    screen->window().frame(1.0f / 60.0f);
+    EXPECT_FALSE(screen->window().frame(1.0f / 60.0f)) << "the game asked to quit";
+}
+
+}  // namespace
+}  // namespace busline::frontend::test
