@@ -228,6 +228,10 @@ void addPlayCommand(CLI::App& app, int& status) {
                     ->check(CLI::NonNegativeNumber);
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
+    command
+        ->add_option("--jobs", level->jobs,
+                     "With --all: levels played at once (default: half the cores, at most 6)")
+        ->check(CLI::PositiveNumber);
     auto* monkey =
         command->add_option("--monkey", level->monkey,
                             "Headless: random input from this seed instead of the autopilot");
