@@ -235,7 +235,7 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one = command
                     ->add_option("--level", level->level,
-                                 "Play this level (0 to 39); headless, the autopilot drives")
+                                 "Play this level (0 to 39), driven by the autopilot")
                     ->check(CLI::Range(0, 39));
     auto* bus = command
                     ->add_option("--bus", level->bus,
