@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelBench.h"
 #include "app/LevelPlay.h"
 #include "app/Narrator.h"
 #include "app/Road.h"
@@ -42,6 +43,7 @@
 #include "game/RecordingInput.h"
 #include "game/RecordingWriter.h"
 #include "game/Replay.h"
+#include "platform/core/Profiler.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {
@@ -64,6 +66,7 @@ struct PlayOptions {
     bool fresh = false;
     bool quiet = false;
     bool headless = false;
+    bool profile = false;  // print where the time went at the end (Profiler.h)
     WindowPlayOptions window;
 };
 
@@ -159,6 +162,8 @@ int play(const PlayOptions& o) {
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     if (game.engine().sceneList().empty()) return 1;
     Engine& engine = game.engine();
+    Profiler profiler;
+    if (o.profile) engine.setProfiler(&profiler);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     std::vector<int> levels;
     game.watchScenes([&](const Scene& scene) {
@@ -180,6 +185,7 @@ int play(const PlayOptions& o) {
                     [&](const std::string& note) { narrator.note(note); });
     narrator.poll();
     narrator.finish();
+    if (o.profile) std::cout << '\n' << Profile::table(profiler.profile());
     const std::string missing = shortfall(engine, drove, levels);
     summarise(engine, missing, levels, narrator, o.fresh);
     if (recorder.writer && !recorder.writer->finish(game.stateHash()))
@@ -223,9 +229,9 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--record", o->record,
                         "Write the run's recording to FILE, for `busline replay FILE`");
     command->add_flag("--headless", o->headless, "Play with no window");
-    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     command->add_flag("--yourself", o->window.yourself,
                       "With --level in the window: you drive, not the autopilot");
+    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one = command
                     ->add_option("--level", level->level,
@@ -237,17 +243,34 @@ void addPlayCommand(CLI::App& app, int& status) {
                     ->check(CLI::NonNegativeNumber);
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
+    command
+        ->add_option("--jobs", level->jobs,
+                     "With --all: levels played at once (default: half the cores, at most 6)")
+        ->check(CLI::PositiveNumber);
     command->add_option("--monkey", level->monkey,
-                        "Random input from this seed instead of the autopilot");
+                        "Headless: random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
+    command->add_flag("--profile", o->profile,
+                      "Headless: print the wall time per engine phase, per script class and per "
+                      "frame at the end");
+    command->add_flag("--bench", level->bench,
+                      "Headless, with --all or --level: time the autopilot's runs (game seconds "
+                      "per wall second, one core) instead of telling them");
     command->callback([o, level, one, all, bus, &status] {
+        if (level->bench && (all->count() > 0 || one->count() > 0)) {
+            status = benchLevels(o->content,
+                                 all->count() > 0 ? std::nullopt : std::optional(level->level),
+                                 level->bus, o->profile);
+            return;
+        }
         level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
+        level->profile = o->profile;
         level->content = o->content;
         level->dataDir = o->dataDir;
         level->record = o->record;
