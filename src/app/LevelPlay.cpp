@@ -30,6 +30,7 @@
 #include "game/Replay.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
 
 namespace busline::app {
@@ -117,6 +118,8 @@ int playLevel(const LevelPlayOptions& o) {
     Game game(std::move(options));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     Engine& engine = game.engine();
+    Profiler profiler;
+    if (o.profile) engine.setProfiler(&profiler);
     autopilot::openLevel(engine.store(), o.level, o.bus);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
@@ -157,6 +160,7 @@ int playLevel(const LevelPlayOptions& o) {
     const LevelOutcome outcome =
         run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
     narrator.finish();
+    if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
     if (writer && !writer->finish(game.stateHash())) {
         std::cerr << writer->problem() << '\n';

@@ -19,9 +19,10 @@ struct LevelPlayOptions {
     bool quiet = false;
     bool headless = true;
     std::string content;
-    std::string dataDir;  // empty: settings in memory
-    std::string record;   // a file to record the run in; empty: none
-    bool bench = false;   // time the runs instead of telling them (LevelBench.h)
+    std::string dataDir;   // empty: settings in memory
+    std::string record;    // a file to record the run in; empty: none
+    bool bench = false;    // time the runs instead of telling them (LevelBench.h)
+    bool profile = false;  // print where the time went at the end (Profiler.h)
 };
 
 int playLevel(const LevelPlayOptions& options);
