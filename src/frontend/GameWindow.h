@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/SceneRenderer.h"
+#include "frontend/ScreenLayout.h"
 #include "frontend/WindowInput.h"
 #include "platform/view/FrameView.h"
 
@@ -29,7 +30,8 @@ struct WindowOptions {
     int width = 1280;  // pixels, ignored in full screen
     int height = 720;
     bool fullscreen = false;
-    bool vsync = true;  // run at the display's rate
+    bool vsync = true;          // run at the display's rate
+    bool finishFrames = false;  // wait until each frame is drawn (for timing it)
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     double splashSeconds = 2.0;               // real time the title card stands before the menu
     std::filesystem::path screenshots = ".";  // where F12 writes
@@ -70,6 +72,8 @@ class GameWindow {
     void pumpEvents();
     void draw(const Engine& engine);
     void paintScreens(const Engine& engine, int width, int height);
+    void settingsButton(const ScreenLayout& layout);
+    void keepSettings();
     void pauseOnFocusLoss();
     void leaveSplash();
     std::string capture(const std::filesystem::path& file);

@@ -30,6 +30,19 @@ float headingGap(float a, float b) {
     return d > 180.0f ? 360.0f - d : d;
 }
 
+bool isKind(const Place& p, std::string_view kind) {
+    return kind == p.kind->name;
+}
+
+// The spline passengers board or leave at the station itself: the bus body
+// meets their volume just after the detector has entered the station.
+bool sharesStation(const Place& a, const Place& b) {
+    for (const auto& [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        if (isKind(*x, "station") && (isKind(*y, "pickPassengers") || isKind(*y, "dropPassengers")))
+            return true;
+    return false;
+}
+
 class Checker {
   public:
     explicit Checker(const LevelDescription& level)
@@ -89,6 +102,7 @@ class Checker {
             for (size_t j = i + 1; j < places.size(); ++j) {
                 const Place& a = places[i];
                 const Place& b = places[j];
+                if (sharesStation(a, b)) continue;
                 if (footprintsOverlap(
                         footprintOf(placePosition(level_, a), placeHeading(level_, a), a.size),
                         footprintOf(placePosition(level_, b), placeHeading(level_, b), b.size)))

@@ -198,6 +198,11 @@ class Generator {
         look.solid = kind != "barrier";
         json o = pieceObject(look);
         o["tag"] = place.tag;
+        // A barrier lifts for the bus: it senses it, it does not stop it.
+        if (kind == "barrier")
+            o["components"].push_back(
+                {{"type", "Collider"},
+                 {"fields", {{"size", vec(place.size)}, {"isTrigger", true}}}});
         if (kind == "pedestrian")
             o["components"][1]["fields"] = {{"shape", "Capsule"},
                                             {"size", vec({place.size.x / 2, place.size.y, 0})}};
@@ -216,14 +221,19 @@ class Generator {
     // facing the road; each walks to the boarding point of the bus in play.
     void figures(const Place& place, json& props) {
         if (place.waiting.empty()) return;
-        const bool pathWalkers = std::string_view(place.kind->name) == "pickPassengers";
+        const std::string_view kind = place.kind->name;
+        const bool pathWalkers = kind == "pickPassengers" || kind == "dropPassengers";
+        // Passengers who leave at a drop-off ride in the bus from the start:
+        // they wait out of sight until the drop-off seats them at the end of
+        // the bus's walking path, from where they walk out.
+        const float height = kind == "dropPassengers" ? -3.0f : 0.15f;
         json& group =
             pathWalkers ? childNamed(entry_, "PathPassengers") : childNamed(props, "Waiting");
         const float n = float(place.waiting.size());
         for (size_t i = 0; i < place.waiting.size(); ++i) {
             const float along = (float(i) - (n - 1) / 2) * 1.2f;
             const Vec3 at = level_.road.pointBeside(place.at + along, level_.kerbsideWalk()) +
-                            Vec3{0, 0.15f, 0};
+                            Vec3{0, height, 0};
             json figure = {{"name", place.waiting[i]},
                            {"template", pathWalkers ? "PathWalker" : "Boarder"},
                            {"position", vec(at)},

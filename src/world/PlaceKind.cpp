@@ -8,11 +8,14 @@ namespace {
 
 // Stops are long enough for a 12 m bus to stop inside, narrow enough that
 // only the bus's lane enters them; zones across the road span its width.
+// The parking bay is painted on the ground: only the bus's detector, which
+// reaches below the body, stands in it, so the gauge fills while the bus
+// waits there instead of the body's own script ending the level at once.
 constexpr PlaceKind kKinds[] = {
     {"stop", "", {4.0f, 3.0f, 16.0f}, true, true, false, "#2f7de1"},
     {"station", "Finish", {4.0f, 3.0f, 16.0f}, true, true, false, "#d62828"},
     {"firstFinish", "L1Finish", {8.0f, 3.0f, 6.0f}, true, false, false, "#9d0208"},
-    {"parking", "FinishPark", {4.0f, 3.0f, 14.0f}, true, false, false, "#6a4c93"},
+    {"parking", "FinishPark", {4.0f, 0.3f, 14.0f}, true, false, false, "#6a4c93"},
     {"driverPick", "DriverPick", {6.0f, 3.0f, 10.0f}, true, false, false, "#f77f00"},
     {"driverPoint", "DriverPoint", {4.0f, 3.0f, 12.0f}, true, false, true, "#fcbf49"},
     {"pickPassengers", "Pick_Passengers", {8.0f, 3.0f, 6.0f}, false, false, false, "#43aa8b"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "frontend/WindowSettings.h"
 #include "game/Game.h"
 #include "level/GP_UIManager.h"
 #include "progress/StoredKeys.h"
@@ -37,6 +38,7 @@ struct Screens : ::testing::Test {
         options.content = BUSLINE_CONTENT;
         options.startScene = std::move(scene);
         options.store.set(keys::kLevel, level);
+        options.store.set("window_play_with", int(PlayWith::Mouse));
         options.store.set(keys::kLevel1, 4);
         game = std::make_unique<Game>(std::move(options));
         ASSERT_TRUE(game->problems().empty()) << game->problems().front();
@@ -80,6 +82,8 @@ TEST_F(Screens, TheGarageHasArrowsAndItsMainButton) {
     expectButtonAt(image, 1230, 320, "next bus");
     expectButtonAt(image, 500, 580, "buy or select");
     EXPECT_GT(count(image, 990, 30, 1250, 90, whitish), 50) << "the points, top right";
+    EXPECT_GT(count(image, 400, 240, 1000, 460, [](Rgb c) { return c.r > c.g + 60; }), 40000)
+        << "the red bus on show in the middle";
 }
 
 TEST_F(Screens, LevelThreeStartsWithItsCountdownPauseAndInstructions) {
@@ -95,6 +99,8 @@ TEST_F(Screens, LevelThreeStartsWithItsCountdownPauseAndInstructions) {
     EXPECT_GT(count(image, 480, 14, 800, 98, whitish), 300) << "the countdown stays";
     const Rgb gas = pixel(image, 1180, 640);
     EXPECT_LT(gas.r + gas.g + gas.b, 300) << "the dark gas pedal, bottom right: " << text(gas);
+    const Rgb left = pixel(image, 60, 600);
+    EXPECT_LT(left.r + left.g + left.b, 300) << "the steering pad, bottom left: " << text(left);
     EXPECT_GT(count(image, 530, 604, 750, 662, whitish), 100) << "the speed, bottom centre";
 }
 
@@ -113,6 +119,21 @@ TEST_F(Screens, TheCompleteScreenOffersNextOnceTheFullScreenAdIsClosed) {
     image = screen->shoot("complete");
     expectButtonAt(image, 510, 365, "next");
     EXPECT_GT(count(image, 330, 150, 950, 220, whitish), 300) << "the panel's title";
+}
+
+}  // namespace
+}  // namespace busline::frontend::test
+
+namespace busline::frontend::test {
+namespace {
+
+TEST_F(Screens, TheExitScreensYesEndsTheWindowsLoop) {
+    start("MainMenu");
+    press("Canvas/MainMenu_Panel/Exit_btn");
+    EXPECT_TRUE(screen->window().frame(1.0f / 60.0f)) << "asked, not yet gone";
+    screen->window().input().press("Canvas/Exit_Panel/Yes_btn");
+    screen->window().frame(1.0f / 60.0f);
+    EXPECT_FALSE(screen->window().frame(1.0f / 60.0f)) << "the game asked to quit";
 }
 
 }  // namespace
