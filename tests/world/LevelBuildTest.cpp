@@ -134,7 +134,7 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
     for (const json& o : written.at("objects"))
         if (o.value("name", "") == "Buses") buses = &o;
     ASSERT_NE(buses, nullptr);
-    ASSERT_EQ(buses->at("children").size(), 3u);
+    ASSERT_EQ(buses->at("children").size(), 4u);
     for (const json& bus : buses->at("children")) {
         const std::string path = "Buses/" + bus.at("name").get<std::string>();
         std::vector<std::string> riders;
