@@ -17,11 +17,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Plays the road of one level headless and tells it; --fresh plays on
-# settings in memory, so the player's progress is never touched and every
-# run prints the same.
+# Opens the game in a window on the menu, on the player's saved settings;
+# without a display it says so and plays the level-3 road headless.
 run: build
-	@./$(BUILD)/busline play --fresh
+	@./$(BUILD)/busline play
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,23 +1,17 @@
-// The autopilot playing level 3 with bus 0 headless, physics on, one core:
+// The autopilot playing level 3 with bus 0 headless on the game's own content
+// (the world built from the level's description), physics on, one core:
 //   level_realtime_factor   game seconds played per wall second, higher is better
-// The level is the game's own gameplay scene laid on flat solid ground, played
-// from its start to the complete screen.
+// From the level's first frame to its complete screen; loading the scene is
+// not counted.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <memory>
 
 #include "Ratio.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"
-#include "bus_events/BusEventScripts.h"
-#include "characters/CharacterScripts.h"
-#include "harness/HeadlessRunner.h"
-#include "level/LevelScripts.h"
-#include "menu/MenuScripts.h"
-#include "platform/content/SceneFile.h"
-#include "platform/core/Collider.h"
-#include "platform/physics/bullet/BulletPhysics.h"
-#include "stops/StopScripts.h"
+#include "autopilot/WorldRoad.h"
+#include "game/Game.h"
 
 namespace busline::bench {
 namespace {
@@ -25,37 +19,17 @@ namespace {
 constexpr int kLevel = 3;
 constexpr int kRounds = 3;
 
-bool groundedGamePlay(Scene& s, std::vector<std::string>& errors) {
-    const auto scene = std::filesystem::path(__FILE__).parent_path().parent_path() / "content" /
-                       "scenes" / "GamePlay.json";
-    if (!SceneFile::factory(scene)(s, errors)) return false;
-    SceneObject& ground = s.createObject("Ground");
-    ground.setPosition({0, -0.5f, 0});
-    ground.add<Collider>().size = {4000, 1, 4000};
-    return true;
-}
-
 double gameSecondsPerWallSecond() {
-    HeadlessRunner run([](ScriptRegistry& r) {
-        registerLevelScripts(r);
-        registerCharacterScripts(r);
-        registerStopScripts(r);
-        registerBusEventScripts(r);
-        registerMenuScripts(r);
-    });
-    run.engine().setPhysics(std::make_unique<BulletPhysics>());
-    run.setFrameTime(0.02f);
-    run.engine().registerScene("GamePlay", groundedGamePlay);
-    autopilot::Autopilot pilot;
-    run.engine().setInput(&pilot);
-    autopilot::openLevel(run.store(), kLevel, 0);
+    GameOptions options;
+    options.content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+    options.startScene = "GamePlay";
+    options.frameTime = 0.02;
+    Game game(std::move(options));
+    autopilot::openLevel(game.engine().store(), kLevel, 0);
+    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
+    game.setInput(&pilot);
     autopilot::LevelRun level(
-        run.engine(),
-        [&] {
-            run.engine().loadScene("GamePlay");
-            run.frames(1);
-        },
-        [&] { run.frames(1); });
+        game.engine(), [&] { game.start(); }, [&] { game.frame(); });
     const auto start = std::chrono::steady_clock::now();
     const autopilot::LevelOutcome outcome = level.play();
     const double wall =

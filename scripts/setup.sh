@@ -9,7 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libcli11-dev
-  libstb-dev fonts-dejavu-core
+  libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
+  xvfb xauth fonts-dejavu-core
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)

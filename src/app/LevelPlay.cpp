@@ -251,7 +251,8 @@ int playAllLevels(const LevelPlayOptions& o) {
     constexpr int kBuses = 3;
     std::vector<Job> jobs;
     for (int level = 0; level < kLevels; ++level)
-        for (int bus = 0; bus < kBuses; ++bus) jobs.push_back({level, bus, {}, 0});
+        for (int bus = 0; bus < kBuses; ++bus)
+            if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency() / 2);

@@ -12,6 +12,7 @@ struct LevelPlayOptions {
     int level = 3;
     int bus = 0;
     bool all = false;
+    bool oneBus = false;  // --all with --bus: that bus alone
     long long monkey = -1;   // a seed: random input instead of the autopilot
     double seconds = 120.0;  // of game time the monkey plays
     bool quiet = false;

@@ -1,6 +1,14 @@
-// `busline play [--fresh | --data-dir DIR] [--quiet] [--content DIR] [--record FILE]`
+// `busline play [--fresh | --data-dir DIR] [--content DIR] [--fullscreen]
+//               [--level N [--bus B]] [--screenshot FILE --at SECONDS]`
+// `busline play --headless [--fresh | --data-dir DIR] [--quiet] [--content DIR] [--record FILE]`
 //
-// Plays the game headless on its own content, through the Game with physics
+// Without --headless the game opens in a window (WindowPlay.h): from the
+// launch scene, or straight into level N with bus B; with --screenshot it
+// runs to SECONDS of game time, writes that frame as a PNG and ends, drawing
+// off screen when there is no display. Without a display, play says so in
+// one line and plays headless.
+//
+// Headless, it plays the game on its own content, through the Game with physics
 // on: the level-3 road scenario (Road) drives it from the menu through level
 // 3 and on into level 4, and a narrator tells what changes, second by second
 // of game time. It ends by itself, and exits with 0 only when the road was
@@ -27,6 +35,7 @@
 #include "app/LevelPlay.h"
 #include "app/Narrator.h"
 #include "app/Road.h"
+#include "app/WindowPlay.h"
 #include "game/Game.h"
 #include "game/RecordingInput.h"
 #include "game/RecordingWriter.h"
@@ -52,6 +61,8 @@ struct PlayOptions {
     std::string record;
     bool fresh = false;
     bool quiet = false;
+    bool headless = false;
+    WindowPlayOptions window;
 };
 
 SettingsStore openStore(const PlayOptions& o) {
@@ -177,12 +188,23 @@ int play(const PlayOptions& o) {
     return missing.empty() && recorded && !engine.store().everySaveFailed() ? 0 : 1;
 }
 
+int playWindowOrHeadless(PlayOptions& o) {
+    if (o.headless) return play(o);
+    o.window.content = o.content;
+    int status = 0;
+    std::string problem;
+    if (playInWindow(o.window, openStore(o), status, problem)) return status;
+    std::cerr << "No window (" << problem << "): playing headless.\n";
+    return play(o);
+}
+
 }  // namespace
 
 void addPlayCommand(CLI::App& app, int& status) {
-    auto* command = app.add_subcommand("play",
-                                       "Play the road of level 3 headless with physics, from the "
-                                       "menu on into level 4, and tell it");
+    auto* command = app.add_subcommand(
+        "play",
+        "Play the game in a window; --headless plays the road of level 3 with physics, from the "
+        "menu on into level 4, and tells it");
     auto o = std::make_shared<PlayOptions>();
     auto* fresh = command->add_flag(
         "--fresh", o->fresh,
@@ -193,27 +215,47 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--content", o->content, "The game's content folder (default: content)");
     command->add_option("--record", o->record,
                         "Write the run's recording to FILE, for `busline replay FILE`");
+    command->add_flag("--headless", o->headless, "Play with no window");
+    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
-    auto* one =
-        command->add_option("--level", level->level, "Play this level (0 to 39) by the autopilot");
-    command->add_option("--bus", level->bus, "With this bus of the garage (default 0)");
-    auto* all =
-        command->add_flag("--all", level->all, "Play every level with every bus, as a table");
-    command->add_option("--monkey", level->monkey,
-                        "Random input from this seed instead of the autopilot");
+    auto* one = command
+                    ->add_option("--level", level->level,
+                                 "Play this level (0 to 39); headless, the autopilot drives")
+                    ->check(CLI::Range(0, 39));
+    auto* bus = command
+                    ->add_option("--bus", level->bus,
+                                 "With this bus of the garage (default 0; with --all, only it)")
+                    ->check(CLI::NonNegativeNumber);
+    auto* all = command->add_flag("--all", level->all,
+                                  "Headless: play every level with every bus, as a table");
+    auto* monkey =
+        command->add_option("--monkey", level->monkey,
+                            "Headless: random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
-    command->add_flag("--headless", level->headless, "No window (the only way there is so far)");
-    command->callback([o, level, one, all, &status] {
+    auto* shot = command->add_option("--screenshot", o->window.screenshot,
+                                     "Write the frame at --at seconds of game time to this PNG");
+    command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
+        ->needs(shot)
+        ->check(CLI::NonNegativeNumber);
+    command->callback([o, level, one, all, bus, monkey, shot, &status] {
+        level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->content = o->content;
         level->dataDir = o->dataDir;
         level->record = o->record;
-        if (all->count() > 0)
+        const bool headlessLevel =
+            all->count() > 0 || monkey->count() > 0 || (o->headless && one->count() > 0);
+        if (all->count() > 0) {
             status = playAllLevels(*level);
-        else if (one->count() > 0)
+        } else if (headlessLevel && shot->count() == 0) {
             status = playLevel(*level);
-        else
-            status = play(*o);
+        } else {
+            if (one->count() > 0) {
+                o->window.level = level->level;
+                o->window.bus = level->bus;
+            }
+            status = playWindowOrHeadless(*o);
+        }
     });
 }
 

@@ -62,6 +62,13 @@ float envelope(float speedThere, float distance, float braking) {
     return std::sqrt(speedThere * speedThere + 2.0f * braking * std::max(0.0f, distance));
 }
 
+// The countdown as the player reads it, at the moment something happens.
+std::string countdownWords(const GameManager& game) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f s left on the countdown", game.leftTime());
+    return text;
+}
+
 const Button* shownButton(const SceneObject* o) {
     if (!o || !o->activeInHierarchy()) return nullptr;
     const Button* b = o->get<Button>();
@@ -195,11 +202,16 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     const GP_UIManager* screens = GP_UIManager::_Instance.get();
     if (screens && (screens->completed() || screens->failed())) return stand;
     along_ = plan_.road.project(bus.pose.position, along_, kTrackReach);
+    passDonePlaces(engine, bus);
     if (bus.body->isKinematic) {
-        noteOnce("autopilot: held, waiting");
+        // Only the station stops the countdown; then the line is told once.
+        const bool atStation = next_ < plan_.places.size() &&
+                               plan_.places[next_].kind == PlaceKind::Station &&
+                               !GameManager::m_startTimer;
+        noteOnce(atStation ? "autopilot: held at the station, " + countdownWords(*bus.game)
+                           : std::string("autopilot: held, waiting"));
         return stand;
     }
-    passDonePlaces(engine, bus);
     lookAround(engine, bus);
     if (next_ >= plan_.places.size()) {
         noteOnce("autopilot: no place left to drive to");
@@ -259,7 +271,8 @@ void Autopilot::passDonePlaces(const Engine& engine, const Bus& bus) {
                 done = !place.volume || !place.volume->activeInHierarchy();
                 if (done) {
                     ++stopsServed_;
-                    notes_.push_back("autopilot: served by the stop \"" + place.tag + "\"");
+                    notes_.push_back("autopilot: served by the stop \"" + place.tag + "\", " +
+                                     countdownWords(*bus.game));
                 }
                 break;
             case PlaceKind::DriverPick: {

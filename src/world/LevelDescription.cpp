@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/content/FieldJson.h"
 #include "platform/content/JsonFile.h"
 
 namespace busline::world {
@@ -43,11 +44,20 @@ void unknownKeys(const json& object, const std::set<std::string>& allowed, const
 std::optional<float> number(const json& object, const char* key, const Reporter& report) {
     auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
-    if (!it->is_number()) {
-        report("\"" + std::string(key) + "\" must be a number, got " + it->dump());
-        return std::nullopt;
-    }
-    return it->get<float>();
+    const std::optional<float> value = FieldJson::finiteFloat(*it);
+    if (!value)
+        report("\"" + std::string(key) + "\" must be a number, got " + FieldJson::show(*it));
+    return value;
+}
+
+// The text under `key`, `otherwise` when there is none; any other value is reported.
+std::string text(const json& object, const char* key, const std::string& otherwise,
+                 const Reporter& report) {
+    auto it = object.find(key);
+    if (it == object.end()) return otherwise;
+    if (it->is_string()) return it->get<std::string>();
+    report("\"" + std::string(key) + "\" must be a text, got " + FieldJson::show(*it));
+    return otherwise;
 }
 
 std::optional<Vec3> groundPoint(const json& value, const Reporter& report,
@@ -182,11 +192,12 @@ std::optional<Place> readPlace(const json& place, size_t index, LevelDescription
         base.at("place " + std::to_string(index))("must be an object, got " + place.dump());
         return std::nullopt;
     }
-    const std::string kindName = place.value("kind", "");
+    const std::string kindName = text(place, "kind", "", base.at("place " + std::to_string(index)));
     const PlaceKind* kind = findPlaceKind(kindName);
-    const std::string shownName = place.contains("name") && place["name"].is_string()
-                                      ? place["name"].get<std::string>()
-                                      : place.value("tag", kindName);
+    const std::string shownName =
+        place.contains("name") && place["name"].is_string() ? place["name"].get<std::string>()
+        : place.contains("tag") && place["tag"].is_string() ? place["tag"].get<std::string>()
+                                                            : kindName;
     const Reporter report = base.at("place \"" + shownName + "\"");
     if (!kind) {
         report("unknown kind \"" + kindName + "\"");
@@ -216,7 +227,7 @@ std::optional<Place> readPlace(const json& place, size_t index, LevelDescription
     if (!at) report("needs \"at\", its distance along the road in metres");
     out.at = at.value_or(0.0f);
     out.across = kind->onPavement ? level.kerbsideWalk() : 0.0f;
-    const std::string side = place.value("side", "left");
+    const std::string side = text(place, "side", "left", report);
     if (side != "left" && side != "right") report("\"side\" must be \"left\" or \"right\"");
     if (auto offset = number(place, "offset", report))
         out.across = side == "right" ? *offset : -*offset;
@@ -270,7 +281,7 @@ std::optional<LevelDescription> readLevelDescription(const std::filesystem::path
     const Reporter report(problems, level.file + ": level " + std::to_string(level.level));
     if (level.level < 0 || level.level > 39) report("\"level\" must be 0 to 39");
     unknownKeys(root, kTopKeys, report);
-    level.setting = root.value("setting", "city");
+    level.setting = text(root, "setting", "city", report);
     if (!knownSetting(level.setting))
         report("unknown setting \"" + level.setting +
                "\"; it must be \"city\", \"countryside\", \"airport\" or \"harbour\"");

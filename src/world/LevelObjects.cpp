@@ -198,6 +198,11 @@ class Generator {
         look.solid = kind != "barrier";
         json o = pieceObject(look);
         o["tag"] = place.tag;
+        // A barrier lifts for the bus: it senses it, it does not stop it.
+        if (kind == "barrier")
+            o["components"].push_back(
+                {{"type", "Collider"},
+                 {"fields", {{"size", vec(place.size)}, {"isTrigger", true}}}});
         if (kind == "pedestrian")
             o["components"][1]["fields"] = {{"shape", "Capsule"},
                                             {"size", vec({place.size.x / 2, place.size.y, 0})}};

@@ -5,7 +5,6 @@
 
 #include "world/MapFont.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 namespace busline::world {
@@ -41,34 +40,32 @@ void MapCanvas::blend(int x, int y, Color c, float coverage) {
     p[2] = channel(p[2] / 255.0f * (1 - a) + c.b * a);
 }
 
-// Pixels whose centre lies inside every edge, for either winding.
+// Row by row: a convex polygon crosses each row of pixel centres in one span.
 void MapCanvas::polygon(const std::vector<Pixel>& corners, Color colour) {
     if (corners.size() < 3) return;
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    float minY = corners[0].y, maxY = minY;
     for (const Pixel& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const int x0 = std::max(0, int(std::floor(minX))),
-              x1 = std::min(width_ - 1, int(std::ceil(maxX)));
     const int y0 = std::max(0, int(std::floor(minY))),
               y1 = std::min(height_ - 1, int(std::ceil(maxY)));
     const size_t n = corners.size();
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            bool positive = false, negative = false;
-            for (size_t i = 0; i < n && !(positive && negative); ++i) {
-                const Pixel& a = corners[i];
-                const Pixel& b = corners[(i + 1) % n];
-                const float cross = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
-                positive = positive || cross > 0;
-                negative = negative || cross < 0;
-            }
-            if (!(positive && negative)) blend(x, y, colour, 1.0f);
+    for (int y = y0; y <= y1; ++y) {
+        const float py = float(y) + 0.5f;
+        float left = 1e30f, right = -1e30f;
+        for (size_t i = 0; i < n; ++i) {
+            const Pixel& a = corners[i];
+            const Pixel& b = corners[(i + 1) % n];
+            if ((py < a.y && py < b.y) || (py > a.y && py > b.y) || a.y == b.y) continue;
+            const float x = a.x + (b.x - a.x) * (py - a.y) / (b.y - a.y);
+            left = std::min(left, x);
+            right = std::max(right, x);
         }
+        const int x0 = std::max(0, int(std::ceil(left - 0.5f)));
+        const int x1 = std::min(width_ - 1, int(std::floor(right - 0.5f)));
+        for (int x = x0; x <= x1; ++x) blend(x, y, colour, 1.0f);
+    }
 }
 
 void MapCanvas::disc(Pixel centre, float radius, Color colour) {
@@ -112,6 +109,10 @@ float MapCanvas::text(const MapFont& font, Pixel at, const std::string& text, fl
 }
 
 bool MapCanvas::writePng(const std::string& file, std::vector<std::string>& problems) const {
+    // Flat colours compress well with the plain "sub" filter at a low level,
+    // which writes several times faster than stb's default search.
+    stbi_write_png_compression_level = 1;
+    stbi_write_force_png_filter = 1;
     if (!stbi_write_png(file.c_str(), width_, height_, 3, rgb_.data(), width_ * 3)) {
         problems.push_back(file + ": the picture cannot be written there");
         return false;

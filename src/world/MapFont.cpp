@@ -2,7 +2,8 @@
 
 #include "platform/content/JsonFile.h"
 
-#define STB_TRUETYPE_IMPLEMENTATION
+// stb comes compiled in its own shared library (libstb), which the window's
+// ImGui uses too: one copy of its code in the program.
 #include <stb_truetype.h>
 
 namespace busline::world {

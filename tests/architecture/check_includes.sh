@@ -27,6 +27,9 @@ allowed[game]="$engine $game_folders platform/physics/bullet world"
 allowed[world]="$engine"
 # The autopilot reads the engine, the world's roads and the scripts' state.
 allowed[autopilot]="$engine world $game_folders"
+# The window: the engine's rooms it draws from, and the only folder that sees SDL, OpenGL and ImGui.
+allowed[frontend]="$engine"
+window_folders="frontend"
 
 third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'
 failures=0
@@ -51,8 +54,10 @@ for folder in "${!allowed[@]}"; do
           failures=$((failures + 1))
         fi
       fi
+      banned="$third_party_banned"
+      [[ " $window_folders " == *" $folder "* ]] && banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]'
       if [ "$folder" != "platform/physics/bullet" ] && [[ "$text" =~ \#include ]] &&
-         echo "$text" | grep -Eq "$third_party_banned"; then
+         echo "$text" | grep -Eq "$banned"; then
         echo "$rel:$line: includes a physics, window or graphics library header; only platform/physics/bullet may see Bullet and only the front end SDL, OpenGL and ImGui"
         failures=$((failures + 1))
       fi

@@ -137,16 +137,16 @@ INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
                                             ::testing::Values(0, 1, 2)));
 
 // One game at a time: the level's controllers register themselves class-wide.
-std::vector<StepInput> inputsOfLevelThree() {
-    LevelPlay play(3, 1);
+std::vector<StepInput> inputsOfLevelFour() {
+    LevelPlay play(4, 1);
     play.playOut();
     EXPECT_TRUE(play.completed());
     return play.recorded.inputs;
 }
 
 TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {
-    const std::vector<StepInput> first = inputsOfLevelThree();
-    const std::vector<StepInput> second = inputsOfLevelThree();
+    const std::vector<StepInput> first = inputsOfLevelFour();
+    const std::vector<StepInput> second = inputsOfLevelFour();
     EXPECT_GT(first.size(), 1000u);
     EXPECT_TRUE(first == second);
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/GameScripts.h"
 #include "fuzz/FuzzFolder.h"
+#include "game/GameScripts.h"
 #include "harness/ScenarioRunner.h"
 #include "platform/content/JsonFile.h"
 

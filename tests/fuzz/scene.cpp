@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/GameScripts.h"
 #include "fuzz/FuzzFolder.h"
+#include "game/GameScripts.h"
 #include "harness/HeadlessRunner.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/Scene.h"

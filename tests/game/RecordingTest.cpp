@@ -2,6 +2,7 @@
 // ends in the same state, hash for hash; a damaged, cut or foreign recording
 // is refused with the file and the record named.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,9 @@ std::vector<ScriptedInput::Cue> drive(float steer) {
 class RecordingTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process id keeps two test runs at once (two builds) apart.
         folder = fs::path(::testing::TempDir()) /
-                 ("busline_recording_" +
+                 ("busline_recording_" + std::to_string(::getpid()) + "_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);

@@ -27,9 +27,14 @@ std::string nested(const std::string& open, const std::string& inner, const std:
     return out;
 }
 
-// Templates "T0" to "T<levels>", each holding `copies` children made from the one before.
-std::string doublingTemplates(int levels, int copies) {
-    std::string out = R"({"T0": {"components": [{"type": "Everything", "fields": {"count": 1}}]})";
+// Templates "T0" to "T<levels>", each holding `copies` children made from
+// the one before; "T0" holds a list of `weight` numbers, so the copies grow
+// large while their objects stay few.
+std::string doublingTemplates(int levels, int copies, int weight) {
+    std::string list = "0";
+    for (int i = 1; i < weight; ++i) list += ",0";
+    std::string out =
+        R"({"T0": {"components": [{"type": "Everything", "fields": {"prices": [)" + list + "]}}]}";
     for (int i = 1; i <= levels; ++i) {
         out += ", \"T" + std::to_string(i) + "\": {\"children\": [";
         for (int c = 0; c < copies; ++c)
@@ -98,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       nested(R"([{"name": "n", "children": )", "[]", "}]", 30000) + "}",
                   "", "nested deeper than 128 levels"},
         SceneCase{"TemplatesDoublingWithoutEnd", kWithTemplates + R"([{"template": "T12"}]})",
-                  R"({"templates": )" + doublingTemplates(12, 4) + "}",
+                  R"({"templates": )" + doublingTemplates(12, 4, 4000) + "}",
                   "JSON values made from templates"},
         SceneCase{"TemplatesNestingObjectsTooDeep", kWithTemplates + R"([{"template": "T9"}]})",
                   R"({"templates": )" + deepTemplates(9, 10) + "}",

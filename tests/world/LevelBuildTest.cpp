@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "WorldTestSupport.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/Scene.h"
 #include "platform/view/Visual.h"
+#include "world/LevelCheck.h"
 #include "world/LevelDescription.h"
 #include "world/LevelObjects.h"
 #include "world/LevelScenery.h"
@@ -24,6 +26,12 @@ namespace busline::world {
 namespace {
 
 using nlohmann::json;
+
+std::string joinedProblems(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
 
 std::filesystem::path gamePlay() {
     return test::sourceDir() / "content" / "scenes" / "GamePlay.json";
@@ -238,6 +246,55 @@ TEST_F(LevelBuildTest, SceneryCountsStaySane) {
         EXPECT_GT(count, 50u) << n;
         EXPECT_LT(count, 2000u) << n;
     }
+}
+
+// Every kind of place the format knows builds into objects the loader takes,
+// with the tag the bus scripts compare, on one road.
+TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
+    size_t count = 0;
+    const PlaceKind* kinds = placeKinds(count);
+    json places = json::array();
+    for (size_t i = 0; i < count; ++i) {
+        json place = {{"kind", kinds[i].name}, {"at", 20.0 + 30.0 * double(i)}};
+        if (std::string_view(kinds[i].name) == "stop") place["tag"] = "StayNine";
+        if (std::string_view(kinds[i].name) == "pickPassengers") place["waiting"] = 2;
+        if (std::string_view(kinds[i].name) == "traffic")
+            place["path"] = json::parse("[[0, 0], [20, 0]]");
+        places.push_back(place);
+    }
+    json level = {{"level", 12}, {"setting", "harbour"}, {"places", places}};
+    level["road"] = json::parse(R"({"pieces": [{"straight": 900}]})");
+    const auto description = test::writeDescription("every_kind", level.dump());
+    const auto templates = test::sourceDir() / "content" / "templates";
+    const auto scene = test::writeDescription(
+        "every_kind_scene",
+        json({{"scene", "GamePlay"},
+              {"include",
+               {(templates / "level.json").string(), (templates / "figures.json").string()}},
+              {"objects", json::parse(R"([{"name": "Checkpoints"}, {"name": "Buses"}])")}})
+            .dump());
+    json withLevel = json::parse(std::ifstream(scene));
+    withLevel["objects"].push_back({{"name", "Level12"}, {"level", description.string()}});
+    const auto file = test::writeDescription("every_kind_scene", withLevel.dump());
+    Scene s(runner_.engine(), "GamePlay");
+    std::vector<std::string> problems;
+    ASSERT_TRUE(SceneFile::load(file, s, problems)) << problems.at(0);
+    std::optional<LevelDescription> built = readLevelDescription(description, problems);
+    ASSERT_TRUE(built);
+    for (const Place& p : built->places) {
+        const bool hazard = std::string_view(p.kind->tag) == "Human" ||
+                            std::string_view(p.kind->tag) == "B" ||
+                            std::string_view(p.kind->tag) == "Untagged";
+        SceneObject* o =
+            s.find("Level12/" + std::string(hazard ? "Props/Hazards/" : "Road/") + p.name);
+        ASSERT_NE(o, nullptr) << p.kind->name;
+        EXPECT_EQ(o->tag(), p.tag) << p.kind->name;
+        EXPECT_NE(o->get<Collider>(), nullptr)
+            << p.kind->name << ": every place is something the bus meets";
+    }
+    EXPECT_EQ(s.find("Level12/PathPassengers")->childCount(), 2u);
+    EXPECT_EQ(s.find("Level12/Props/Hazards/Traffic0/Path")->childCount(), 2u);
+    EXPECT_EQ(joinedProblems(checkLevel(*built)), "");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "WorldTestSupport.h"
 #include "world/LevelMap.h"
 
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 namespace busline::world {

@@ -175,8 +175,12 @@ void Engine::pollInput(bool forStep) {
     input_->poll(*this, in);
     if (forStep) controls_.setInput(in.drive);
     for (const std::string& path : in.presses) pressPath(path);
-    for (GameKey key : in.keys)
-        if (keys_) keys_(*this, key);
+    for (GameKey key : in.keys) {
+        if (key == GameKey::CloseAd)
+            ads_.closeInterstitial();
+        else if (keys_)
+            keys_(*this, key);
+    }
 }
 
 bool Engine::pressPath(std::string_view path) {

@@ -14,8 +14,9 @@ namespace busline {
 
 class Engine;
 
-// Keys a window sends besides driving; the game decides what each does.
-enum class GameKey { Horn, Pause, Camera };
+// Keys a window sends besides driving; the game decides what each does,
+// except CloseAd, which closes the full-screen ad (the engine's own service).
+enum class GameKey { Horn, Pause, Camera, CloseAd };
 
 struct StepInput {
     DriveInput drive;

@@ -205,7 +205,9 @@ Attached attach(const fs::path& file) {
 // A URI naming `file`, for the open flags only a URI can carry.
 std::string fileUri(const fs::path& file, const char* query) {
     std::string uri = "file:";
-    for (const unsigned char c : fs::absolute(file).string()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    for (const unsigned char c : (ec ? file : absolute).string()) {
         if (c == '%' || c == '?' || c == '#' || c < ' ' || c >= 0x7f) {
             constexpr char kHex[] = "0123456789ABCDEF";
             uri += {'%', kHex[c >> 4], kHex[c & 0xf]};

@@ -74,6 +74,7 @@ struct FrameView {
     // The player's bus, when one is live: where it is and how fast it goes.
     bool hasBus = false;
     Vec3 busPosition{0.0f};
+    Quat busRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float busSpeedKmh = 0.0f;
 };
 

@@ -159,6 +159,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
         if (!view.hasBus && o->compareTag(busTag)) {
             view.hasBus = true;
             view.busPosition = o->position();
+            view.busRotation = o->rotation();
             if (const VehicleController* vc = liveComponent<VehicleController>(*o))
                 view.busSpeedKmh = vc->speedKmh();
             view.camera.position =

@@ -1,0 +1,66 @@
+#include "app/WindowPlay.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "frontend/GameWindow.h"
+#include "game/Game.h"
+#include "progress/StoredKeys.h"
+
+namespace busline::app {
+
+namespace {
+
+constexpr float kScreenshotFrame = 1.0f / 60.0f;
+
+std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
+                                                 std::string& problem) {
+    frontend::WindowOptions window;
+    window.fullscreen = o.fullscreen;
+    if (!o.screenshot.empty()) window.vsync = false;
+    auto game = frontend::GameWindow::open(engine, window, problem);
+    if (!game && !o.screenshot.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+        // A screenshot needs no screen: draw off screen instead.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        problem.clear();
+        game = frontend::GameWindow::open(engine, window, problem);
+    }
+    return game;
+}
+
+}  // namespace
+
+bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
+                  std::string& problem) {
+    GameOptions options;
+    options.content = GameContent::locate(o.content);
+    options.store = std::move(store);
+    if (o.level >= 0) {
+        options.store.set(keys::kLevel, o.level);
+        options.store.set(keys::kBusNo, o.bus);
+        options.startScene = "GamePlay";
+    }
+    Game game(std::move(options));
+    for (const std::string& p : game.problems()) std::cerr << p << '\n';
+    if (game.engine().sceneList().empty()) {
+        status = 1;
+        return true;
+    }
+    auto window = openWindow(game.engine(), o, problem);
+    if (!window) return false;
+    if (!window->notice().empty()) std::cerr << window->notice() << '\n';
+    game.setInput(&window->input());
+    game.start();
+    if (!o.screenshot.empty()) {
+        window->advanceTo(o.at, kScreenshotFrame);
+        const std::string written = window->drawAndCapture(o.screenshot);
+        if (!written.empty()) std::cerr << written << '\n';
+        status = written.empty() ? 0 : 1;
+        return true;
+    }
+    window->run();
+    status = game.engine().store().everySaveFailed() ? 1 : 0;
+    return true;
+}
+
+}  // namespace busline::app

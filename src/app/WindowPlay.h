@@ -1,0 +1,27 @@
+// `busline play` in a window: the game from its launch scene (or straight
+// into one level with --level), drawn and heard, played with the keyboard,
+// a game controller or the mouse on the on-screen controls. With
+// --screenshot it runs to a game time, writes that frame and ends.
+#pragma once
+
+#include <string>
+
+#include "platform/services/SettingsStore.h"
+
+namespace busline::app {
+
+struct WindowPlayOptions {
+    std::string content;
+    int level = -1;  // -1: from the launch scene
+    int bus = 0;
+    bool fullscreen = false;
+    std::string screenshot;  // a PNG to write at `at` seconds of game time, then end
+    double at = 0.0;
+};
+
+// Plays in a window on `store`. Returns false, with `problem` saying why,
+// when no window could be opened; else sets `status`.
+bool playInWindow(const WindowPlayOptions& options, SettingsStore store, int& status,
+                  std::string& problem);
+
+}  // namespace busline::app

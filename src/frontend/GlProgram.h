@@ -1,0 +1,35 @@
+// A linked OpenGL shader program built from our own sources, and its
+// uniforms by name.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace busline::frontend {
+
+class GlProgram {
+  public:
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram();
+
+    // Empty on success, else the compiler's or linker's log with the stage.
+    std::string build(const char* vertexSource, const char* fragmentSource);
+    void use() const { glUseProgram(id_); }
+
+    void set(const char* name, float v) const;
+    void set(const char* name, const Vec3& v) const;
+    void set(const char* name, const glm::vec4& v) const;
+    void set(const char* name, const glm::mat4& m) const;
+
+  private:
+    GLuint id_ = 0;
+};
+
+}  // namespace busline::frontend

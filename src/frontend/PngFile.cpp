@@ -1,0 +1,38 @@
+// The one place that compiles stb's image reader and writer, kept static so
+// they never clash with a copy in a shared library.
+#include "frontend/PngFile.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace busline::frontend {
+
+std::string writePng(const std::filesystem::path& file, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+        return "cannot write " + file.string() + ": the image has no pixels";
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4))
+        return "cannot write " + file.string() + " (is the folder there and writable?)";
+    return {};
+}
+
+std::string readPng(const std::filesystem::path& file, Image& image) {
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
+    if (!pixels) return "cannot read " + file.string() + ": " + stbi_failure_reason();
+    image.rgba.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 4);
+    stbi_image_free(pixels);
+    return {};
+}
+
+}  // namespace busline::frontend

@@ -1,0 +1,22 @@
+// PNG files of rendered frames: screenshots written, and read back by tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace busline::frontend {
+
+// Rows top to bottom, four bytes (RGBA) a pixel.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Empty on success, else what went wrong and where.
+std::string writePng(const std::filesystem::path& file, const Image& image);
+std::string readPng(const std::filesystem::path& file, Image& image);
+
+}  // namespace busline::frontend

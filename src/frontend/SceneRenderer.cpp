@@ -1,0 +1,488 @@
+#include "frontend/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "frontend/ShapeMesh.h"
+#include "frontend/SkyLook.h"
+
+namespace busline::frontend {
+
+namespace {
+
+constexpr int kShapeCount = int(VisualShape::Cone) + 1;
+constexpr float kGroundSize = 6000.0f;
+constexpr float kMarkerRadius = 3.0f;
+constexpr float kMarkerHeight = 80.0f;
+constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
+constexpr int kParticlesPerEffect = 24;
+constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in float aEmissive;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vEmissive;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aModel) * aNormal;
+    vColor = aColor;
+    vEmissive = aEmissive;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vEmissive;
+uniform vec3 uSunDirection;
+uniform vec3 uSun;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFog;
+uniform vec3 uCamera;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform float uNight;
+uniform float uNearFade;  // metres over which see-through things fade out near the eye
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSunDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 lit = vColor.rgb * (ambient + uSun * sun);
+    lit = mix(lit, vColor.rgb, clamp(vEmissive * max(uNight, 0.35), 0.0, 1.0));
+    float distance = length(vWorld - uCamera);
+    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    float fade = uNearFade > 0.0 ? smoothstep(uNearFade * 0.2, uNearFade, distance) : 1.0;
+    fragColor = vec4(mix(lit, uFog, fog * fog), vColor.a * fade);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vScreen;
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vScreen = corner * 2.0 - 1.0;
+    gl_Position = vec4(vScreen, 0.0, 1.0);
+}
+)";
+
+// With a world drawn, the gradient follows the height of the view direction
+// above the horizon; on a screen with no world, the height on the screen.
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vScreen;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform mat4 uInverseViewProj;
+uniform float uWorld;
+out vec4 fragColor;
+void main() {
+    vec4 near = uInverseViewProj * vec4(vScreen, -1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(vScreen, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - near.xyz / near.w);
+    float t = uWorld > 0.5 ? clamp(direction.y * 1.8, 0.0, 1.0) : vScreen.y * 0.5 + 0.5;
+    fragColor = vec4(mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t)), 1.0);
+}
+)";
+
+const char* kBlobVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+void main() {
+    vLocal = aPosition.xz;
+    gl_Position = uViewProj * aModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kBlobFragment = R"(#version 330 core
+in vec2 vLocal;
+out vec4 fragColor;
+void main() {
+    float d = length(vLocal) * 2.0;
+    fragColor = vec4(0.0, 0.0, 0.0, 0.5 * (1.0 - smoothstep(0.45, 1.0, d)));
+}
+)";
+
+glm::mat4 baseMatrix(const ObjectView& o) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), o.position) * glm::mat4_cast(o.rotation);
+    m = glm::scale(m, o.scale);
+    return glm::translate(m, o.center);
+}
+
+// The engine's axes: +x right, +y up, looking along +z (a left-handed frame,
+// so the renderer treats clockwise triangles on screen as front faces).
+glm::mat4 viewMatrix(Vec3 position, Quat rotation) {
+    const Vec3 right = rotation * Vec3{1, 0, 0};
+    const Vec3 up = rotation * Vec3{0, 1, 0};
+    const Vec3 forward = rotation * Vec3{0, 0, 1};
+    glm::mat4 v(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        v[i][0] = right[i];
+        v[i][1] = up[i];
+        v[i][2] = -forward[i];
+    }
+    v[3][0] = -glm::dot(right, position);
+    v[3][1] = -glm::dot(up, position);
+    v[3][2] = glm::dot(forward, position);
+    return v;
+}
+
+glm::vec4 rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+void instanceAttributes(GLuint buffer, GLsizei stride, std::size_t modelOffset, bool withLooks,
+                        std::size_t colorOffset, std::size_t emissiveOffset) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(2 + column);
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(modelOffset + sizeof(glm::vec4) * column));
+        glVertexAttribDivisor(2 + column, 1);
+    }
+    if (!withLooks) return;
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(colorOffset));
+    glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(emissiveOffset));
+    glVertexAttribDivisor(7, 1);
+}
+
+// The camera the player sees: the scene's, moved by the player's chase-view
+// setting when it looks at the bus.
+void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position, Quat& rotation) {
+    position = view.camera.position;
+    rotation = view.camera.rotation;
+    if (!view.hasBus || (p.distanceScale == 1.0f && p.extraHeight == 0.0f)) return;
+    const Vec3 offset = position - view.busPosition;
+    const Vec3 forward = rotation * kForward;
+    const float along = glm::dot(glm::normalize(-offset), forward);
+    if (along < 0.95f) return;  // the camera looks elsewhere: leave it be
+    position = view.busPosition + offset * p.distanceScale + Vec3{0.0f, p.extraHeight, 0.0f};
+    rotation = lookRotation(view.busPosition - position, kWorldUp, rotation);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() : shapes_(kShapeCount) {
+    problem_ = lit_.build(kLitVertex, kLitFragment);
+    if (problem_.empty()) problem_ = sky_.build(kSkyVertex, kSkyFragment);
+    if (problem_.empty()) problem_ = blob_.build(kBlobVertex, kBlobFragment);
+    if (!problem_.empty()) return;
+    for (int s = 0; s < kShapeCount; ++s) makeShape(s);
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &staticVao_);
+    glGenBuffers(1, &staticBuffer_);
+
+    const std::vector<MeshVertex> quad = unitMesh(VisualShape::Plane);
+    glGenVertexArrays(1, &blobVao_);
+    glBindVertexArray(blobVao_);
+    glGenBuffers(1, &blobQuad_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobQuad_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quad.size() * sizeof(MeshVertex)), quad.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glGenBuffers(1, &blobInstances_);
+    instanceAttributes(blobInstances_, sizeof(glm::mat4), 0, false, 0, 0);
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (ShapeBuffers& s : shapes_) {
+        glDeleteBuffers(1, &s.vertices);
+        glDeleteBuffers(1, &s.instances);
+        glDeleteVertexArrays(1, &s.vao);
+    }
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &staticBuffer_);
+    glDeleteVertexArrays(1, &staticVao_);
+    glDeleteBuffers(1, &blobQuad_);
+    glDeleteBuffers(1, &blobInstances_);
+    glDeleteVertexArrays(1, &blobVao_);
+}
+
+void SceneRenderer::makeShape(int shape) {
+    ShapeBuffers& s = shapes_[size_t(shape)];
+    const std::vector<MeshVertex> mesh = unitMesh(VisualShape(shape));
+    s.vertexCount = GLsizei(mesh.size());
+    glGenVertexArrays(1, &s.vao);
+    glBindVertexArray(s.vao);
+    glGenBuffers(1, &s.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.size() * sizeof(MeshVertex)), mesh.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glGenBuffers(1, &s.instances);
+    instanceAttributes(s.instances, sizeof(Instance), offsetof(Instance, model), true,
+                       offsetof(Instance, color), offsetof(Instance, emissive));
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::addInstance(int shape, const glm::mat4& model, const Color& color,
+                                float emissive) {
+    shapes_[size_t(shape)].batch.push_back({model, rgba(color), emissive});
+}
+
+void SceneRenderer::collect(const FrameView& view) {
+    for (ShapeBuffers& s : shapes_) s.batch.clear();
+    blobs_.clear();
+    const SkyLook& sky = skyLook(view.sky);
+    if (!view.objects.empty() || view.hasBus) {
+        const glm::mat4 ground = glm::scale(
+            glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
+        addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
+                    0.0f);
+    }
+    for (const ObjectView& o : view.objects) {
+        const glm::mat4 base = baseMatrix(o);
+        const float emissive = o.emissive ? 1.0f : 0.0f;
+        if (o.castsShadow) {
+            const float across = std::max(o.size.x, o.size.z) * 1.3f;
+            // On the ground under the object's lowest point.
+            const float bottom = (o.rotation * o.center).y - o.size.y * 0.5f;
+            glm::mat4 blob = glm::translate(
+                glm::mat4(1.0f), Vec3{o.position.x, o.position.y + bottom + 0.03f, o.position.z});
+            blob = blob * glm::mat4_cast(o.rotation);
+            blobs_.push_back(glm::scale(blob, Vec3{o.size.x * 1.3f, 1.0f, across}));
+        }
+        if (!o.moves) continue;
+        if (o.shape == VisualShape::Capsule) {
+            const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
+            addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), o.color,
+                        emissive);
+            for (float end : {-0.5f, 0.5f})
+                addInstance(int(VisualShape::Sphere),
+                            glm::scale(glm::translate(base, Vec3{0, end * body, 0}), Vec3{d}),
+                            o.color, emissive);
+            continue;
+        }
+        addInstance(int(o.shape), glm::scale(base, o.size), o.color, emissive);
+    }
+    for (const ParticleView& p : view.particles) {
+        for (int i = 0; i < kParticlesPerEffect; ++i) {
+            // A cloud that rises and turns: each bit on its own slow orbit.
+            const float phase = float(i) * 2.39996f;
+            const float t = float(std::fmod(view.gameTime * 0.6 + i * 0.137, 1.0));
+            const Vec3 at = p.position + Vec3{std::cos(phase + t * 3.0f) * p.radius * (0.3f + t),
+                                              t * p.radius * 2.0f,
+                                              std::sin(phase + t * 3.0f) * p.radius * (0.3f + t)};
+            addInstance(int(VisualShape::Box),
+                        glm::scale(glm::translate(glm::mat4(1.0f), at), Vec3{0.12f * p.radius}),
+                        p.color, 1.0f);
+        }
+    }
+}
+
+void SceneRenderer::mergeStatic(const FrameView& view) {
+    std::uint64_t key = 1469598103934665603ull;
+    for (const ObjectView& o : view.objects)
+        if (!o.moves) key = (key ^ o.id) * 1099511628211ull;
+    if (key == staticKey_) return;
+    staticKey_ = key;
+    std::vector<StaticVertex> vertices;
+    auto append = [&](VisualShape shape, const glm::mat4& model, const ObjectView& o) {
+        const glm::mat3 turn(model);
+        for (const MeshVertex& v : unitMesh(shape))
+            vertices.push_back({Vec3(model * glm::vec4(v.position, 1.0f)), turn * v.normal,
+                                rgba(o.color), o.emissive ? 1.0f : 0.0f});
+    };
+    for (const ObjectView& o : view.objects) {
+        if (o.moves) continue;
+        const glm::mat4 base = baseMatrix(o);
+        if (o.shape == VisualShape::Capsule) {
+            const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
+            append(VisualShape::Cylinder, glm::scale(base, Vec3{d, body, d}), o);
+            for (float end : {-0.5f, 0.5f})
+                append(VisualShape::Sphere,
+                       glm::scale(glm::translate(base, Vec3{0, end * body, 0}), Vec3{d}), o);
+            continue;
+        }
+        append(o.shape, glm::scale(base, o.size), o);
+    }
+    staticCount_ = GLsizei(vertices.size());
+    glBindVertexArray(staticVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(StaticVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(StaticVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(StaticVertex, normal)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(StaticVertex, color)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(StaticVertex, emissive)));
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bool world) {
+    const SkyLook& sky = skyLook(view.sky);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.use();
+    sky_.set("uZenith", sky.zenith);
+    sky_.set("uHorizon", sky.horizon);
+    sky_.set("uInverseViewProj", glm::inverse(viewProj));
+    sky_.set("uWorld", world ? 1.0f : 0.0f);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawBatches() {
+    for (ShapeBuffers& s : shapes_) {
+        if (s.batch.empty()) continue;
+        glBindVertexArray(s.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.batch.size() * sizeof(Instance)), s.batch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, s.vertexCount, GLsizei(s.batch.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += (long long)(s.vertexCount / 3) * (long long)s.batch.size();
+    }
+}
+
+void SceneRenderer::drawStatic() {
+    if (staticCount_ == 0) return;
+    glBindVertexArray(staticVao_);
+    // The merged scenery is already in world space: the model matrix
+    // attribute is off and reads as the identity.
+    for (int column = 0; column < 4; ++column) {
+        glm::vec4 c(0.0f);
+        c[column] = 1.0f;
+        glVertexAttrib4f(GLuint(2 + column), c.x, c.y, c.z, c.w);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, staticCount_);
+    ++stats_.drawCalls;
+    stats_.triangles += staticCount_ / 3;
+}
+
+void SceneRenderer::drawBlobs(const glm::mat4& viewProj) {
+    if (blobs_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    blob_.use();
+    blob_.set("uViewProj", viewProj);
+    glBindVertexArray(blobVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobInstances_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs_.size() * sizeof(glm::mat4)), blobs_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size()));
+    ++stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::drawMarkers(const FrameView& view) {
+    if (view.targets.empty()) return;
+    for (ShapeBuffers& s : shapes_) s.batch.clear();
+    // A slow pulse, seen over the roofs from anywhere on the route.
+    const float pulse = 0.5f + 0.5f * float(std::sin(view.gameTime * 4.0));
+    for (const Vec3& t : view.targets) {
+        const float radius = kMarkerRadius * (0.85f + 0.15f * pulse);
+        const glm::mat4 column =
+            glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, kMarkerHeight * 0.5f, 0.0f}),
+                       Vec3{radius, kMarkerHeight, radius});
+        addInstance(int(VisualShape::Cylinder), column, {1.0f, 0.7f, 0.1f, 0.45f + 0.3f * pulse},
+                    1.0f);
+        addInstance(int(VisualShape::Cone),
+                    glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, 6.0f + pulse, 0.0f}),
+                               Vec3{2.4f, -3.0f, 2.4f}),
+                    {1.0f, 0.55f, 0.05f, 0.9f}, 1.0f);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    lit_.set("uNearFade", kMarkerFade);
+    drawBatches();
+    lit_.set("uNearFade", 0.0f);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::draw(const FrameView& view, int width, int height,
+                         const ViewPreference& preference) {
+    stats_ = {};
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!problem_.empty()) return;
+    Vec3 eye;
+    Quat turn;
+    placeCamera(view, preference, eye, turn);
+    const float aspect = float(width) / float(std::max(height, 1));
+    const glm::mat4 projection = glm::perspective(glm::radians(view.camera.fieldOfView), aspect,
+                                                  view.camera.nearClip, view.camera.farClip);
+    const glm::mat4 viewProj = projection * viewMatrix(eye, turn);
+    // A screen with nothing in the world (the title card) is sky and widgets.
+    const bool world =
+        !view.objects.empty() || view.hasBus || !view.targets.empty() || !view.particles.empty();
+    drawSky(view, viewProj, world);
+    if (!world) return;
+
+    const SkyLook& sky = skyLook(view.sky);
+    const float fogEnd = std::min(view.camera.farClip, 700.0f) * 0.95f;
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    lit_.use();
+    lit_.set("uViewProj", viewProj);
+    lit_.set("uSunDirection", glm::normalize(kSunDirection));
+    lit_.set("uSun", sky.sun);
+    lit_.set("uAmbientSky", sky.ambientSky);
+    lit_.set("uAmbientGround", sky.ambientGround);
+    lit_.set("uFog", sky.horizon);
+    lit_.set("uCamera", eye);
+    lit_.set("uFogStart", fogEnd * 0.3f);
+    lit_.set("uFogEnd", fogEnd);
+    lit_.set("uNight", sky.night);
+    lit_.set("uNearFade", 0.0f);
+
+    collect(view);
+    mergeStatic(view);
+    drawStatic();
+    drawBatches();
+    drawBlobs(viewProj);
+    lit_.use();
+    drawMarkers(view);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace busline::frontend

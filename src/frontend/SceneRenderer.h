@@ -1,0 +1,88 @@
+// Draws the 3D part of a frame view with OpenGL 3.3 core: the sky as a
+// vertical gradient, the ground, every object's shape and colour lit by a
+// sun and the sky's ambient light with distance fog, soft blobs under
+// objects that cast shadows, a pulsing column over each current checkpoint
+// and the particle effects that play.
+//
+// GPU buffers live across frames: one unit mesh per shape, drawn instanced
+// with a model matrix and colour per object; the static scenery (objects
+// that never move) is merged into one buffer once, and merged again only
+// when the set of static objects changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/GlProgram.h"
+#include "platform/view/FrameView.h"
+
+namespace busline::frontend {
+
+struct RenderStats {
+    int drawCalls = 0;
+    long long triangles = 0;
+};
+
+// How the player set the chase view: multiplies the camera's distance from
+// the bus and lifts it.
+struct ViewPreference {
+    float distanceScale = 1.0f;
+    float extraHeight = 0.0f;  // metres
+};
+
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    // Empty when the GPU objects were made, else why not.
+    const std::string& problem() const { return problem_; }
+
+    void draw(const FrameView& view, int width, int height, const ViewPreference& preference);
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        float emissive;
+    };
+    struct ShapeBuffers {
+        GLuint vao = 0, vertices = 0, instances = 0;
+        GLsizei vertexCount = 0;
+        std::vector<Instance> batch;
+    };
+    struct StaticVertex {
+        Vec3 position;
+        Vec3 normal;
+        glm::vec4 color;
+        float emissive;
+    };
+
+    void makeShape(int shape);
+    void collect(const FrameView& view);
+    void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);
+    void mergeStatic(const FrameView& view);
+    void drawSky(const FrameView& view, const glm::mat4& viewProj, bool world);
+    void drawBatches();
+    void drawStatic();
+    void drawBlobs(const glm::mat4& viewProj);
+    void drawMarkers(const FrameView& view);
+
+    std::string problem_;
+    GlProgram lit_, sky_, blob_;
+    std::vector<ShapeBuffers> shapes_;
+    GLuint skyVao_ = 0;
+    GLuint staticVao_ = 0, staticBuffer_ = 0;
+    GLsizei staticCount_ = 0;
+    std::uint64_t staticKey_ = 0;
+    GLuint blobVao_ = 0, blobQuad_ = 0, blobInstances_ = 0;
+    std::vector<glm::mat4> blobs_;
+    RenderStats stats_;
+};
+
+}  // namespace busline::frontend

@@ -1,0 +1,317 @@
+#include "frontend/ScreenPainter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace busline::frontend {
+
+namespace {
+
+constexpr float kFontPixels = 48.0f;  // the atlas size; text is scaled from it
+constexpr const char* kMinimap = "Map_GamePlay";
+constexpr float kMinimapMetres = 160.0f;  // across the minimap
+
+constexpr ImU32 kPanel = IM_COL32(14, 20, 34, 205);
+constexpr ImU32 kPanelEdge = IM_COL32(255, 255, 255, 50);
+constexpr ImU32 kButton = IM_COL32(28, 108, 220, 240);
+constexpr ImU32 kButtonHover = IM_COL32(58, 140, 248, 250);
+constexpr ImU32 kButtonDown = IM_COL32(18, 78, 170, 250);
+constexpr ImU32 kLocked = IM_COL32(86, 90, 100, 225);
+constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);
+constexpr ImU32 kText = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 170);
+constexpr ImU32 kTrack = IM_COL32(16, 18, 24, 210);
+constexpr ImU32 kFill = IM_COL32(70, 200, 92, 255);
+constexpr ImU32 kAdFill = IM_COL32(236, 236, 226, 255);
+constexpr ImU32 kAdEdge = IM_COL32(200, 40, 40, 255);
+constexpr ImU32 kAdText = IM_COL32(70, 70, 70, 255);
+
+// Places on the reference screen (top-left corner, size) and the window
+// point each is pinned to.
+struct BannerPlace {
+    BannerPosition position;
+    float x, y, width, height, ax, ay;
+};
+// Clear of the pedals, the steering control, the pause button and the countdown.
+constexpr BannerPlace kBanners[] = {
+    {BannerPosition::TopLeft, 250, 104, 320, 50, 0, 0},
+    {BannerPosition::TopRight, 950, 104, 320, 50, 1, 0},
+    {BannerPosition::Top, 480, 160, 320, 50, 0.5f, 0},
+    {BannerPosition::BottomLeft, 350, 664, 320, 50, 0, 1},
+    {BannerPosition::BottomRight, 610, 664, 320, 50, 1, 1},
+    {BannerPosition::RectangleBottomLeft, 16, 454, 300, 250, 0, 1},
+};
+
+ImVec2 at(float x, float y) {
+    return {x, y};
+}
+
+bool isInside(const std::string& path, const std::string& parent) {
+    return path.size() > parent.size() && path.compare(0, parent.size(), parent) == 0 &&
+           path[parent.size()] == '/';
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+ImU32 rgba(const Color& c) {
+    auto byte = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+// Text centred in a rect (wrapped to its width), with a soft shadow.
+void centredText(ImDrawList& draw, ImFont* font, float size, const PixelRect& r,
+                 const std::string& text, ImU32 colour = kText, bool top = false) {
+    if (text.empty()) return;
+    const float wrap = r.width * 0.92f;
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, wrap, text.c_str());
+    const float x = r.x + (r.width - extent.x) * 0.5f;
+    const float y = top ? r.y + size * 0.5f : r.y + (r.height - extent.y) * 0.5f;
+    const float shadow = std::max(1.0f, size * 0.05f);
+    draw.AddText(font, size, at(x + shadow, y + shadow), kShadow, text.c_str(), nullptr, wrap);
+    draw.AddText(font, size, at(x, y), colour, text.c_str(), nullptr, wrap);
+}
+
+void padlock(ImDrawList& draw, float cx, float cy, float size) {
+    const float w = size, h = size * 0.8f;
+    draw.AddCircle(at(cx, cy - h * 0.45f), w * 0.3f, kText, 16, size * 0.12f);
+    draw.AddRectFilled(at(cx - w * 0.5f, cy - h * 0.35f), at(cx + w * 0.5f, cy + h * 0.5f), kText,
+                       size * 0.1f);
+}
+
+}  // namespace
+
+ScreenPainter::ScreenPainter(const std::string& fontFile, std::string& problem) {
+    ImGuiIO& io = ImGui::GetIO();
+    font_ = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kFontPixels);
+    if (!font_) {
+        problem = "the font " + fontFile + " could not be read; using ImGui's own";
+        font_ = io.Fonts->AddFontDefault();
+    }
+}
+
+void ScreenPainter::arrange(const FrameView& view, const ScreenLayout& layout) {
+    placed_.clear();
+    std::vector<const WidgetView*> dialogs;
+    for (const WidgetView& w : view.widgets) {
+        if (w.kind != WidgetKind::Panel) continue;
+        for (const WidgetView& other : view.widgets)
+            if (isInside(other.path, w.path)) {
+                dialogs.push_back(&w);
+                break;
+            }
+    }
+    auto dialogOf = [&](const WidgetView& w) -> const WidgetView* {
+        for (const WidgetView* d : dialogs)
+            if (d == &w || isInside(w.path, d->path)) return d;
+        return nullptr;
+    };
+    const WidgetView* top = dialogs.empty() ? nullptr : dialogs.back();
+    covered_ = top != nullptr;
+    for (const WidgetView& w : view.widgets)
+        if (!dialogOf(w)) placed_.push_back({&w, layout.place(w), top == nullptr});
+    for (const WidgetView* d : dialogs)
+        for (const WidgetView& w : view.widgets)
+            if (dialogOf(w) == d) placed_.push_back({&w, layout.place(w), d == top});
+}
+
+void ScreenPainter::paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
+                          const ScreenKeys& keys, ScreenActions& out) {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    arrange(view, layout);
+    liveButtons_.clear();
+    const bool adOpen = ads.interstitialShowing();
+    for (Placed& p : placed_) {
+        if (adOpen) p.live = false;
+        drawWidget(draw, p, layout.scale(), out);
+        if (endsWith(p.widget->path, kMinimap)) drawMinimap(draw, p.rect, view, layout.scale());
+    }
+    if (view.hasBus && !covered_) drawSpeed(draw, view, layout);
+    drawBanners(draw, ads, layout);
+    if (adOpen) {
+        covered_ = true;
+        if (drawInterstitial(draw, layout) || keys.confirm) out.closeAd = true;
+    } else {
+        handleKeys(keys, out);
+    }
+}
+
+void ScreenPainter::handleKeys(const ScreenKeys& keys, ScreenActions& out) {
+    if (liveButtons_.empty()) return;
+    auto current = std::find(liveButtons_.begin(), liveButtons_.end(), highlight_);
+    if (current == liveButtons_.end()) current = liveButtons_.begin();
+    if (keys.next)
+        current =
+            std::next(current) == liveButtons_.end() ? liveButtons_.begin() : std::next(current);
+    highlight_ = *current;
+    if (keys.confirm) out.presses.push_back(highlight_);
+}
+
+void ScreenPainter::drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out) {
+    switch (p.widget->kind) {
+        case WidgetKind::Button:
+            drawButton(draw, p, scale, out);
+            break;
+        case WidgetKind::Panel:
+            drawPanel(draw, p, scale);
+            break;
+        case WidgetKind::Label:
+            drawLabel(draw, p, scale);
+            break;
+        case WidgetKind::Slider:
+            drawSlider(draw, p, scale);
+            break;
+        case WidgetKind::Sprite:
+            draw.AddRectFilled(at(p.rect.x, p.rect.y),
+                               at(p.rect.x + p.rect.width, p.rect.y + p.rect.height),
+                               rgba(p.widget->color), 6.0f * scale);
+            break;
+    }
+}
+
+void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out) {
+    const WidgetView& w = *p.widget;
+    const PixelRect& r = p.rect;
+    const bool usable = p.live && w.interactable;
+    ImGui::SetCursorScreenPos(at(r.x, r.y));
+    const bool clicked = ImGui::InvisibleButton(
+        w.path.c_str(), at(std::max(r.width, 1.0f), std::max(r.height, 1.0f)));
+    const bool hovered = usable && ImGui::IsItemHovered();
+    const bool held = usable && ImGui::IsItemActive();
+    if (usable) {
+        liveButtons_.push_back(w.path);
+        if (hovered) highlight_ = w.path;
+        if (clicked) out.presses.push_back(w.path);
+    }
+    const ImU32 fill = !w.interactable ? kLocked
+                       : held          ? kButtonDown
+                       : hovered       ? kButtonHover
+                                       : kButton;
+    const float rounding = std::min(r.height, r.width) * 0.22f;
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), fill, rounding);
+    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), IM_COL32(255, 255, 255, 70),
+                 rounding, 0, 1.5f * scale);
+    if (usable && w.path == highlight_)
+        draw.AddRect(at(r.x - 3 * scale, r.y - 3 * scale),
+                     at(r.x + r.width + 3 * scale, r.y + r.height + 3 * scale), kHighlight,
+                     rounding, 0, 3.0f * scale);
+    const float size = std::clamp(r.height * 0.36f, 13.0f * scale, 40.0f * scale);
+    if (!w.interactable) {
+        padlock(draw, r.x + r.width * 0.5f, r.y + r.height * 0.38f, r.height * 0.28f);
+        PixelRect below{r.x, r.y + r.height * 0.55f, r.width, r.height * 0.45f};
+        centredText(draw, font_, size * 0.8f, below, w.text);
+        return;
+    }
+    centredText(draw, font_, size, r, w.text);
+}
+
+void ScreenPainter::drawPanel(ImDrawList& draw, const Placed& p, float scale) {
+    const PixelRect& r = p.rect;
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kPanel, 16.0f * scale);
+    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kPanelEdge, 16.0f * scale, 0,
+                 2.0f * scale);
+    const std::string& text = p.widget->text;
+    if (text.empty() || endsWith(p.widget->path, kMinimap)) return;
+    const bool title = text.size() < 40;
+    const float size = (title ? 38.0f : 26.0f) * scale;
+    PixelRect inner{r.x + 20 * scale, r.y + 6 * scale, r.width - 40 * scale, r.height};
+    centredText(draw, font_, size, inner, text, kText, true);
+}
+
+void ScreenPainter::drawLabel(ImDrawList& draw, const Placed& p, float scale) {
+    const float size = std::clamp(p.rect.height * 0.62f, 12.0f * scale, 96.0f * scale);
+    centredText(draw, font_, size, p.rect, p.widget->text);
+}
+
+void ScreenPainter::drawSlider(ImDrawList& draw, const Placed& p, float scale) {
+    const WidgetView& w = *p.widget;
+    const PixelRect& r = p.rect;
+    const float span = w.maxValue - w.minValue;
+    const float f = span > 0.0f ? std::clamp((w.value - w.minValue) / span, 0.0f, 1.0f) : 0.0f;
+    const float rounding = r.height * 0.5f;
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kTrack, rounding);
+    if (f > 0.0f)
+        draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width * f, r.y + r.height), kFill, rounding);
+    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kPanelEdge, rounding, 0,
+                 1.5f * scale);
+    centredText(draw, font_, std::max(r.height * 0.7f, 12.0f * scale), r, w.text);
+}
+
+void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const FrameView& view,
+                                float scale) {
+    if (!view.hasBus) return;
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    const float perMetre = r.width / kMinimapMetres;
+    // Heading up: the map turns with the bus.
+    const Vec3 forward = view.busRotation * kForward;
+    const float heading = std::atan2(forward.x, forward.z);
+    const float c = std::cos(heading), s = std::sin(heading);
+    auto onMap = [&](Vec3 p) {
+        const float dx = p.x - view.busPosition.x, dz = p.z - view.busPosition.z;
+        const float right = dx * c - dz * s, ahead = dx * s + dz * c;
+        return at(cx + right * perMetre, cy - ahead * perMetre);
+    };
+    draw.PushClipRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), true);
+    for (const ObjectView& o : view.objects) {
+        if (o.moves || std::max(o.size.x, o.size.z) < 3.0f) continue;
+        const ImVec2 q = onMap(o.position);
+        const float half = std::max(o.size.x, o.size.z) * 0.5f * perMetre;
+        draw.AddRectFilled(at(q.x - half * 0.5f, q.y - half * 0.5f),
+                           at(q.x + half * 0.5f, q.y + half * 0.5f), IM_COL32(150, 150, 160, 120));
+    }
+    for (const Vec3& t : view.targets) {
+        ImVec2 q = onMap(t);
+        q.x = std::clamp(q.x, r.x + 6 * scale, r.x + r.width - 6 * scale);
+        q.y = std::clamp(q.y, r.y + 6 * scale, r.y + r.height - 6 * scale);
+        draw.AddCircleFilled(q, 6.0f * scale, IM_COL32(255, 190, 30, 255));
+    }
+    const float b = 9.0f * scale;
+    draw.AddTriangleFilled(at(cx, cy - b), at(cx - b * 0.7f, cy + b * 0.7f),
+                           at(cx + b * 0.7f, cy + b * 0.7f), IM_COL32(230, 40, 40, 255));
+    draw.PopClipRect();
+}
+
+void ScreenPainter::drawSpeed(ImDrawList& draw, const FrameView& view, const ScreenLayout& layout) {
+    const PixelRect r = layout.place(530, 604, 220, 58, 0.5f, 1.0f);
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kPanel,
+                       12.0f * layout.scale());
+    char text[32];
+    std::snprintf(text, sizeof text, "%d km/h", int(std::lround(std::abs(view.busSpeedKmh))));
+    centredText(draw, font_, r.height * 0.6f, r, text);
+}
+
+void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads,
+                                const ScreenLayout& layout) {
+    for (const BannerPlace& b : kBanners) {
+        if (!ads.showing(b.position)) continue;
+        const PixelRect r = layout.place(b.x, b.y, b.width, b.height, b.ax, b.ay);
+        draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdFill);
+        draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdEdge, 0, 0,
+                     2.0f * layout.scale());
+        centredText(draw, font_, std::min(r.height * 0.5f, 26.0f * layout.scale()), r,
+                    "Advertisement", kAdText);
+    }
+}
+
+bool ScreenPainter::drawInterstitial(ImDrawList& draw, const ScreenLayout& layout) {
+    const float s = layout.scale();
+    draw.AddRectFilled(at(0, 0), at(layout.width(), layout.height()), IM_COL32(0, 0, 0, 190));
+    const PixelRect r = layout.place(190, 90, 900, 540, 0.5f, 0.5f);
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdFill, 8 * s);
+    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdEdge, 8 * s, 0, 4 * s);
+    centredText(draw, font_, 56 * s, r, "Advertisement", kAdText);
+    const PixelRect close{r.x + r.width - 150 * s, r.y + 14 * s, 136 * s, 56 * s};
+    ImGui::SetCursorScreenPos(at(close.x, close.y));
+    const bool clicked = ImGui::InvisibleButton("##close-ad", at(close.width, close.height));
+    draw.AddRectFilled(at(close.x, close.y), at(close.x + close.width, close.y + close.height),
+                       ImGui::IsItemHovered() ? kButtonHover : kButton, 10 * s);
+    centredText(draw, font_, 26 * s, close, "Close  X");
+    return clicked;
+}
+
+}  // namespace busline::frontend

@@ -1,0 +1,73 @@
+// Draws the widgets of a frame view with Dear ImGui, where the scene places
+// them, and turns the player's clicks into presses by object path: the
+// painter never calls the game. A panel that holds widgets is a dialog: it
+// is drawn over everything else with its widgets, and while one shows only
+// the top-most dialog takes clicks. Enter presses the highlighted button
+// (Tab moves the highlight). Ads are framed placeholders labelled
+// "Advertisement" at their placements; the full-screen one has a close
+// button from its first frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/ScreenLayout.h"
+#include "platform/services/AdService.h"
+#include "platform/view/FrameView.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace busline::frontend {
+
+struct ScreenKeys {
+    bool next = false;     // Tab: highlight the next button
+    bool confirm = false;  // Enter: press the highlighted one
+};
+
+struct ScreenActions {
+    std::vector<std::string> presses;
+    bool closeAd = false;
+};
+
+class ScreenPainter {
+  public:
+    // Adds the font to ImGui's atlas (before the renderer builds its font
+    // texture); without the file, ImGui's own font is used and `problem` says so.
+    ScreenPainter(const std::string& fontFile, std::string& problem);
+
+    // Draws into the current ImGui window, which covers the screen.
+    void paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
+               const ScreenKeys& keys, ScreenActions& out);
+    // True when a dialog or the full-screen ad covered the last frame: the
+    // driving controls step aside.
+    bool covered() const { return covered_; }
+    ImFont* font() const { return font_; }
+
+  private:
+    struct Placed {
+        const WidgetView* widget;
+        PixelRect rect;
+        bool live;  // takes clicks
+    };
+
+    void arrange(const FrameView& view, const ScreenLayout& layout);
+    void drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
+    void drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
+    void drawPanel(ImDrawList& draw, const Placed& p, float scale);
+    void drawLabel(ImDrawList& draw, const Placed& p, float scale);
+    void drawSlider(ImDrawList& draw, const Placed& p, float scale);
+    void drawMinimap(ImDrawList& draw, const PixelRect& r, const FrameView& view, float scale);
+    void drawSpeed(ImDrawList& draw, const FrameView& view, const ScreenLayout& layout);
+    void drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout);
+    bool drawInterstitial(ImDrawList& draw, const ScreenLayout& layout);
+    void handleKeys(const ScreenKeys& keys, ScreenActions& out);
+
+    ImFont* font_ = nullptr;
+    std::vector<Placed> placed_;
+    std::vector<std::string> liveButtons_;
+    std::string highlight_;
+    bool covered_ = false;
+};
+
+}  // namespace busline::frontend

@@ -1,0 +1,80 @@
+// The game's sound through SDL audio. Once a frame the mixer follows the
+// scene: each AudioSource plays its clip from the start whenever its play
+// count rises, and is heard only while it is audible (enabled, playing, not
+// held by the engine's audio pause), so the sound switch, the pause and the
+// sound panel silence it exactly as the scripts say. Looping sources loop.
+//
+// Sounds with no AudioSource of their own follow what the scene shows: a
+// door animator's "Open" or "OpenDoor" flag chimes and hisses, a figure's
+// walk flag brings the murmur of passengers, the wash's water effects the
+// wash, a flying aeroplane its drone. The bus's engine note follows its speed
+// and the throttle.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/SoundSynth.h"
+
+namespace busline {
+class Engine;
+class Component;
+class SceneObject;
+struct FrameView;
+}  // namespace busline
+
+namespace busline::frontend {
+
+class SoundMixer {
+  public:
+    // Opens the default audio device; without one the mixer keeps its books
+    // silently and `problem` says why.
+    explicit SoundMixer(std::string& problem);
+    SoundMixer(const SoundMixer&) = delete;
+    SoundMixer& operator=(const SoundMixer&) = delete;
+    ~SoundMixer();
+
+    void follow(const Engine& engine, const FrameView& view);
+    // The clips heard now, in the order they started; the engine note is "engine".
+    std::vector<std::string> audible() const;
+    // Clip names the scenes asked for that no recipe makes, once each.
+    const std::vector<std::string>& unknownClips() const { return unknown_; }
+
+  private:
+    struct Voice {
+        std::weak_ptr<const void> owner;  // the source, animator or cue it follows
+        const Clip* clip = nullptr;
+        std::string name;
+        size_t at = 0;
+        int playCount = 0;
+        bool loop = false;
+        bool audible = false;
+    };
+
+    static void callback(void* self, Uint8* stream, int bytes);
+    void mix(float* out, int count);
+    const Clip* clip(const std::string& name);
+    void followSources(const Engine& engine);
+    void followCues(const Engine& engine);
+    void cue(const std::string& clip, bool on);
+    void oneShot(const std::string& clip);
+    Voice* voiceOf(const void* key, const std::string& clip);
+
+    SDL_AudioDeviceID device_ = 0;
+    std::map<std::string, Clip> clips_;
+    std::vector<std::string> unknown_;
+    std::vector<Voice> voices_;
+    const void* scene_ = nullptr;
+    std::map<const void*, bool> doors_;
+    std::map<const void*, float> planes_;
+    std::shared_ptr<int> cueOwner_ = std::make_shared<int>(0);
+    EngineNote note_;
+    float noteHertz_ = 40.0f;
+    float noteLoudness_ = 0.0f;
+};
+
+}  // namespace busline::frontend

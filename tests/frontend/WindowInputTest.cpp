@@ -1,0 +1,107 @@
+// The window's input path: SDL events (keys, a mouse click on the start
+// button, the window losing focus) reach the game only as its input stream,
+// and the game does with them what its buttons and keys say.
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "game/Game.h"
+#include "platform/core/AudioSource.h"
+#include "progress/StoredKeys.h"
+
+namespace busline::frontend::test {
+namespace {
+
+// Sees every step's input on its way from the window to the engine.
+class Tap : public InputSource {
+  public:
+    explicit Tap(InputSource& from) : from_(from) {}
+    void poll(const Engine& engine, StepInput& out) override {
+        from_.poll(engine, out);
+        seen.push_back(out);
+    }
+    std::vector<StepInput> seen;
+
+  private:
+    InputSource& from_;
+};
+
+struct LevelThree : ::testing::Test {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<OffscreenWindow> screen;
+    std::unique_ptr<Tap> tap;
+    void SetUp() override {
+        GameOptions options;
+        options.content = BUSLINE_CONTENT;
+        options.startScene = "GamePlay";
+        options.store.set(keys::kLevel, 3);
+        game = std::make_unique<Game>(std::move(options));
+        screen = std::make_unique<OffscreenWindow>(game->engine());
+        tap = std::make_unique<Tap>(screen->window().input());
+        game->setInput(tap.get());
+        game->start();
+        screen->window().input().press("Levels/Level3/Instructions/Continue_btn");
+        screen->frames(2);
+        tap->seen.clear();
+    }
+    bool shown(const char* path) const {
+        const SceneObject* o = game->engine().scene()->find(path);
+        return o && o->activeInHierarchy();
+    }
+    bool streamHadPress(const std::string& path) const {
+        for (const StepInput& in : tap->seen)
+            for (const std::string& p : in.presses)
+                if (p == path) return true;
+        return false;
+    }
+};
+
+TEST_F(LevelThree, ArrowKeysDriveThroughTheStream) {
+    pushKey(SDLK_UP, true);
+    pushKey(SDLK_LEFT, true);
+    screen->frames(3);
+    ASSERT_FALSE(tap->seen.empty());
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.throttle, 1.0f);
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.steer, -1.0f);
+    EXPECT_FLOAT_EQ(game->engine().controls().input().throttle, 1.0f) << "the vehicle reads it";
+    pushKey(SDLK_UP, false);
+    pushKey(SDLK_LEFT, false);
+    pushKey(SDLK_SPACE, true);
+    screen->frames(2);
+    EXPECT_EQ(tap->seen.back().drive.throttle, 0.0f);
+    EXPECT_EQ(tap->seen.back().drive.steer, 0.0f);
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.brake, 1.0f) << "space brakes";
+}
+
+TEST_F(LevelThree, AClickOnStartIsAPressOfTheStartButton) {
+    ASSERT_TRUE(shown("Canvas/Start_btn"));
+    click(*screen, 640, 510);
+    EXPECT_TRUE(streamHadPress("Canvas/Start_btn"));
+    EXPECT_FALSE(shown("Canvas/Start_btn")) << "the game took the press";
+    EXPECT_TRUE(shown("Canvas/Seatbelt_btn"));
+}
+
+TEST_F(LevelThree, TheHornKeyAndEscapeAreGameKeys) {
+    const AudioSource& horn =
+        game->engine().scene()->find("Sounds/Horn")->require<AudioSource>("horn");
+    const int before = horn.playCount();
+    pushKey(SDLK_h, true);
+    screen->frames(2);
+    EXPECT_EQ(horn.playCount(), before + 1);
+    pushKey(SDLK_ESCAPE, true);
+    screen->frames(2);
+    EXPECT_TRUE(shown("Canvas/Pause_Panel"));
+    EXPECT_EQ(game->engine().clock().speed(), 0.0f);
+}
+
+TEST_F(LevelThree, LosingFocusPausesAsThePauseButtonDoes) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    screen->frames(3);
+    EXPECT_TRUE(streamHadPress("Canvas/Pause_btn"));
+    EXPECT_TRUE(shown("Canvas/Pause_Panel"));
+}
+
+}  // namespace
+}  // namespace busline::frontend::test

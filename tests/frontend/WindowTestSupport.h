@@ -1,0 +1,70 @@
+// A window drawing off screen (SDL_VIDEODRIVER=offscreen, no display
+// needed) on a given engine, and what a person would see in its pictures:
+// pixels read back from the PNG the window writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frontend/GameWindow.h"
+#include "frontend/PngFile.h"
+#include "platform/core/Engine.h"
+
+namespace busline::frontend::test {
+
+struct Rgb {
+    int r, g, b;
+};
+
+inline Rgb pixel(const Image& image, int x, int y) {
+    const size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
+}
+
+inline bool near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::string text(Rgb c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
+}
+
+inline bool bluish(Rgb c) {
+    return c.b > c.r + 30 && c.b > c.g;
+}
+inline bool whitish(Rgb c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+// How many distinct colours, counted coarsely: a blank or black frame has one.
+int coarseColours(const Image& image);
+
+class OffscreenWindow {
+  public:
+    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720);
+    GameWindow& window() { return *window_; }
+    // Draws a frame, writes it as a PNG in the test's folder and reads it back.
+    Image shoot(const std::string& name);
+    // Frames of `seconds` real time each, until `count` have run.
+    void frames(int count, float seconds = 1.0f / 60.0f);
+
+  private:
+    std::unique_ptr<GameWindow> window_;
+};
+
+// Synthetic SDL events, as a person at the window makes them.
+void pushKey(SDL_Keycode key, bool down);
+void pushMouse(Uint32 type, int x, int y);
+// A left click at (x, y): move, press, a frame, release, two frames.
+void click(OffscreenWindow& screen, int x, int y);
+
+// The screenshots land here, for a person to look at after a failure.
+std::filesystem::path shotFolder();
+
+}  // namespace busline::frontend::test
