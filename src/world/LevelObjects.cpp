@@ -171,7 +171,7 @@ class Generator {
 
     json volume(const Place& place) {
         const Vec3 at = placePosition(level_, place);
-        return {
+        json o = {
             {"name", place.name},
             {"template", "Volume"},
             {"tag", place.tag},
@@ -181,6 +181,22 @@ class Generator {
                                          {"fields",
                                           {{"size", vec(place.size)},
                                            {"center", vec({0.0f, place.size.y / 2, 0.0f})}}}}})}};
+        if (std::string_view(place.kind->name) == "marker") paintMarker(o, place);
+        return o;
+    }
+
+    // A colour marker is a square painted on the road whose sprite the bus
+    // turns green while it stands on it and yellow when it leaves.
+    static void paintMarker(json& o, const Place& place) {
+        const json yellow = json::array({1.0, 0.922, 0.016, 1.0});
+        o["components"].push_back({{"type", "Sprite"}, {"fields", {{"color", yellow}}}});
+        o["components"].push_back({{"type", "Visual"},
+                                   {"fields",
+                                    {{"shape", "Box"},
+                                     {"size", vec({place.size.x, 0.02f, place.size.z})},
+                                     {"center", vec({0.0f, 0.02f, 0.0f})},
+                                     {"color", json::array({1.0, 0.922, 0.016})},
+                                     {"emissive", true}}}});
     }
 
     json hazard(const Place& place) {
