@@ -1,6 +1,10 @@
 #include "app/LevelPlay.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <atomic>
@@ -220,25 +224,55 @@ std::string selfPath() {
 }
 
 // Runs one level in a child process (static instances make a process the
-// unit of a game) and keeps its outcome line.
+// unit of a game) and keeps its outcome line. The child is started directly,
+// never through a shell, so no folder name can change what runs.
 void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
-    std::string command = "'" + self + "' play --headless --quiet --level " +
-                          std::to_string(job.level) + " --bus " + std::to_string(job.bus);
-    if (!o.content.empty()) command += " --content '" + o.content + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        job.line = "could not start";
+    std::vector<std::string> args = {self,         "play",
+                                     "--headless", "--quiet",
+                                     "--level",    std::to_string(job.level),
+                                     "--bus",      std::to_string(job.bus)};
+    if (!o.content.empty()) args.insert(args.end(), {"--content", o.content});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0) {
+        job.line = "could not start (no pipe)";
         job.status = 1;
         return;
     }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        job.line = "could not start " + self;
+        job.status = 1;
+        return;
+    }
+    FILE* pipe = ::fdopen(out[0], "r");
     std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), int(buffer.size()), pipe)) {
+    while (pipe && std::fgets(buffer.data(), int(buffer.size()), pipe)) {
         std::string line(buffer.data());
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         if (line.rfind(kOutcomePrefix, 0) == 0)
             job.line = line.substr(std::string(kOutcomePrefix).size());
     }
-    const int raw = ::pclose(pipe);
+    if (pipe)
+        std::fclose(pipe);
+    else
+        ::close(out[0]);
+    int raw = 0;
+    while (::waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+    }
     job.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 1;
     if (job.line.empty())
         job.line = "ended without an outcome (status " + std::to_string(raw) + ")";

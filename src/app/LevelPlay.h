@@ -20,6 +20,7 @@ struct LevelPlayOptions {
     std::string content;
     std::string dataDir;  // empty: settings in memory
     std::string record;   // a file to record the run in; empty: none
+    bool bench = false;   // time the runs instead of telling them (LevelBench.h)
 };
 
 int playLevel(const LevelPlayOptions& options);

@@ -1,12 +1,14 @@
 // `busline play [--fresh | --data-dir DIR] [--content DIR] [--fullscreen]
-//               [--level N [--bus B]] [--screenshot FILE --at SECONDS]`
-// `busline play --headless [--fresh | --data-dir DIR] [--quiet] [--content DIR] [--record FILE]`
+//               [--level N [--bus B] [--monkey SEED | --yourself]]
+//               [--screenshot FILE --at SECONDS]`
+// `busline play --headless [--level N [--bus B] [--monkey SEED] | --all] [--quiet] [--record FILE]`
 //
 // Without --headless the game opens in a window (WindowPlay.h): from the
-// launch scene, or straight into level N with bus B; with --screenshot it
-// runs to SECONDS of game time, writes that frame as a PNG and ends, drawing
-// off screen when there is no display. Without a display, play says so in
-// one line and plays headless.
+// launch scene with you playing, or straight into level N with bus B, driven
+// by the autopilot (or a monkey, or yourself); with --screenshot it runs to
+// SECONDS of game time, writes that frame as a PNG and ends, drawing off
+// screen when there is no display. Without a display, play says so in one
+// line and plays headless.
 //
 // Headless, it plays the game on its own content, through the Game with physics
 // on: the level-3 road scenario (Road) drives it from the menu through level
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelBench.h"
 #include "app/LevelPlay.h"
 #include "app/Narrator.h"
 #include "app/Road.h"
@@ -188,14 +191,19 @@ int play(const PlayOptions& o) {
     return missing.empty() && recorded && !engine.store().everySaveFailed() ? 0 : 1;
 }
 
-int playWindowOrHeadless(PlayOptions& o) {
-    if (o.headless) return play(o);
+// Headless, a chosen level is played by the autopilot (LevelPlay.h), else the road.
+int playHeadless(const PlayOptions& o, const LevelPlayOptions& level) {
+    return o.window.level >= 0 ? playLevel(level) : play(o);
+}
+
+int playWindowOrHeadless(PlayOptions& o, const LevelPlayOptions& level) {
+    if (o.headless) return playHeadless(o, level);
     o.window.content = o.content;
     int status = 0;
     std::string problem;
     if (playInWindow(o.window, openStore(o), status, problem)) return status;
     std::cerr << "No window (" << problem << "): playing headless.\n";
-    return play(o);
+    return playHeadless(o, level);
 }
 
 }  // namespace
@@ -216,6 +224,8 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--record", o->record,
                         "Write the run's recording to FILE, for `busline replay FILE`");
     command->add_flag("--headless", o->headless, "Play with no window");
+    command->add_flag("--yourself", o->window.yourself,
+                      "With --level in the window: you drive, not the autopilot");
     command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one = command
@@ -228,34 +238,40 @@ void addPlayCommand(CLI::App& app, int& status) {
                     ->check(CLI::NonNegativeNumber);
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
-    auto* monkey =
-        command->add_option("--monkey", level->monkey,
-                            "Headless: random input from this seed instead of the autopilot");
+    command->add_option("--monkey", level->monkey,
+                        "Headless: random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
-    command->callback([o, level, one, all, bus, monkey, shot, &status] {
+    command->add_flag("--bench", level->bench,
+                      "Headless, with --all or --level: time the autopilot's runs (game seconds "
+                      "per wall second, one core) instead of telling them");
+    command->callback([o, level, one, all, bus, &status] {
+        if (level->bench && (all->count() > 0 || one->count() > 0)) {
+            status = benchLevels(o->content,
+                                 all->count() > 0 ? std::nullopt : std::optional(level->level),
+                                 level->bus);
+            return;
+        }
         level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->content = o->content;
         level->dataDir = o->dataDir;
         level->record = o->record;
-        const bool headlessLevel =
-            all->count() > 0 || monkey->count() > 0 || (o->headless && one->count() > 0);
+        level->headless = o->headless;
         if (all->count() > 0) {
             status = playAllLevels(*level);
-        } else if (headlessLevel && shot->count() == 0) {
-            status = playLevel(*level);
-        } else {
-            if (one->count() > 0) {
-                o->window.level = level->level;
-                o->window.bus = level->bus;
-            }
-            status = playWindowOrHeadless(*o);
+            return;
         }
+        if (one->count() > 0) {
+            o->window.level = level->level;
+            o->window.bus = level->bus;
+            o->window.monkey = level->monkey;
+        }
+        status = playWindowOrHeadless(*o, *level);
     });
 }
 

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "autopilot/Autopilot.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/MonkeyInput.h"
+#include "autopilot/WorldRoad.h"
 #include "frontend/GameWindow.h"
 #include "game/Game.h"
-#include "progress/StoredKeys.h"
 
 namespace busline::app {
 
@@ -17,7 +20,10 @@ std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPla
                                                  std::string& problem) {
     frontend::WindowOptions window;
     window.fullscreen = o.fullscreen;
-    if (!o.screenshot.empty()) window.vsync = false;
+    if (!o.screenshot.empty()) {
+        window.vsync = false;
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
+    }
     auto game = frontend::GameWindow::open(engine, window, problem);
     if (!game && !o.screenshot.empty() && !std::getenv("SDL_VIDEODRIVER")) {
         // A screenshot needs no screen: draw off screen instead.
@@ -36,11 +42,12 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     options.content = GameContent::locate(o.content);
     options.store = std::move(store);
     if (o.level >= 0) {
-        options.store.set(keys::kLevel, o.level);
-        options.store.set(keys::kBusNo, o.bus);
+        autopilot::openLevel(options.store, o.level, o.bus);
         options.startScene = "GamePlay";
     }
     Game game(std::move(options));
+    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
+    autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     if (game.engine().sceneList().empty()) {
         status = 1;
@@ -49,7 +56,10 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     auto window = openWindow(game.engine(), o, problem);
     if (!window) return false;
     if (!window->notice().empty()) std::cerr << window->notice() << '\n';
-    game.setInput(&window->input());
+    InputSource* player = &window->input();
+    if (o.level >= 0 && !o.yourself)
+        player = o.monkey >= 0 ? static_cast<InputSource*>(&monkey) : &pilot;
+    game.setInput(player);
     game.start();
     if (!o.screenshot.empty()) {
         window->advanceTo(o.at, kScreenshotFrame);

@@ -1,7 +1,8 @@
-// `busline play` in a window: the game from its launch scene (or straight
-// into one level with --level), drawn and heard, played with the keyboard,
-// a game controller or the mouse on the on-screen controls. With
-// --screenshot it runs to a game time, writes that frame and ends.
+// `busline play` in a window: the game from its launch scene, drawn and
+// heard, played with the keyboard, a game controller or the mouse on the
+// on-screen controls; or straight into one level with --level, driven by the
+// autopilot for the player to watch. With --screenshot it runs to a game
+// time, writes that frame and ends.
 #pragma once
 
 #include <string>
@@ -12,8 +13,10 @@ namespace busline::app {
 
 struct WindowPlayOptions {
     std::string content;
-    int level = -1;  // -1: from the launch scene
+    int level = -1;  // -1: from the launch scene, played by the player
     int bus = 0;
+    long long monkey = -1;  // with a level: a seed for random input instead of the autopilot
+    bool yourself = false;  // with a level: the player drives
     bool fullscreen = false;
     std::string screenshot;  // a PNG to write at `at` seconds of game time, then end
     double at = 0.0;

@@ -9,7 +9,9 @@
 #include "frontend/DrivingControls.h"
 #include "frontend/PngFile.h"
 #include "frontend/ScreenPainter.h"
+#include "frontend/SetupScreen.h"
 #include "frontend/SoundMixer.h"
+#include "frontend/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/view/FrameViewBuilder.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr const char* kPauseButton = "Canvas/Pause_btn";
 constexpr const char* kSplashScene = "Splash";
+constexpr const char* kMenuScene = "MainMenu";
 constexpr float kLongestFrame = 0.1f;  // a stall is played as this, not as a jump
 
 }  // namespace
@@ -32,6 +35,10 @@ struct GameWindow::Parts {
     std::unique_ptr<ScreenPainter> painter;
     std::unique_ptr<SoundMixer> sound;
     DrivingControls controls;
+    SetupScreen setup;
+    WindowSettings settings;
+    bool askedOnFirstRun = false;
+    bool settingsDone = false;  // kept once the frame is over: drawing changes nothing
     FrameViewBuilder builder;
     double splashStarted = -1.0;
 
@@ -106,6 +113,8 @@ bool GameWindow::create(std::string& problem) {
         problem = "the scene renderer could not start: " + parts_->renderer->problem();
         return false;
     }
+    parts_->settings = WindowSettings::read(engine_.store());
+    engine_.ads().setEnabled(parts_->settings.ads);
     std::string soundProblem;
     parts_->sound = std::make_unique<SoundMixer>(soundProblem);
     if (!soundProblem.empty()) notice_ += (notice_.empty() ? "" : "; ") + soundProblem;
@@ -143,6 +152,7 @@ bool GameWindow::frame(float realSeconds) {
     leaveSplash();
     drewFrame_ = false;
     engine_.stepFrame(realSeconds);
+    keepSettings();
     if (drawing_ && drewFrame_) {
         if (input_.takeScreenshot()) {
             const std::string problem = capture(options_.screenshots / "busline.png");
@@ -212,7 +222,7 @@ void GameWindow::draw(const Engine& engine) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(parts_->window, &width, &height);
     parts_->builder.build(engine, view_);
-    parts_->renderer->draw(view_, width, height, {});
+    parts_->renderer->draw(view_, width, height, parts_->settings.view());
     paintScreens(engine, width, height);
     parts_->sound->follow(engine, view_);
     drewFrame_ = true;
@@ -243,15 +253,46 @@ void GameWindow::paintScreens(const Engine& engine, int width, int height) {
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
     parts_->painter->paint(view_, engine.ads(), layout, keys, actions);
-    if (view_.hasBus && !parts_->painter->covered())
+    if (view_.hasBus && !parts_->painter->covered() && parts_->settings.onScreenControls())
         held = parts_->controls.paint(engine.controls().mode(), view_, layout,
                                       parts_->painter->font());
+    if (view_.scene == kMenuScene) settingsButton(layout);
     ImGui::End();
     ImGui::PopStyleVar();
+    if (parts_->setup.paint(parts_->settings, layout, parts_->painter->font()))
+        parts_->settingsDone = true;
+    if (parts_->setup.isOpen()) {
+        // The dialog has the player's attention: nothing under it is pressed or held.
+        actions = {};
+        held = {};
+    }
     input_.fromScreen(held, actions.presses, actions.closeAd);
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameWindow::keepSettings() {
+    if (!parts_->settingsDone) return;
+    parts_->settingsDone = false;
+    if (!parts_->settings.write(engine_.store()))
+        notice_ = "the window's settings could not be saved";
+    engine_.ads().setEnabled(parts_->settings.ads);
+}
+
+void GameWindow::settingsButton(const ScreenLayout& layout) {
+    Parts& p = *parts_;
+    if (p.settings.playWith == PlayWith::Unchosen && !p.askedOnFirstRun) {
+        p.askedOnFirstRun = true;
+        p.setup.open();
+    }
+    const PixelRect r = layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1);
+    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+    ImGui::PushFont(p.painter->font());
+    ImGui::SetWindowFontScale(0.55f * layout.scale());
+    if (ImGui::Button("Settings", ImVec2(r.width, r.height))) p.setup.open();
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
 }
 
 std::string GameWindow::capture(const std::filesystem::path& file) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/SceneRenderer.h"
+#include "frontend/ScreenLayout.h"
 #include "frontend/WindowInput.h"
 #include "platform/view/FrameView.h"
 
@@ -70,6 +71,8 @@ class GameWindow {
     void pumpEvents();
     void draw(const Engine& engine);
     void paintScreens(const Engine& engine, int width, int height);
+    void settingsButton(const ScreenLayout& layout);
+    void keepSettings();
     void pauseOnFocusLoss();
     void leaveSplash();
     std::string capture(const std::filesystem::path& file);

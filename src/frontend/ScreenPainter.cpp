@@ -59,6 +59,12 @@ bool endsWith(const std::string& s, const char* tail) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
+// The scene's own touch steering panel: the window's driving controls are
+// drawn in its place (DrivingControls), so it is not drawn twice.
+bool standsForAControl(const std::string& path) {
+    return path.find("/Drive_Canvs/") != std::string::npos;
+}
+
 ImU32 rgba(const Color& c) {
     auto byte = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
@@ -128,6 +134,7 @@ void ScreenPainter::paint(const FrameView& view, const AdService& ads, const Scr
     const bool adOpen = ads.interstitialShowing();
     for (Placed& p : placed_) {
         if (adOpen) p.live = false;
+        if (standsForAControl(p.widget->path)) continue;
         drawWidget(draw, p, layout.scale(), out);
         if (endsWith(p.widget->path, kMinimap)) drawMinimap(draw, p.rect, view, layout.scale());
     }

@@ -2,8 +2,10 @@
 
 #include "platform/content/JsonFile.h"
 
-// stb comes compiled in its own shared library (libstb), which the window's
-// ImGui uses too: one copy of its code in the program.
+// Static: the window's ImGui links stb_truetype from libstb, and an exported
+// copy here would take its place with another rect packer's layout.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
 #include <stb_truetype.h>
 
 namespace busline::world {

@@ -30,6 +30,8 @@ allowed[autopilot]="$engine world $game_folders"
 # The window: the engine's rooms it draws from, and the only folder that sees SDL, OpenGL and ImGui.
 allowed[frontend]="$engine"
 window_folders="frontend"
+# Measuring the game: plays it as the autopilot does and times it.
+allowed[perf]="$engine $game_folders world game autopilot"
 
 third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'
 failures=0

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "frontend/WindowSettings.h"
 #include "game/Game.h"
 #include "level/GP_UIManager.h"
 #include "progress/StoredKeys.h"
@@ -37,6 +38,7 @@ struct Screens : ::testing::Test {
         options.content = BUSLINE_CONTENT;
         options.startScene = std::move(scene);
         options.store.set(keys::kLevel, level);
+        options.store.set("window_play_with", int(PlayWith::Mouse));
         options.store.set(keys::kLevel1, 4);
         game = std::make_unique<Game>(std::move(options));
         ASSERT_TRUE(game->problems().empty()) << game->problems().front();
@@ -95,6 +97,8 @@ TEST_F(Screens, LevelThreeStartsWithItsCountdownPauseAndInstructions) {
     EXPECT_GT(count(image, 480, 14, 800, 98, whitish), 300) << "the countdown stays";
     const Rgb gas = pixel(image, 1180, 640);
     EXPECT_LT(gas.r + gas.g + gas.b, 300) << "the dark gas pedal, bottom right: " << text(gas);
+    const Rgb left = pixel(image, 60, 600);
+    EXPECT_LT(left.r + left.g + left.b, 300) << "the steering pad, bottom left: " << text(left);
     EXPECT_GT(count(image, 530, 604, 750, 662, whitish), 100) << "the speed, bottom centre";
 }
 

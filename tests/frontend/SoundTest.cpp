@@ -8,6 +8,7 @@
 
 #include "WindowTestSupport.h"
 #include "frontend/SoundMixer.h"
+#include "frontend/WindowSettings.h"
 #include "game/Game.h"
 #include "progress/StoredKeys.h"
 
@@ -69,6 +70,7 @@ struct Heard : ::testing::Test {
         options.content = BUSLINE_CONTENT;
         options.startScene = scene;
         options.store.set(keys::kLevel, level);
+        options.store.set("window_play_with", int(PlayWith::Mouse));
         game = std::make_unique<Game>(std::move(options));
         screen = std::make_unique<OffscreenWindow>(game->engine());
         game->setInput(&screen->window().input());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "frontend/WindowSettings.h"
 #include "game/Game.h"
 #include "platform/core/AudioSource.h"
 #include "progress/StoredKeys.h"
@@ -34,6 +35,7 @@ struct LevelThree : ::testing::Test {
         options.content = BUSLINE_CONTENT;
         options.startScene = "GamePlay";
         options.store.set(keys::kLevel, 3);
+        options.store.set("window_play_with", int(PlayWith::Mouse));
         game = std::make_unique<Game>(std::move(options));
         screen = std::make_unique<OffscreenWindow>(game->engine());
         tap = std::make_unique<Tap>(screen->window().input());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/HeadlessRunner.h"
+#include "platform/physics/ChaseCamera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
@@ -47,6 +48,19 @@ TEST_F(Built, TheLiveCameraWithTheHighestDepthWinsAndTheLastAmongEquals) {
     EXPECT_EQ(view.camera.path, "HighLast");
     EXPECT_EQ(view.camera.position, Vec3(3, 0, 0));
     EXPECT_FLOAT_EQ(view.camera.fieldOfView, 45.0f);
+}
+
+TEST_F(Built, AChaseCameraOfABusNotInPlayStepsAside) {
+    load([](Scene& s) {
+        SceneObject& shown = s.createObject("Bus0");
+        SceneObject& hidden = s.createObject("Bus1");
+        hidden.setActive(false);
+        for (auto [name, bus] : {std::pair{"Chase0", &shown}, std::pair{"Chase1", &hidden}}) {
+            Camera& c = addCamera(s, name, 10, {0, 0, 0});
+            c.object().add<ChaseCamera>().target = ObjectRef(bus);
+        }
+    });
+    EXPECT_EQ(view.camera.path, "Chase0") << "the later camera follows a hidden bus";
 }
 
 TEST_F(Built, WithNoCameraItLooksAtTheBusFromBehind) {

@@ -59,6 +59,15 @@ void lens(const Camera& c, CameraView& camera) {
     camera.farClip = c.farClip;
 }
 
+// A chase camera whose bus is gone or hidden has nothing to follow: it is
+// left out, so the chase camera of the bus in play wins.
+bool filmsSomething(const SceneObject& o) {
+    const ChaseCamera* chase = liveComponent<ChaseCamera>(o);
+    if (!chase) return true;
+    const SceneObject* target = chase->target.get();
+    return target && target->activeInHierarchy();
+}
+
 WidgetKind kindOf(const SceneObject& o) {
     if (liveComponent<Button>(o)) return WidgetKind::Button;
     if (liveComponent<Slider>(o)) return WidgetKind::Slider;
@@ -150,9 +159,10 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
             fillObject(*o, *v, idOf(*o), view.objects.emplace_back());
         if (const UiRect* r = liveComponent<UiRect>(*o))
             fillWidget(*o, *r, view.widgets.emplace_back());
-        if (const Camera* c = liveComponent<Camera>(*o); c && (!best || c->depth >= best->depth))
+        if (const Camera* c = liveComponent<Camera>(*o);
+            c && filmsSomething(*o) && (!best || c->depth >= best->depth))
             best = c;
-        if (!chase) chase = liveComponent<ChaseCamera>(*o);
+        if (!chase && filmsSomething(*o)) chase = liveComponent<ChaseCamera>(*o);
         if (const ParticleEffect* p = liveComponent<ParticleEffect>(*o))
             view.particles.push_back({o->path(), o->position(), p->color, p->radius});
         if (isTarget(*o, targetRoot)) view.targets.push_back(o->position());

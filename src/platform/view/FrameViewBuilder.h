@@ -2,8 +2,9 @@
 // end builds views, so a headless run pays nothing for them.
 //
 // The camera is the live Camera with the highest depth (the last in scene
-// order among equals); without one, a live ChaseCamera's object with the
-// default lens; without that, a view from behind and above the player's bus.
+// order among equals), leaving out chase cameras whose bus is not in play;
+// without one, a live ChaseCamera's object with the default lens; without
+// that, a view from behind and above the player's bus.
 // Objects carry their world transform; an object "moves" unless it and all
 // its ancestors carry nothing but looks and colliders. Widgets are the live
 // objects with a UiRect, parents before children (back to front); an object

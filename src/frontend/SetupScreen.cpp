@@ -1,0 +1,87 @@
+#include "frontend/SetupScreen.h"
+
+#include <imgui.h>
+
+namespace busline::frontend {
+
+namespace {
+
+constexpr float kWidth = 760.0f, kHeight = 480.0f;  // on the reference screen
+
+struct Choice {
+    PlayWith with;
+    const char* label;
+    const char* hint;
+};
+constexpr Choice kChoices[] = {
+    {PlayWith::Keyboard, "Keyboard",
+     "Arrows or WASD drive, Space brakes, Shift for nitro, H horn, C camera, Esc pause, Enter "
+     "presses the highlighted button, Tab moves it."},
+    {PlayWith::Controller, "Game controller",
+     "Left stick steers, right trigger drives, left trigger brakes, X nitro, B handbrake, A "
+     "presses, Y camera, left shoulder horn, Start pause."},
+    {PlayWith::Mouse, "On-screen",
+     "Hold the pedals at the bottom right; steer with the control at the bottom left: buttons, "
+     "tilt (the mouse's place left or right), a wheel to drag round or a joystick."},
+};
+
+}  // namespace
+
+bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font) {
+    if (!open_) return false;
+    const float s = layout.scale();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(layout.width(), layout.height()));
+    ImGui::Begin("##setup-shade", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(layout.width(), layout.height()),
+                                              IM_COL32(0, 0, 0, 150));
+    const PixelRect r =
+        layout.place((1280 - kWidth) / 2, (720 - kHeight) / 2, kWidth, kHeight, 0.5f, 0.5f);
+    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+    ImGui::PushFont(font);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(14, 20, 34, 245));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 16.0f * s);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 10.0f * s);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(28 * s, 24 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12 * s, 12 * s));
+    ImGui::BeginChild("##setup", ImVec2(r.width, r.height), true);
+    ImGui::SetWindowFontScale(0.55f * s);
+    ImGui::TextUnformatted("How do you play?");
+    const float third = (r.width - 56 * s - 24 * s) / 3.0f;
+    for (const Choice& c : kChoices) {
+        const bool chosen = settings.playWith == c.with;
+        if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(230, 150, 20, 255));
+        if (ImGui::Button(c.label, ImVec2(third, 70 * s))) settings.playWith = c.with;
+        if (chosen) ImGui::PopStyleColor();
+        if (&c != &kChoices[2]) ImGui::SameLine();
+    }
+    for (const Choice& c : kChoices)
+        if (settings.playWith == c.with) {
+            ImGui::SetWindowFontScale(0.42f * s);
+            ImGui::TextWrapped("%s", c.hint);
+            ImGui::SetWindowFontScale(0.55f * s);
+        }
+    ImGui::Spacing();
+    ImGui::TextUnformatted("Chase view");
+    ImGui::SliderInt("distance %", &settings.cameraDistancePercent, 60, 160);
+    ImGui::SliderInt("height (dm)", &settings.cameraLiftDecimetres, -20, 40);
+    ImGui::Checkbox("Show ad placeholders", &settings.ads);
+    ImGui::Spacing();
+    const bool canClose = settings.playWith != PlayWith::Unchosen;
+    // Done stays in the dialog's bottom right corner whatever the hint above it says.
+    ImGui::SetCursorPos(ImVec2(r.width - 248 * s, r.height - 94 * s));
+    ImGui::BeginDisabled(!canClose);
+    const bool done = ImGui::Button("Done", ImVec2(220 * s, 70 * s));
+    ImGui::EndDisabled();
+    ImGui::EndChild();
+    ImGui::PopStyleVar(4);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+    ImGui::End();
+    if (done) open_ = false;
+    return done;
+}
+
+}  // namespace busline::frontend

@@ -1,0 +1,84 @@
+// The first run: the window asks how the player plays before the menu takes
+// a click, keeps the answer with the progress, and shows the on-screen
+// driving controls only to a player who chose them.
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "frontend/WindowSettings.h"
+#include "game/Game.h"
+#include "progress/StoredKeys.h"
+
+namespace busline::frontend::test {
+namespace {
+
+TEST(WindowSettingsStore, DefaultsOutOfRangeValuesAndARoundTrip) {
+    SettingsStore store = SettingsStore::inMemory();
+    WindowSettings fresh = WindowSettings::read(store);
+    EXPECT_EQ(fresh.playWith, PlayWith::Unchosen);
+    EXPECT_EQ(fresh.cameraDistancePercent, 100);
+    EXPECT_TRUE(fresh.ads);
+    EXPECT_TRUE(fresh.onScreenControls());
+    store.set("window_play_with", 9);
+    store.set("window_camera_distance", 5000);
+    EXPECT_EQ(WindowSettings::read(store).playWith, PlayWith::Unchosen);
+    EXPECT_EQ(WindowSettings::read(store).cameraDistancePercent, 160);
+    WindowSettings chosen;
+    chosen.playWith = PlayWith::Controller;
+    chosen.cameraLiftDecimetres = 15;
+    chosen.ads = false;
+    ASSERT_TRUE(chosen.write(store));
+    const WindowSettings back = WindowSettings::read(store);
+    EXPECT_EQ(back.playWith, PlayWith::Controller);
+    EXPECT_FALSE(back.ads);
+    EXPECT_FALSE(back.onScreenControls());
+    EXPECT_FLOAT_EQ(back.view().extraHeight, 1.5f);
+}
+
+struct FirstRun : ::testing::Test {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<OffscreenWindow> screen;
+    void SetUp() override {
+        GameOptions options;
+        options.content = BUSLINE_CONTENT;
+        options.startScene = "MainMenu";
+        options.store.set(keys::kLevel1, 4);
+        game = std::make_unique<Game>(std::move(options));
+        screen = std::make_unique<OffscreenWindow>(game->engine());
+        game->setInput(&screen->window().input());
+        game->start();
+        screen->frames(2);
+    }
+    bool shown(const char* path) const {
+        const SceneObject* o = game->engine().scene()->find(path);
+        return o && o->activeInHierarchy();
+    }
+};
+
+TEST_F(FirstRun, TheQuestionComesFirstAndTheAnswerIsKept) {
+    click(*screen, 640, 270);  // where Play is, under the dialog
+    EXPECT_TRUE(shown("Canvas/MainMenu_Panel")) << "the menu took no click";
+    click(*screen, 880, 540);  // Done, before any answer
+    EXPECT_EQ(game->engine().store().get("window_play_with"), 0) << "no answer, no closing";
+    click(*screen, 400, 215);  // Keyboard
+    click(*screen, 880, 540);  // Done
+    EXPECT_EQ(game->engine().store().get("window_play_with"), int(PlayWith::Keyboard));
+    click(*screen, 640, 270);
+    EXPECT_FALSE(shown("Canvas/MainMenu_Panel")) << "now Play works";
+}
+
+TEST_F(FirstRun, AKeyboardPlayerDrivesWithoutTheOnScreenPedals) {
+    click(*screen, 400, 215);
+    click(*screen, 880, 540);
+    game->engine().store().set(keys::kLevel, 3);
+    game->engine().loadScene("GamePlay");
+    screen->frames(2);
+    screen->window().input().press("Levels/Level3/Instructions/Continue_btn");
+    screen->frames(2);
+    const Image image = screen->shoot("keyboard_player");
+    // Where the steering buttons would stand, the pavement shows through.
+    const Rgb left = pixel(image, 60, 600);
+    EXPECT_GT(left.r + left.g + left.b, 350) << "no dark steering pad: " << text(left);
+}
+
+}  // namespace
+}  // namespace busline::frontend::test
