@@ -166,6 +166,20 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
     }
 }
 
+// A player tells one stop's passengers from another's by their coats, at
+// the stop and in the bus alike.
+TEST_F(LevelBuildTest, EachStopsPassengersWearTheirOwnCoatAtTheStopAndInTheBus) {
+    const auto scene = load();
+    auto coat = [&](const std::string& path) { return at(*scene, path).get<Visual>()->color; };
+    const Color three = coat("Levels/Level3/Props/Waiting/W0");
+    EXPECT_EQ(coat("Levels/Level3/Props/Waiting/W1"), three);
+    EXPECT_EQ(coat("Buses/Bus3/Riders/L3_R0"), three) << "the rider looks like the one who boarded";
+    EXPECT_NE(coat("Levels/Level3/Props/Waiting/Girl"), three)
+        << "\"StayTwoOne\" is a stop of its own";
+    EXPECT_NE(coat("Levels/Level4/Props/Waiting/W0"), three);
+    EXPECT_EQ(coat("Buses/Bus1/Riders/L4_R2"), coat("Levels/Level4/Props/Waiting/W2"));
+}
+
 TEST_F(LevelBuildTest, TheBusStartsOnTheRoadFacingAlongIt) {
     const auto scene = load();
     for (int n = 0; n < 40; ++n) {
