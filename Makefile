@@ -33,11 +33,19 @@ bench: build
 fuzz:
 	@bash scripts/fuzz.sh build-fuzz
 
-# Long runs that CI keeps short: the kill test with many rounds.
-# (The autopilot's monkey-mode soak joins here once the autopilot exists.)
+# Long runs that CI keeps short: the kill test with many rounds, then the
+# monkey on level 3 with seeds 1 to SOAK_MONKEYS, each for SOAK_SECONDS of
+# game time on one store that carries over from seed to seed.
 SOAK_ROUNDS ?= 3000
+SOAK_MONKEYS ?= 20
+SOAK_SECONDS ?= 900
 soak: build
 	@bash tests/reliability/kill_test.sh ./$(BUILD)/busline_savestress $(SOAK_ROUNDS)
+	@rm -rf $(BUILD)/soak_store
+	@for seed in $$(seq 1 $(SOAK_MONKEYS)); do \
+	  ./$(BUILD)/busline play --level 3 --bus 0 --monkey $$seed --seconds $(SOAK_SECONDS) \
+	    --headless --quiet --content content --data-dir $(BUILD)/soak_store || exit 1; \
+	done
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -6,6 +6,7 @@
 
 #include "game/GameContent.h"
 #include "perf/LevelTiming.h"
+#include "platform/core/Profiler.h"
 
 namespace busline::app {
 
@@ -42,7 +43,7 @@ void printSummary(std::vector<perf::LevelTiming> timings) {
 
 }  // namespace
 
-int benchLevels(const std::string& content, std::optional<int> level, int bus) {
+int benchLevels(const std::string& content, std::optional<int> level, int bus, bool profile) {
     const auto folder = GameContent::locate(content);
     std::vector<int> levels;
     if (level) {
@@ -55,8 +56,10 @@ int benchLevels(const std::string& content, std::optional<int> level, int bus) {
                 "load ms", "wall s", "factor");
     std::vector<perf::LevelTiming> timings;
     for (int l : levels) {
-        timings.push_back(perf::timeLevel(folder, l, bus));
+        Profiler profiler;
+        timings.push_back(perf::timeLevel(folder, l, bus, profile ? &profiler : nullptr));
         printRow(timings.back());
+        if (profile) std::printf("\n%s\n", Profile::table(profiler.profile()).c_str());
     }
     printSummary(timings);
     const bool allCompleted = std::all_of(timings.begin(), timings.end(),

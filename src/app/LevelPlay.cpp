@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +30,7 @@
 #include "game/Replay.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
 
 namespace busline::app {
@@ -42,6 +43,9 @@ using autopilot::LevelOutcome;
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
 constexpr int kLevels = 40;
+// Levels played at once unless told: half the cores, at most this many, as the
+// machine is shared.
+constexpr unsigned kMostDefaultJobs = 6;
 constexpr const char* kOutcomePrefix = "outcome: ";
 constexpr const char* kNoRoad = "no road yet";
 constexpr const char* kGamePlay = "GamePlay";
@@ -114,6 +118,8 @@ int playLevel(const LevelPlayOptions& o) {
     Game game(std::move(options));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     Engine& engine = game.engine();
+    Profiler profiler;
+    if (o.profile) engine.setProfiler(&profiler);
     autopilot::openLevel(engine.store(), o.level, o.bus);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
@@ -154,6 +160,7 @@ int playLevel(const LevelPlayOptions& o) {
     const LevelOutcome outcome =
         run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
     narrator.finish();
+    if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
     if (writer && !writer->finish(game.stateHash())) {
         std::cerr << writer->problem() << '\n';
@@ -289,7 +296,9 @@ int playAllLevels(const LevelPlayOptions& o) {
             if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency() / 2);
+    const unsigned workers =
+        o.jobs > 0 ? unsigned(o.jobs)
+                   : std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostDefaultJobs);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&] {

@@ -43,6 +43,7 @@
 #include "game/RecordingInput.h"
 #include "game/RecordingWriter.h"
 #include "game/Replay.h"
+#include "platform/core/Profiler.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {
@@ -65,6 +66,7 @@ struct PlayOptions {
     bool fresh = false;
     bool quiet = false;
     bool headless = false;
+    bool profile = false;  // print where the time went at the end (Profiler.h)
     WindowPlayOptions window;
 };
 
@@ -160,6 +162,8 @@ int play(const PlayOptions& o) {
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     if (game.engine().sceneList().empty()) return 1;
     Engine& engine = game.engine();
+    Profiler profiler;
+    if (o.profile) engine.setProfiler(&profiler);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     std::vector<int> levels;
     game.watchScenes([&](const Scene& scene) {
@@ -181,6 +185,7 @@ int play(const PlayOptions& o) {
                     [&](const std::string& note) { narrator.note(note); });
     narrator.poll();
     narrator.finish();
+    if (o.profile) std::cout << '\n' << Profile::table(profiler.profile());
     const std::string missing = shortfall(engine, drove, levels);
     summarise(engine, missing, levels, narrator, o.fresh);
     if (recorder.writer && !recorder.writer->finish(game.stateHash()))
@@ -230,7 +235,7 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one = command
                     ->add_option("--level", level->level,
-                                 "Play this level (0 to 39); headless, the autopilot drives")
+                                 "Play this level (0 to 39), driven by the autopilot")
                     ->check(CLI::Range(0, 39));
     auto* bus = command
                     ->add_option("--bus", level->bus,
@@ -238,6 +243,10 @@ void addPlayCommand(CLI::App& app, int& status) {
                     ->check(CLI::NonNegativeNumber);
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
+    command
+        ->add_option("--jobs", level->jobs,
+                     "With --all: levels played at once (default: half the cores, at most 6)")
+        ->check(CLI::PositiveNumber);
     command->add_option("--monkey", level->monkey,
                         "Headless: random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
@@ -246,6 +255,9 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::NonNegativeNumber);
+    command->add_flag("--profile", o->profile,
+                      "Headless: print the wall time per engine phase, per script class and per "
+                      "frame at the end");
     command->add_flag("--bench", level->bench,
                       "Headless, with --all or --level: time the autopilot's runs (game seconds "
                       "per wall second, one core) instead of telling them");
@@ -253,11 +265,12 @@ void addPlayCommand(CLI::App& app, int& status) {
         if (level->bench && (all->count() > 0 || one->count() > 0)) {
             status = benchLevels(o->content,
                                  all->count() > 0 ? std::nullopt : std::optional(level->level),
-                                 level->bus);
+                                 level->bus, o->profile);
             return;
         }
         level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
+        level->profile = o->profile;
         level->content = o->content;
         level->dataDir = o->dataDir;
         level->record = o->record;

@@ -202,7 +202,7 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     const GP_UIManager* screens = GP_UIManager::_Instance.get();
     if (screens && (screens->completed() || screens->failed())) return stand;
     along_ = plan_.road.project(bus.pose.position, along_, kTrackReach);
-    passDonePlaces(engine, bus);
+    passDonePlaces(bus);
     if (bus.body->isKinematic) {
         // Only the station stops the countdown; then the line is told once.
         const bool atStation = next_ < plan_.places.size() &&
@@ -261,8 +261,7 @@ void Autopilot::lookAround(const Engine& engine, const Bus& bus) {
             plan_.obstacles = findObstacles(*level);
 }
 
-void Autopilot::passDonePlaces(const Engine& engine, const Bus& bus) {
-    (void)engine;
+void Autopilot::passDonePlaces(const Bus& bus) {
     while (next_ < plan_.places.size()) {
         const RoutePlace& place = plan_.places[next_];
         bool done = false;

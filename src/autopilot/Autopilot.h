@@ -47,15 +47,10 @@ class Autopilot : public InputSource {
 
   private:
     struct Bus;
-    struct Target {
-        float along = 0.0f;  // where the bus's centre should be
-        float speed = 0.0f;  // and how fast, at most, when it gets there
-    };
-
     bool follow(const Engine& engine);
     void pressShownButtons(const Engine& engine, StepInput& out);
     DriveInput drive(const Engine& engine, const Bus& bus);
-    void passDonePlaces(const Engine& engine, const Bus& bus);
+    void passDonePlaces(const Bus& bus);
     void lookAround(const Engine& engine, const Bus& bus);
     float plannedSpeed(const Bus& bus) const;
     Vec3 steeringTarget(const Bus& bus) const;

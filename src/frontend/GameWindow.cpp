@@ -161,6 +161,7 @@ bool GameWindow::frame(float realSeconds) {
                                       : problem;
         }
         SDL_GL_SwapWindow(parts_->window);
+        if (options_.finishFrames) glFinish();
     }
     return !closed_ && !engine_.quitRequested();
 }

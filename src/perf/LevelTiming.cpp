@@ -24,7 +24,8 @@ double LevelTiming::realtimeFactor() const {
     return playSeconds > 0.0 ? outcome.gameTime / playSeconds : 0.0;
 }
 
-LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus) {
+LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
+                      Profiler* profiler) {
     GameOptions options;
     options.content = content;
     options.startScene = "GamePlay";
@@ -33,6 +34,7 @@ LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus) 
     autopilot::openLevel(game.engine().store(), level, bus);
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     game.setInput(&pilot);
+    game.engine().setProfiler(profiler);
 
     LevelTiming timing;
     timing.level = level;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "autopilot/LevelRun.h"
+#include "platform/core/Profiler.h"
 
 namespace busline::perf {
 
@@ -26,7 +27,8 @@ struct LevelTiming {
 };
 
 // Plays `level` with `bus` from the content folder `content` on a fresh game
-// in this process.
-LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus);
+// in this process; `profiler`, when given, is attached to its engine.
+LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
+                      Profiler* profiler = nullptr);
 
 }  // namespace busline::perf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -69,8 +70,20 @@ std::optional<Vec3> groundPoint(const json& value, const Reporter& report,
     return Vec3{value[0].get<float>(), 0.0f, value[1].get<float>()};
 }
 
+// Far past any level (the countdown allows under 2 km), and small enough
+// that the samples of a road stay few: a larger file is refused.
+constexpr float kLongestRoad = 20000.0f;  // metres, all pieces together
+constexpr float kWidestArc = 720.0f;      // degrees
+
+float lengthOf(const RoadPiece& piece) {
+    return piece.kind == RoadPiece::Kind::Straight
+               ? piece.length
+               : std::abs(piece.turn) / 180.0f * 3.14159265f * piece.radius;
+}
+
 std::vector<RoadPiece> readPieces(const json& pieces, const Reporter& report) {
     std::vector<RoadPiece> out;
+    float total = 0.0f;
     if (!pieces.is_array()) {
         report(
             "\"pieces\" must be a list of {\"straight\": metres} or {\"arc\": degrees, \"radius\": "
@@ -91,9 +104,19 @@ std::vector<RoadPiece> readPieces(const json& pieces, const Reporter& report) {
             const float radius = number(p, "radius", here).value_or(0.0f);
             if (radius < 10.5f)
                 here("an arc needs a \"radius\" of at least 10.5 metres, the bus's turning radius");
-            out.push_back({RoadPiece::Kind::Arc, 0.0f, *arc, std::max(radius, 10.5f)});
+            if (std::abs(*arc) > kWidestArc)
+                here("an arc turns at most " + std::to_string(int(kWidestArc)) + " degrees");
+            out.push_back({RoadPiece::Kind::Arc, 0.0f, std::clamp(*arc, -kWidestArc, kWidestArc),
+                           std::max(radius, 10.5f)});
         } else {
             here("must give \"straight\" or \"arc\"");
+            continue;
+        }
+        total += lengthOf(out.back());
+        if (total > kLongestRoad) {
+            here("takes the road past " + std::to_string(int(kLongestRoad)) + " metres");
+            out.clear();
+            return out;
         }
     }
     return out;

@@ -106,6 +106,11 @@ const Broken kBroken[] = {
      "level 7: \"setting\" must be a text, got {}"},
     {"number_past_a_float", [](json& l) { l["start"] = 1e300; },
      "level 7: \"start\" must be a number, got 1e+300"},
+    // Found by fuzzing: an arc of this radius overflowed its count of samples.
+    {"arc_past_any_level", [](json& l) { l["road"]["pieces"][1]["radius"] = 3e34; },
+     "level 7, road piece 1: takes the road past 20000 metres"},
+    {"arc_round_and_round", [](json& l) { l["road"]["pieces"][1]["arc"] = 1e6; },
+     "level 7, road piece 1: an arc turns at most 720 degrees"},
     {"unknown_setting", [](json& l) { l["setting"] = "moon"; },
      "level 7: unknown setting \"moon\""},
     {"level_out_of_range", [](json& l) { l["level"] = 40; }, "level 40: \"level\" must be 0 to 39"},

@@ -106,18 +106,44 @@ void Engine::unloadScene() {
 // ---------------------------------------------------------------- frame loop
 
 void Engine::stepFrame(double realSeconds) {
+    if (profiler_) profiler_->beginFrame();
     clock_.advance(realSeconds);
     sequences_.setNow(clock_.time(), clock_.frame());
-    if (pendingLoad_) performSceneLoad();
-    startPending();
+    if (pendingLoad_) {
+        PhaseTimer timer(profiler_, Phase::SceneLoad);
+        performSceneLoad();
+    }
+    startPendingTimed();
     runPhysicsSteps();
+    startPendingTimed();
+    {
+        PhaseTimer timer(profiler_, Phase::Update);
+        runList(kUpdateList);
+    }
+    {
+        PhaseTimer timer(profiler_, Phase::Sequences);
+        sequences_.resumeDue();
+        runInvokes();
+    }
+    {
+        PhaseTimer timer(profiler_, Phase::LateUpdate);
+        runList(kLateList);
+    }
+    if (render_) {
+        PhaseTimer timer(profiler_, Phase::Render);
+        render_(*this);
+    }
+    {
+        PhaseTimer timer(profiler_, Phase::Destroy);
+        runDestructions();
+    }
+    if (profiler_) profiler_->endFrame();
+}
+
+void Engine::startPendingTimed() {
+    if (pendingStart_.empty()) return;
+    PhaseTimer timer(profiler_, Phase::Start);
     startPending();
-    runList(kUpdateList);
-    sequences_.resumeDue();
-    runInvokes();
-    runList(kLateList);
-    if (render_) render_(*this);
-    runDestructions();
 }
 
 void Engine::stepFrames(int count, double realSeconds) {
@@ -143,7 +169,7 @@ void Engine::startPending() {
             auto c = weak.lock();
             if (!c || !c->live_ || c->started_) continue;
             c->started_ = true;
-            guarded(c.get(), "onStart", [&] { c->onStart(); });
+            timed(*c, [&] { guarded(c.get(), "onStart", [&] { c->onStart(); }); });
         }
     }
 }
@@ -156,12 +182,17 @@ void Engine::runPhysicsSteps() {
         physicsDebt_.add(-step);
         ++steps;
         pollInput(true);
-        runList(kFixedList);
+        {
+            PhaseTimer timer(profiler_, Phase::FixedUpdate);
+            runList(kFixedList);
+        }
         touching_.clear();
         if (physics_) {
+            PhaseTimer timer(profiler_, Phase::Physics);
             physics_->step(step);
             physics_->touchingPairs(touching_);
         }
+        PhaseTimer timer(profiler_, Phase::Contacts);
         dispatchContacts(contacts_.update(touching_));
     }
     if (physicsDebt_.value > step) physicsDebt_.reset(step);
@@ -170,6 +201,7 @@ void Engine::runPhysicsSteps() {
 
 void Engine::pollInput(bool forStep) {
     if (!input_) return;
+    PhaseTimer timer(profiler_, Phase::Input);
     StepInput in;
     pollingForStep_ = forStep;
     input_->poll(*this, in);
@@ -220,23 +252,35 @@ void Engine::deliver(const ContactEvent& e, Collider& self, Collider& other) {
     const auto components = me.components();
     for (auto& c : components) {
         if (!c->live_ || !(c->callbacks() & wanted)) continue;
-        guarded(c.get(), "a contact callback", [&] {
-            switch (e.phase) {
-                case ContactPhase::Enter:
-                    e.trigger ? c->onTriggerEnter(them) : c->onCollisionEnter(them);
-                    break;
-                case ContactPhase::Stay:
-                    e.trigger ? c->onTriggerStay(them) : c->onCollisionStay(them);
-                    break;
-                case ContactPhase::Exit:
-                    e.trigger ? c->onTriggerExit(them) : c->onCollisionExit(them);
-                    break;
-            }
-        });
+        timed(*c, [&] { deliverTo(*c, e, them); });
     }
 }
 
+void Engine::deliverTo(Component& c, const ContactEvent& e, SceneObject& them) {
+    guarded(&c, "a contact callback", [&] {
+        switch (e.phase) {
+            case ContactPhase::Enter:
+                e.trigger ? c.onTriggerEnter(them) : c.onCollisionEnter(them);
+                break;
+            case ContactPhase::Stay:
+                e.trigger ? c.onTriggerStay(them) : c.onCollisionStay(them);
+                break;
+            case ContactPhase::Exit:
+                e.trigger ? c.onTriggerExit(them) : c.onCollisionExit(them);
+                break;
+        }
+    });
+}
+
 void Engine::runList(List list) {
+    if (profiler_)
+        runListOf<true>(list);
+    else
+        runListOf<false>(list);
+}
+
+template <bool Timed>
+void Engine::runListOf(List list) {
     if (listsDirty_ && iterating_ == 0) compactLists();
     ++iterating_;
     const Component* previous = current_;
@@ -251,6 +295,8 @@ void Engine::runList(List list) {
                 Component* c = items[i];
                 if (!c) continue;
                 current_ = c;
+                [[maybe_unused]] Profiler::Clock::time_point started;
+                if constexpr (Timed) started = Profiler::Clock::now();
                 switch (list) {
                     case kUpdateList:
                         c->update();
@@ -262,6 +308,7 @@ void Engine::runList(List list) {
                         c->lateUpdate();
                         break;
                 }
+                if constexpr (Timed) profiler_->addScript(*c, Profiler::Clock::now() - started);
             }
         } catch (const std::exception& e) {
             static constexpr std::string_view names[] = {"update", "fixedUpdate", "lateUpdate"};
@@ -283,7 +330,8 @@ void Engine::runInvokes() {
         auto target = invokes_[i].target.lock();
         const std::string operation = std::move(invokes_[i].operation);
         invokes_[i].operation.clear();
-        if (target && !target->destroyed_) callOperation(*target, operation);
+        if (target && !target->destroyed_)
+            timed(*target, [&] { callOperation(*target, operation); });
     }
     std::erase_if(invokes_, [](const PendingInvoke& p) { return p.operation.empty(); });
 }

@@ -28,6 +28,7 @@
 #include "platform/core/GameClock.h"
 #include "platform/core/InputSource.h"
 #include "platform/core/PhysicsBackend.h"
+#include "platform/core/Profiler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptRegistry.h"
 #include "platform/core/SequenceScheduler.h"
@@ -114,6 +115,13 @@ class Engine {
     ContactTracker& contacts() { return contacts_; }
     PhysicsBackend* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
+    // Times phases, frames and script classes while attached (Profiler.h);
+    // not owned, nullptr (the default) for none.
+    void setProfiler(Profiler* profiler) {
+        profiler_ = profiler;
+        sequences_.profiler = profiler;
+    }
+    Profiler* profiler() const { return profiler_; }
 
     bool audioPaused() const { return audioPaused_; }
     void setAudioPaused(bool paused) { audioPaused_ = paused; }
@@ -167,11 +175,18 @@ class Engine {
     void performSceneLoad();
     void unloadScene();
     void startPending();
+    void startPendingTimed();
     void runPhysicsSteps();
     void pollInput(bool forStep);
     void dispatchContacts(const std::vector<ContactEvent>& events);
     void deliver(const ContactEvent& e, Collider& self, Collider& other);
+    void deliverTo(Component& c, const ContactEvent& e, SceneObject& them);
     void runList(List list);
+    template <bool Timed>
+    void runListOf(List list);
+    // Runs fn, a callback of `c`, timed for c's class while profiling.
+    template <class Fn>
+    void timed(const Component& c, Fn&& fn);
     void runInvokes();
     void runDestructions();
     void destroyNow(SceneObject& o);
@@ -193,6 +208,7 @@ class Engine {
     SequenceScheduler sequences_;
     ContactTracker contacts_;
     std::unique_ptr<PhysicsBackend> physics_;
+    Profiler* profiler_ = nullptr;
 
     std::map<std::string, SceneFactory, std::less<>> factories_;
     std::vector<std::string> sceneList_;
@@ -220,6 +236,17 @@ class Engine {
     bool keepAwake_ = false;
     bool quit_ = false;
 };
+
+template <class Fn>
+void Engine::timed(const Component& c, Fn&& fn) {
+    if (!profiler_) {
+        fn();
+        return;
+    }
+    const auto started = Profiler::Clock::now();
+    fn();
+    profiler_->addScript(c, Profiler::Clock::now() - started);
+}
 
 template <class Fn>
 void Engine::guarded(Component* c, std::string_view during, Fn&& fn) {

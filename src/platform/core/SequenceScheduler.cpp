@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/ExactSum.h"
+#include "platform/core/Profiler.h"
 
 namespace busline {
 
@@ -44,7 +45,14 @@ bool SequenceScheduler::conditionHolds(Promise& p) {
     p.wait = WaitKind::None;
     if (!p.error) {
         p.running = true;
-        h.resume();  // may start sequences, so slots_ may move
+        if (profiler) {
+            const Component& owner = *p.owner;
+            const auto started = Profiler::Clock::now();
+            h.resume();
+            profiler->addScript(owner, Profiler::Clock::now() - started);
+        } else {
+            h.resume();  // may start sequences, so slots_ may move
+        }
         p.running = false;
     }
     if (h.done() || p.error || p.cancelled)

@@ -21,6 +21,7 @@
 namespace busline {
 
 class Component;
+class Profiler;
 
 class SequenceScheduler {
   public:
@@ -50,6 +51,8 @@ class SequenceScheduler {
     // Set to the owner around each resumption, so errors raised by engine
     // calls inside a sequence can name the script that runs.
     const Component** current = &nobody_;
+    // While set, each step of a sequence is timed for its owner's class.
+    Profiler* profiler = nullptr;
 
   private:
     using Handle = TimedSequence::Handle;
