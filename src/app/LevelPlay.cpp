@@ -289,7 +289,7 @@ void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
 
 int playAllLevels(const LevelPlayOptions& o) {
     // The garage's buses, the same positions as the gameplay scene's bus list.
-    constexpr int kBuses = 3;
+    constexpr int kBuses = 4;
     std::vector<Job> jobs;
     for (int level = 0; level < kLevels; ++level)
         for (int bus = 0; bus < kBuses; ++bus)
