@@ -4,10 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -43,6 +43,9 @@ using autopilot::LevelOutcome;
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
 constexpr int kLevels = 40;
+// Levels played at once unless told: half the cores, at most this many, as the
+// machine is shared.
+constexpr unsigned kMostDefaultJobs = 6;
 constexpr const char* kOutcomePrefix = "outcome: ";
 constexpr const char* kNoRoad = "no road yet";
 constexpr const char* kGamePlay = "GamePlay";
@@ -289,14 +292,16 @@ void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
 
 int playAllLevels(const LevelPlayOptions& o) {
     // The garage's buses, the same positions as the gameplay scene's bus list.
-    constexpr int kBuses = 3;
+    constexpr int kBuses = 4;
     std::vector<Job> jobs;
     for (int level = 0; level < kLevels; ++level)
         for (int bus = 0; bus < kBuses; ++bus)
             if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency() / 2);
+    const unsigned workers =
+        o.jobs > 0 ? unsigned(o.jobs)
+                   : std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostDefaultJobs);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&] {

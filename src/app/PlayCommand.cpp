@@ -235,7 +235,7 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one = command
                     ->add_option("--level", level->level,
-                                 "Play this level (0 to 39); headless, the autopilot drives")
+                                 "Play this level (0 to 39), driven by the autopilot")
                     ->check(CLI::Range(0, 39));
     auto* bus = command
                     ->add_option("--bus", level->bus,
@@ -243,6 +243,10 @@ void addPlayCommand(CLI::App& app, int& status) {
                     ->check(CLI::NonNegativeNumber);
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
+    command
+        ->add_option("--jobs", level->jobs,
+                     "With --all: levels played at once (default: half the cores, at most 6)")
+        ->check(CLI::PositiveNumber);
     command->add_option("--monkey", level->monkey,
                         "Headless: random input from this seed instead of the autopilot");
     command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");

@@ -47,15 +47,10 @@ class Autopilot : public InputSource {
 
   private:
     struct Bus;
-    struct Target {
-        float along = 0.0f;  // where the bus's centre should be
-        float speed = 0.0f;  // and how fast, at most, when it gets there
-    };
-
     bool follow(const Engine& engine);
     void pressShownButtons(const Engine& engine, StepInput& out);
     DriveInput drive(const Engine& engine, const Bus& bus);
-    void passDonePlaces(const Engine& engine, const Bus& bus);
+    void passDonePlaces(const Bus& bus);
     void lookAround(const Engine& engine, const Bus& bus);
     float plannedSpeed(const Bus& bus) const;
     Vec3 steeringTarget(const Bus& bus) const;
@@ -78,6 +73,7 @@ class Autopilot : public InputSource {
     float along_ = 0.0f;         // where the bus is on the road
     double standing_ = 0.0;      // game seconds stood inside the current place
     double lookedAround_ = 0.0;  // game time the obstacles were last looked for
+    bool driverCame_ = false;    // the driver was seen walking to the bus
     bool backingUp_ = false;
     int retries_ = 0;
     int stopsServed_ = 0;

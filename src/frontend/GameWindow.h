@@ -30,7 +30,8 @@ struct WindowOptions {
     int width = 1280;  // pixels, ignored in full screen
     int height = 720;
     bool fullscreen = false;
-    bool vsync = true;  // run at the display's rate
+    bool vsync = true;          // run at the display's rate
+    bool finishFrames = false;  // wait until each frame is drawn (for timing it)
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     double splashSeconds = 2.0;               // real time the title card stands before the menu
     std::filesystem::path screenshots = ".";  // where F12 writes
@@ -68,6 +69,7 @@ class GameWindow {
     struct Parts;
     GameWindow(Engine& engine, const WindowOptions& options);
     bool create(std::string& problem);
+    static bool showsOnScreen(std::string& problem);
     void pumpEvents();
     void draw(const Engine& engine);
     void paintScreens(const Engine& engine, int width, int height);

@@ -21,6 +21,9 @@ constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it n
 constexpr int kParticlesPerEffect = 24;
 constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
 
+// Flat-shaded shapes have one normal per face, so the light is worked out
+// per vertex at no loss; only the distance fog is per pixel. That keeps the
+// fragment work small, which is what software rendering pays for.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -28,72 +31,71 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aEmissive;
 uniform mat4 uViewProj;
+uniform vec3 uSunDirection;
+uniform vec3 uSun;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uNight;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vColor;
-out float vEmissive;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(aModel) * aNormal;
-    vColor = aColor;
-    vEmissive = aEmissive;
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    float sun = max(dot(n, uSunDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 lit = aColor.rgb * (ambient + uSun * sun);
+    lit = mix(lit, aColor.rgb, clamp(aEmissive * max(uNight, 0.35), 0.0, 1.0));
+    vColor = vec4(lit, aColor.a);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
-in float vEmissive;
-uniform vec3 uSunDirection;
-uniform vec3 uSun;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFog;
 uniform vec3 uCamera;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform float uNight;
 uniform float uNearFade;  // metres over which see-through things fade out near the eye
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, uSunDirection), 0.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = vColor.rgb * (ambient + uSun * sun);
-    lit = mix(lit, vColor.rgb, clamp(vEmissive * max(uNight, 0.35), 0.0, 1.0));
     float distance = length(vWorld - uCamera);
     float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     float fade = uNearFade > 0.0 ? smoothstep(uNearFade * 0.2, uNearFade, distance) : 1.0;
-    fragColor = vec4(mix(lit, uFog, fog * fog), vColor.a * fade);
+    fragColor = vec4(mix(vColor.rgb, uFog, fog * fog), vColor.a * fade);
 }
 )";
 
+// Drawn after the world at the far plane, so only the pixels nothing covers
+// pay for it. The view direction is linear across the screen, so the vertex
+// shader works it out and the fragment shader only normalises it.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vScreen;
+uniform mat4 uInverseViewProj;
+out vec3 vDirection;
+out float vScreen;
 void main() {
-    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vScreen = corner * 2.0 - 1.0;
-    gl_Position = vec4(vScreen, 0.0, 1.0);
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec4 near = uInverseViewProj * vec4(corner, -1.0, 1.0);
+    vec4 far = uInverseViewProj * vec4(corner, 1.0, 1.0);
+    vDirection = far.xyz / far.w - near.xyz / near.w;
+    vScreen = corner.y;
+    gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 // With a world drawn, the gradient follows the height of the view direction
 // above the horizon; on a screen with no world, the height on the screen.
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vScreen;
+in vec3 vDirection;
+in float vScreen;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-uniform mat4 uInverseViewProj;
 uniform float uWorld;
 out vec4 fragColor;
 void main() {
-    vec4 near = uInverseViewProj * vec4(vScreen, -1.0, 1.0);
-    vec4 far = uInverseViewProj * vec4(vScreen, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - near.xyz / near.w);
-    float t = uWorld > 0.5 ? clamp(direction.y * 1.8, 0.0, 1.0) : vScreen.y * 0.5 + 0.5;
+    float t = uWorld > 0.5 ? clamp(normalize(vDirection).y * 1.8, 0.0, 1.0) : vScreen * 0.5 + 0.5;
     fragColor = vec4(mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t)), 1.0);
 }
 )";
@@ -248,13 +250,6 @@ void SceneRenderer::addInstance(int shape, const glm::mat4& model, const Color& 
 void SceneRenderer::collect(const FrameView& view) {
     for (ShapeBuffers& s : shapes_) s.batch.clear();
     blobs_.clear();
-    const SkyLook& sky = skyLook(view.sky);
-    if (!view.objects.empty() || view.hasBus) {
-        const glm::mat4 ground = glm::scale(
-            glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
-        addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
-                    0.0f);
-    }
     for (const ObjectView& o : view.objects) {
         const glm::mat4 base = baseMatrix(o);
         const float emissive = o.emissive ? 1.0f : 0.0f;
@@ -343,7 +338,8 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
 
 void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bool world) {
     const SkyLook& sky = skyLook(view.sky);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     sky_.use();
     sky_.set("uZenith", sky.zenith);
@@ -354,7 +350,7 @@ void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bo
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::drawBatches() {
@@ -368,6 +364,15 @@ void SceneRenderer::drawBatches() {
         ++stats_.drawCalls;
         stats_.triangles += (long long)(s.vertexCount / 3) * (long long)s.batch.size();
     }
+}
+
+void SceneRenderer::drawGround(const SkyLook& sky) {
+    for (ShapeBuffers& s : shapes_) s.batch.clear();
+    const glm::mat4 ground =
+        glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
+    addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
+                0.0f);
+    drawBatches();
 }
 
 void SceneRenderer::drawStatic() {
@@ -451,8 +456,10 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     // A screen with nothing in the world (the title card) is sky and widgets.
     const bool world =
         !view.objects.empty() || view.hasBus || !view.targets.empty() || !view.particles.empty();
-    drawSky(view, viewProj, world);
-    if (!world) return;
+    if (!world) {
+        drawSky(view, viewProj, false);
+        return;
+    }
 
     const SkyLook& sky = skyLook(view.sky);
     const float fogEnd = std::min(view.camera.farClip, 700.0f) * 0.95f;
@@ -473,10 +480,16 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     lit_.set("uNight", sky.night);
     lit_.set("uNearFade", 0.0f);
 
+    // Near things first, the wide ground after them: every pixel already
+    // covered skips the ground's shading.
     collect(view);
+    drawBatches();
     mergeStatic(view);
     drawStatic();
-    drawBatches();
+    drawGround(sky);
+    glDisable(GL_CULL_FACE);
+    drawSky(view, viewProj, true);
+    glEnable(GL_CULL_FACE);
     drawBlobs(viewProj);
     lit_.use();
     drawMarkers(view);

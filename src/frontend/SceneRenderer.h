@@ -20,6 +20,8 @@
 
 namespace busline::frontend {
 
+struct SkyLook;
+
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
@@ -70,6 +72,7 @@ class SceneRenderer {
     void drawSky(const FrameView& view, const glm::mat4& viewProj, bool world);
     void drawBatches();
     void drawStatic();
+    void drawGround(const SkyLook& sky);
     void drawBlobs(const glm::mat4& viewProj);
     void drawMarkers(const FrameView& view);
 

@@ -15,6 +15,7 @@ namespace {
 constexpr float kEffectGain = 0.8f;
 constexpr float kMusicGain = 0.3f;  // well below the effects
 constexpr const char* kWashEffects = "Wash/Water_Prticles";
+constexpr int kGatherFrames = 60;  // a source added to a live scene is heard within a second
 
 // Holds the audio thread off the voices while the main thread changes them.
 class Locked {
@@ -84,45 +85,62 @@ SoundMixer::Voice* SoundMixer::voiceOf(const void* key, const std::string& name)
 
 void SoundMixer::follow(const Engine& engine, const FrameView& view) {
     Locked lock(device_);
-    if (engine.currentScene() != scene_) {
+    const Scene* scene = engine.currentScene();
+    if (scene != scene_) {
         // Flags and places seen in the last scene say nothing about this one.
-        scene_ = engine.currentScene();
+        scene_ = scene;
         doors_.clear();
         planes_.clear();
+        sinceGathered_ = kGatherFrames;
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) { return v.owner.expired(); }),
                   voices_.end());
-    followSources(engine);
-    followCues(engine);
+    if (scene) {
+        if (++sinceGathered_ >= kGatherFrames) gather(*scene);
+        followSources();
+        followCues(*scene, engine.audioPaused());
+    }
     const bool running = view.hasBus && !engine.audioPaused() && engine.clock().speed() > 0.0f;
     const float throttle = engine.controls().input().throttle;
     noteHertz_ = engineHertz(view.busSpeedKmh, throttle);
     noteLoudness_ = running ? 0.35f + 0.65f * throttle : 0.0f;
 }
 
-void SoundMixer::followSources(const Engine& engine) {
-    const Scene* scene = engine.currentScene();
-    if (!scene) return;
-    for (const SceneObject* o : scene->allObjects())
+void SoundMixer::gather(const Scene& scene) {
+    sinceGathered_ = 0;
+    sources_.clear();
+    animators_.clear();
+    aeroplanes_.clear();
+    for (const SceneObject* o : scene.allObjects()) {
         for (const auto& c : o->components()) {
-            const auto* source = dynamic_cast<const AudioSource*>(c.get());
-            if (!source) continue;
-            Voice* v = voiceOf(source, source->clip);
-            if (!v) {
-                const Clip* data = clip(source->clip);
-                if (!data) continue;
-                voices_.push_back({std::shared_ptr<const void>(c, source), data, source->clip, 0, 0,
-                                   false, false});
-                v = &voices_.back();
-            }
-            if (source->playCount() > v->playCount) {
-                v->playCount = source->playCount();
-                v->at = 0;
-            }
-            v->loop = source->loop;
-            v->audible = source->isAudible();
+            if (auto* source = dynamic_cast<const AudioSource*>(c.get()))
+                sources_.push_back(std::shared_ptr<const AudioSource>(c, source));
+            else if (auto* animator = dynamic_cast<const Animator*>(c.get()))
+                animators_.push_back(std::shared_ptr<const Animator>(c, animator));
         }
+        if (o->findComponent("AeroplaneAI")) aeroplanes_.push_back(o->weak_from_this());
+    }
+}
+
+void SoundMixer::followSources() {
+    for (const auto& weak : sources_) {
+        const std::shared_ptr<const AudioSource> source = weak.lock();
+        if (!source) continue;
+        Voice* v = voiceOf(source.get(), source->clip);
+        if (!v) {
+            const Clip* data = clip(source->clip);
+            if (!data) continue;
+            voices_.push_back({source, data, source->clip, 0, 0, false, false});
+            v = &voices_.back();
+        }
+        if (source->playCount() > v->playCount) {
+            v->playCount = source->playCount();
+            v->at = 0;
+        }
+        v->loop = source->loop;
+        v->audible = source->isAudible();
+    }
 }
 
 void SoundMixer::cue(const std::string& name, bool on) {
@@ -149,36 +167,32 @@ void SoundMixer::oneShot(const std::string& name) {
     v->audible = true;
 }
 
-void SoundMixer::followCues(const Engine& engine) {
-    const Scene* scene = engine.currentScene();
-    const bool held = engine.audioPaused();
+void SoundMixer::followCues(const Scene& scene, bool held) {
     bool walking = false, washing = false, flying = false;
-    if (scene) {
-        for (const SceneObject* o : scene->allObjects()) {
-            if (!o->activeInHierarchy()) continue;
-            if (const Animator* a = o->get<Animator>()) {
-                walking = walking || anyWalking(*a);
-                const bool open = doorOpen(*a);
-                bool& was = doors_[a];
-                if (open && !was) {
-                    oneShot("door_chime");
-                    oneShot("door_hiss");
-                } else if (!open && was) {
-                    oneShot("door_hiss");
-                }
-                was = open;
-            }
-            if (o->findComponent("AeroplaneAI")) {
-                float& last = planes_[o];
-                const float z = o->position().x + o->position().y + o->position().z;
-                flying = flying || (last != 0.0f && last != z);
-                last = z;
-            }
+    for (const auto& weak : animators_) {
+        const std::shared_ptr<const Animator> a = weak.lock();
+        if (!a || !a->object().activeInHierarchy()) continue;
+        walking = walking || anyWalking(*a);
+        const bool open = doorOpen(*a);
+        bool& was = doors_[a.get()];
+        if (open && !was) {
+            oneShot("door_chime");
+            oneShot("door_hiss");
+        } else if (!open && was) {
+            oneShot("door_hiss");
         }
-        if (const SceneObject* wash = scene->find(kWashEffects))
-            for (const auto& child : wash->children())
-                washing = washing || child->activeInHierarchy();
+        was = open;
     }
+    for (const auto& weak : aeroplanes_) {
+        const std::shared_ptr<const SceneObject> o = weak.lock();
+        if (!o || !o->activeInHierarchy()) continue;
+        float& last = planes_[o.get()];
+        const float at = o->position().x + o->position().y + o->position().z;
+        flying = flying || (last != 0.0f && last != at);
+        last = at;
+    }
+    if (const SceneObject* wash = scene.find(kWashEffects))
+        for (const auto& child : wash->children()) washing = washing || child->activeInHierarchy();
     cue("passengers", walking && !held);
     cue("wash", washing && !held);
     cue("aeroplane", flying && !held);

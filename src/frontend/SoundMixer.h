@@ -21,8 +21,10 @@
 #include "frontend/SoundSynth.h"
 
 namespace busline {
+class Animator;
+class AudioSource;
 class Engine;
-class Component;
+class Scene;
 class SceneObject;
 struct FrameView;
 }  // namespace busline
@@ -58,8 +60,9 @@ class SoundMixer {
     static void callback(void* self, Uint8* stream, int bytes);
     void mix(float* out, int count);
     const Clip* clip(const std::string& name);
-    void followSources(const Engine& engine);
-    void followCues(const Engine& engine);
+    void gather(const Scene& scene);
+    void followSources();
+    void followCues(const Scene& scene, bool held);
     void cue(const std::string& clip, bool on);
     void oneShot(const std::string& clip);
     Voice* voiceOf(const void* key, const std::string& clip);
@@ -68,7 +71,13 @@ class SoundMixer {
     std::map<std::string, Clip> clips_;
     std::vector<std::string> unknown_;
     std::vector<Voice> voices_;
+    // What the scene holds that makes sound, gathered when the scene changes
+    // and again every kGatherFrames, not walked object by object every frame.
     const void* scene_ = nullptr;
+    int sinceGathered_ = 0;
+    std::vector<std::weak_ptr<const AudioSource>> sources_;
+    std::vector<std::weak_ptr<const Animator>> animators_;
+    std::vector<std::weak_ptr<const SceneObject>> aeroplanes_;
     std::map<const void*, bool> doors_;
     std::map<const void*, float> planes_;
     std::shared_ptr<int> cueOwner_ = std::make_shared<int>(0);

@@ -15,29 +15,31 @@ namespace {
 
 // The detector's lists for each stop tag: its waiting figures and their
 // riders. "StayTwoOne" has a single passenger, so its fields are references.
+// Each stop's passengers wear a coat of their own, in the bus as at the stop.
 struct StopFields {
     const char* tag;
     const char* waiting;
     const char* riders;
     bool single;
+    Color coat;
 };
 
 constexpr StopFields kStopFields[] = {
-    {"Stay", "People", "People2", false},
-    {"StayTwo", "PickTwoWorker", "PickTwoWorker2", false},
-    {"StayTwoOne", "OfficeGirlTwo", "OfficeGirlTwo_Bus", true},
-    {"StayThree", "Level3Person", "Level3Person_Bus", false},
-    {"StayFour", "Level4Person", "Level4Person_Bus", false},
-    {"StayFive", "Level5Person", "Level5Person_Bus", false},
-    {"StaySix", "Level6Person", "Level6Person_Bus", false},
-    {"StaySeven", "Level7Person", "Level7Person_Bus", false},
-    {"StayEight", "Level8Person", "Level8Person_Bus", false},
-    {"StayNine", "PickNineWorker", "PickNineWorker9", false},
-    {"StayTen", "Level10Person", "Level10Person_Bus", false},
-    {"StayEleven", "Level11Person", "Level11Person_Bus", false},
-    {"StayTwelve", "Level12Person", "Level12Person_Bus", false},
-    {"StayThirteen", "Level13Person", "Level13Person_Bus", false},
-    {"StayFourteen", "Level14Person", "Level14Person_Bus", false},
+    {"Stay", "People", "People2", false, {0.75, 0.35, 0.30}},
+    {"StayTwo", "PickTwoWorker", "PickTwoWorker2", false, {0.20, 0.45, 0.75}},
+    {"StayTwoOne", "OfficeGirlTwo", "OfficeGirlTwo_Bus", true, {0.85, 0.45, 0.70}},
+    {"StayThree", "Level3Person", "Level3Person_Bus", false, {0.30, 0.60, 0.35}},
+    {"StayFour", "Level4Person", "Level4Person_Bus", false, {0.90, 0.65, 0.20}},
+    {"StayFive", "Level5Person", "Level5Person_Bus", false, {0.55, 0.35, 0.70}},
+    {"StaySix", "Level6Person", "Level6Person_Bus", false, {0.25, 0.65, 0.70}},
+    {"StaySeven", "Level7Person", "Level7Person_Bus", false, {0.80, 0.25, 0.25}},
+    {"StayEight", "Level8Person", "Level8Person_Bus", false, {0.45, 0.45, 0.50}},
+    {"StayNine", "PickNineWorker", "PickNineWorker9", false, {0.60, 0.50, 0.30}},
+    {"StayTen", "Level10Person", "Level10Person_Bus", false, {0.35, 0.30, 0.65}},
+    {"StayEleven", "Level11Person", "Level11Person_Bus", false, {0.85, 0.55, 0.45}},
+    {"StayTwelve", "Level12Person", "Level12Person_Bus", false, {0.20, 0.50, 0.50}},
+    {"StayThirteen", "Level13Person", "Level13Person_Bus", false, {0.70, 0.70, 0.30}},
+    {"StayFourteen", "Level14Person", "Level14Person_Bus", false, {0.50, 0.25, 0.40}},
 };
 
 // The bus's origin stands this high over the road when it rests on the
@@ -54,6 +56,10 @@ const StopFields* stopFields(const std::string& tag) {
     for (const StopFields& f : kStopFields)
         if (tag == f.tag) return &f;
     return nullptr;
+}
+
+json coatOf(const StopFields& stop) {
+    return {{"type", "Visual"}, {"fields", {{"color", colour(stop.coat)}}}};
 }
 
 class Generator {
@@ -121,7 +127,7 @@ class Generator {
 
     json volume(const Place& place) {
         const Vec3 at = placePosition(level_, place);
-        return {
+        json o = {
             {"name", place.name},
             {"template", "Volume"},
             {"tag", place.tag},
@@ -131,6 +137,22 @@ class Generator {
                                          {"fields",
                                           {{"size", vec(place.size)},
                                            {"center", vec({0.0f, place.size.y / 2, 0.0f})}}}}})}};
+        if (std::string_view(place.kind->name) == "marker") paintMarker(o, place);
+        return o;
+    }
+
+    // A colour marker is a square painted on the road whose sprite the bus
+    // turns green while it stands on it and yellow when it leaves.
+    static void paintMarker(json& o, const Place& place) {
+        const json yellow = json::array({1.0, 0.922, 0.016, 1.0});
+        o["components"].push_back({{"type", "Sprite"}, {"fields", {{"color", yellow}}}});
+        o["components"].push_back({{"type", "Visual"},
+                                   {"fields",
+                                    {{"shape", "Box"},
+                                     {"size", vec({place.size.x, 0.02f, place.size.z})},
+                                     {"center", vec({0.0f, 0.02f, 0.0f})},
+                                     {"color", json::array({1.0, 0.922, 0.016})},
+                                     {"emissive", true}}}});
     }
 
     json hazard(const Place& place) {
@@ -186,6 +208,8 @@ class Generator {
                     fields[kWalkLists[b]] =
                         b < buses_.size() ? json::array({buses_[b] + "/Boarding"}) : json::array();
                 figure["components"] = json::array({{{"type", "PassengerAI"}, {"fields", fields}}});
+                if (const StopFields* stop = stopFields(place.tag))
+                    figure["components"].push_back(coatOf(*stop));
                 stops_.push_back(&place);
             }
             group["children"].push_back(std::move(figure));
@@ -272,12 +296,12 @@ class Generator {
                 for (size_t i = 0; i < place->waiting.size(); ++i, ++k) {
                     json walk = json::object();
                     for (const char* list : kWalkLists) walk[list] = json::array({kerb});
-                    riders["children"].push_back(
-                        {{"name", place->riders[i]},
-                         {"template", "Rider"},
-                         {"position", vec(seat(k))},
-                         {"components",
-                          json::array({{{"type", "PassengerAI"}, {"fields", walk}}})}});
+                    json components = json::array({{{"type", "PassengerAI"}, {"fields", walk}}});
+                    if (fields) components.push_back(coatOf(*fields));
+                    riders["children"].push_back({{"name", place->riders[i]},
+                                                  {"template", "Rider"},
+                                                  {"position", vec(seat(k))},
+                                                  {"components", std::move(components)}});
                     waiting.push_back(levelPath_ + "/Props/Waiting/" + place->waiting[i]);
                     riding.push_back(busPath + "/Riders/" + place->riders[i]);
                 }

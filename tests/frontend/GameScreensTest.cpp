@@ -82,6 +82,8 @@ TEST_F(Screens, TheGarageHasArrowsAndItsMainButton) {
     expectButtonAt(image, 1230, 320, "next bus");
     expectButtonAt(image, 500, 580, "buy or select");
     EXPECT_GT(count(image, 990, 30, 1250, 90, whitish), 50) << "the points, top right";
+    EXPECT_GT(count(image, 400, 240, 1000, 460, [](Rgb c) { return c.r > c.g + 60; }), 40000)
+        << "the red bus on show in the middle";
 }
 
 TEST_F(Screens, LevelThreeStartsWithItsCountdownPauseAndInstructions) {
@@ -117,6 +119,21 @@ TEST_F(Screens, TheCompleteScreenOffersNextOnceTheFullScreenAdIsClosed) {
     image = screen->shoot("complete");
     expectButtonAt(image, 510, 365, "next");
     EXPECT_GT(count(image, 330, 150, 950, 220, whitish), 300) << "the panel's title";
+}
+
+}  // namespace
+}  // namespace busline::frontend::test
+
+namespace busline::frontend::test {
+namespace {
+
+TEST_F(Screens, TheExitScreensYesEndsTheWindowsLoop) {
+    start("MainMenu");
+    press("Canvas/MainMenu_Panel/Exit_btn");
+    EXPECT_TRUE(screen->window().frame(1.0f / 60.0f)) << "asked, not yet gone";
+    screen->window().input().press("Canvas/Exit_Panel/Yes_btn");
+    screen->window().frame(1.0f / 60.0f);
+    EXPECT_FALSE(screen->window().frame(1.0f / 60.0f)) << "the game asked to quit";
 }
 
 }  // namespace

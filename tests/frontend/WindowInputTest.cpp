@@ -107,3 +107,32 @@ TEST_F(LevelThree, LosingFocusPausesAsThePauseButtonDoes) {
 
 }  // namespace
 }  // namespace busline::frontend::test
+
+namespace busline::frontend::test {
+namespace {
+
+// A controller plugged in while the game runs: SDL's virtual controller
+// stands in for a real one, through the same hot-plug and axis events.
+TEST_F(LevelThree, AControllerPluggedInDrivesThroughTheStream) {
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    screen->frames(2);
+    EXPECT_EQ(screen->window().input().controllers(), 1) << "seen when plugged in";
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    screen->frames(3);
+    ASSERT_FALSE(tap->seen.empty());
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.throttle, 1.0f);
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.steer, 1.0f);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    screen->frames(2);
+    EXPECT_EQ(screen->window().input().controllers(), 0) << "gone when pulled out";
+    EXPECT_EQ(tap->seen.back().drive.throttle, 0.0f);
+}
+
+}  // namespace
+}  // namespace busline::frontend::test

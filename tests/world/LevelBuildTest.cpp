@@ -142,7 +142,7 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
     for (const json& o : written.at("objects"))
         if (o.value("name", "") == "Buses") buses = &o;
     ASSERT_NE(buses, nullptr);
-    ASSERT_EQ(buses->at("children").size(), 3u);
+    ASSERT_EQ(buses->at("children").size(), 4u);
     for (const json& bus : buses->at("children")) {
         const std::string path = "Buses/" + bus.at("name").get<std::string>();
         std::vector<std::string> riders;
@@ -164,6 +164,20 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
         EXPECT_EQ(fields.at("Level4Person_Bus").size(), 3u);
         EXPECT_EQ(fields.at("DoorRight"), path + "/DoorRight") << "the hand-written fields stay";
     }
+}
+
+// A player tells one stop's passengers from another's by their coats, at
+// the stop and in the bus alike.
+TEST_F(LevelBuildTest, EachStopsPassengersWearTheirOwnCoatAtTheStopAndInTheBus) {
+    const auto scene = load();
+    auto coat = [&](const std::string& path) { return at(*scene, path).get<Visual>()->color; };
+    const Color three = coat("Levels/Level3/Props/Waiting/W0");
+    EXPECT_EQ(coat("Levels/Level3/Props/Waiting/W1"), three);
+    EXPECT_EQ(coat("Buses/Bus3/Riders/L3_R0"), three) << "the rider looks like the one who boarded";
+    EXPECT_NE(coat("Levels/Level3/Props/Waiting/Girl"), three)
+        << "\"StayTwoOne\" is a stop of its own";
+    EXPECT_NE(coat("Levels/Level4/Props/Waiting/W0"), three);
+    EXPECT_EQ(coat("Buses/Bus1/Riders/L4_R2"), coat("Levels/Level4/Props/Waiting/W2"));
 }
 
 TEST_F(LevelBuildTest, TheBusStartsOnTheRoadFacingAlongIt) {
