@@ -20,6 +20,7 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiRect.h"
 #include "platform/view/Visual.h"
 #include "world/LevelDescription.h"
 #include "world/LevelObjects.h"
@@ -109,6 +110,20 @@ TEST_F(LevelMechanismsTest, MarkersCarryTheSpriteTheBusColours) {
     ASSERT_NE(marker, nullptr);
     EXPECT_NE(marker->get<Sprite>(), nullptr);
     EXPECT_NE(marker->get<Visual>(), nullptr);
+}
+
+TEST_F(LevelMechanismsTest, InstructionPanelsOfLevelsFifteenOnShowTheirDescriptionsLine) {
+    for (int level = 15; level <= 39; ++level) {
+        std::vector<std::string> problems;
+        const auto description = readLevelDescription(test::contentLevel(level), problems);
+        ASSERT_TRUE(description) << level;
+        ASSERT_FALSE(description->instructions.empty()) << level;
+        const SceneObject* panel =
+            gamePlay().find("Levels/Level" + std::to_string(level) + "/Instructions");
+        ASSERT_NE(panel, nullptr) << level;
+        ASSERT_NE(panel->get<UiRect>(), nullptr) << level;
+        EXPECT_EQ(panel->get<UiRect>()->caption, description->instructions) << level;
+    }
 }
 
 // A description that asks for a working part where the scene cannot give it.
