@@ -57,12 +57,15 @@ SettingsStore openStore(const LevelPlayOptions& o) {
     return SettingsStore(fs::path(o.dataDir) / "settings.db");
 }
 
+// Volumes that end a level when the bus reaches them.
+bool endsTheLevel(const std::string& tag) {
+    const auto kind = autopilot::placeKindOfTag(tag);
+    return kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park ||
+           tag == "FinishStunt" || tag == "Garage_Point";
+}
+
 bool hasFinalPlace(const SceneObject& o) {
-    if (o.get<Collider>()) {
-        const auto kind = autopilot::placeKindOfTag(o.tag());
-        if (kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park)
-            return true;
-    }
+    if (o.get<Collider>() && endsTheLevel(o.tag())) return true;
     for (const auto& child : o.children())
         if (hasFinalPlace(*child)) return true;
     return false;

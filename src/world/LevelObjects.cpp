@@ -3,7 +3,9 @@
 #include <cmath>
 #include <map>
 
+#include "world/LevelMechanisms.h"
 #include "world/LevelScenery.h"
+#include "world/SceneJson.h"
 
 namespace busline::world {
 
@@ -56,69 +58,6 @@ const StopFields* stopFields(const std::string& tag) {
     return nullptr;
 }
 
-// Numbers are rounded to the millimetre (and to a hundredth of a degree),
-// so generated files read plainly and the same description gives the same
-// text on every machine.
-double rounded(float v) {
-    return std::round(double(v) * 1000.0) / 1000.0;
-}
-json vec(Vec3 v) {
-    return json::array({rounded(v.x), rounded(v.y), rounded(v.z)});
-}
-json yawRotation(float yaw) {
-    return json::array({0, std::round(double(yaw) * 100.0) / 100.0, 0});
-}
-json colour(Color c) {
-    return json::array({rounded(c.r), rounded(c.g), rounded(c.b)});
-}
-
-// A reference into a parent's children stays good only while no child is
-// added to that parent: callers add every child they need first
-// (ensureChildren), then hold references.
-json& childNamed(json& parent, const std::string& name) {
-    json& children = parent["children"];
-    if (!children.is_array()) children = json::array();
-    for (json& child : children)
-        if (child.is_object() && child.value("name", "") == name) return child;
-    children.push_back({{"name", name}});
-    return children.back();
-}
-
-void ensureChildren(json& parent, std::initializer_list<const char*> names) {
-    for (const char* name : names) childNamed(parent, name);
-}
-
-json* rootNamed(json& objects, const std::string& name) {
-    for (json& o : objects)
-        if (o.is_object() && o.value("name", "") == name) return &o;
-    return nullptr;
-}
-
-json& componentOf(json& object, const std::string& type) {
-    json& components = object["components"];
-    if (!components.is_array()) components = json::array();
-    for (json& c : components)
-        if (c.is_object() && c.value("type", "") == type) return c;
-    components.push_back({{"type", type}, {"fields", json::object()}});
-    return components.back();
-}
-
-json visualOf(const ScenePiece& p) {
-    json fields = {{"shape", p.shape}, {"size", vec(p.size)}, {"color", colour(p.colour)}};
-    if (!p.texture.empty()) fields["texture"] = p.texture;
-    if (p.emissive) fields["emissive"] = true;
-    return {{"type", "Visual"}, {"fields", std::move(fields)}};
-}
-
-json pieceObject(const ScenePiece& p) {
-    json o = {{"name", p.name}, {"position", vec(p.position)}};
-    if (p.yaw != 0.0f) o["rotation"] = yawRotation(p.yaw);
-    o["components"] = json::array({visualOf(p)});
-    if (p.solid)
-        o["components"].push_back({{"type", "Collider"}, {"fields", {{"size", vec(p.size)}}}});
-    return o;
-}
-
 json coatOf(const StopFields& stop) {
     return {{"type", "Visual"}, {"fields", {{"color", colour(stop.coat)}}}};
 }
@@ -138,18 +77,29 @@ class Generator {
         if (entry_.value("name", "") != level_.levelName())
             problem("describes " + level_.levelName() + " (" + level_.file + ")");
         buses_ = busPaths();
-        ensureChildren(entry_,
-                       {"Road", "WashRoad", "PathPassengers", "Props", "PickScene", "Start"});
+        ensureChildren(entry_, {"Road", "WashRoad", "PathPassengers", "Props", "PickScene",
+                                "Instructions", "Start"});
         json& road = childNamed(entry_, "Road");
         json& props = childNamed(entry_, "Props");
         ensureChildren(props, {"Waiting", "Points", "Hazards", "Scenery"});
+        json& afterWash = childNamed(entry_, "PathPassengers");
         for (const Place& place : level_.places) {
-            if (isHazard(place))
-                childNamed(props, "Hazards")["children"].push_back(hazard(place));
-            else
-                road["children"].push_back(volume(place));
+            if (isHazard(place)) {
+                json& hazards = childNamed(props, "Hazards")["children"];
+                json o = hazard(place);
+                dressHazard(level_, place, levelPath_ + "/Props/Hazards", o, hazards);
+                hazards.push_back(std::move(o));
+            } else {
+                // The wash hides child 0 for good and shows child 2: the
+                // garage after it stands there.
+                json& parent = std::string_view(place.kind->name) == "garage" ? afterWash : road;
+                json o = volume(place);
+                dressVolume(place, o);
+                parent["children"].push_back(std::move(o));
+            }
             figures(place, props);
         }
+        addMechanisms({level_, entry_, objects_, problems_, where_});
         dropPoint(props);
         scenery(props);
         start();
@@ -228,14 +178,6 @@ class Generator {
         if (kind == "pedestrian")
             o["components"][1]["fields"] = {{"shape", "Capsule"},
                                             {"size", vec({place.size.x / 2, place.size.y, 0})}};
-        if (!place.path.empty()) {
-            json& path = childNamed(o, "Path");
-            for (size_t i = 0; i < place.path.size(); ++i) {
-                const auto [along, across] = place.path[i];
-                const Vec3 p = level_.road.pointBeside(place.at + along, place.across + across);
-                childNamed(path, "P" + std::to_string(i))["position"] = vec(p - at);
-            }
-        }
         return o;
     }
 

@@ -1,7 +1,8 @@
 // Which volume pairs Bullet reports as touching, and the events they give:
 // exact overlaps only, trigger against anything, solid against solid only
-// with a dynamic body, never two volumes of one body, and nothing from a
-// volume that is switched off.
+// with a dynamic body, never two volumes of one body, never two pieces of
+// scenery (volumes that no body carries and that have not moved), and
+// nothing from a volume that is switched off.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,9 +106,14 @@ TEST_F(PhysicsContacts, WalkerFullyInsideATriggerStaysEveryStep) {
         volume(object(s, "Hall", {0, 0, 0}), "Box", {20, 10, 20}, true);
         volume(object(s, "Walker", {0, 0, 0}), "Capsule", {0.3f, 1.8f, 0}, false);
     });
-    run.physicsSteps(30);
+    EXPECT_TRUE(events("Hall").empty()) << "a figure standing where it was put is scenery";
+    for (int i = 0; i < 30; ++i) {
+        move("Walker", {i % 2 == 0 ? 0.1f : -0.1f, 0, 0});
+        run.physicsSteps(1);
+    }
     const auto seen = events("Hall");
-    ASSERT_EQ(seen.size(), 31u) << "entered during the load frame, then one stay per step";
+    ASSERT_EQ(seen.size(), 30u) << "entered at its first step, then one stay per step";
+    EXPECT_EQ(seen[0].substr(0, 24), "Hall triggerEnter Walker");
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(seen[i].substr(0, 23), "Hall triggerStay Walker");
 }
@@ -180,6 +186,7 @@ struct PairCase {
     // Body on the first volume's object: none, kinematic or dynamic.
     const char* firstBody;
     bool secondTrigger;
+    bool secondMoves;  // moved a hair after the load, so it is no longer scenery
     bool events;
     const char* kind;
 };
@@ -198,24 +205,31 @@ TEST_P(PairRules, OverlappingVolumesGiveEventsOnlyWhereTheRulesSay) {
         }
         volume(object(s, "B", {0.6f, 0, 0}), "Sphere", Vec3{0.5f}, c.secondTrigger);
     });
+    if (c.secondMoves) {
+        move("B", {0, 0.01f, 0});
+        run.physicsSteps(1);
+    }
     const auto seen = events("B");
     if (!c.events) {
         EXPECT_TRUE(seen.empty()) << seen.front();
         return;
     }
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), std::string("B ") + c.kind + "Enter A @1");
+    EXPECT_EQ(seen.front(), std::string("B ") + c.kind + "Enter A" + frameTag());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, PairRules,
-    ::testing::Values(PairCase{"TriggerAndSolid", true, "none", false, true, "trigger"},
-                      PairCase{"TwoTriggers", true, "none", true, true, "trigger"},
-                      PairCase{"TwoFreeSolids", false, "none", false, false, ""},
-                      PairCase{"KinematicAndSolid", false, "kinematic", false, false, ""},
-                      PairCase{"KinematicAndTrigger", false, "kinematic", true, true, "trigger"},
-                      PairCase{"DynamicAndSolid", false, "dynamic", false, true, "collision"},
-                      PairCase{"DynamicTriggerAndSolid", true, "dynamic", false, true, "trigger"}),
+    ::testing::Values(
+        PairCase{"TriggerAndSolid", true, "none", false, true, true, "trigger"},
+        PairCase{"TwoTriggers", true, "none", true, true, true, "trigger"},
+        PairCase{"SceneryTriggerAndScenerySolid", true, "none", false, false, false, ""},
+        PairCase{"TwoSceneryTriggers", true, "none", true, false, false, ""},
+        PairCase{"TwoFreeSolids", false, "none", false, true, false, ""},
+        PairCase{"KinematicAndSolid", false, "kinematic", false, false, false, ""},
+        PairCase{"KinematicAndTrigger", false, "kinematic", true, false, true, "trigger"},
+        PairCase{"DynamicAndSolid", false, "dynamic", false, false, true, "collision"},
+        PairCase{"DynamicTriggerAndSolid", true, "dynamic", false, false, true, "trigger"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsContacts, CrateLandingOnTheGroundCollidesOnceAndStays) {

@@ -43,6 +43,7 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::setPosition(Vec3 p) {
     localPosition_ = parent_ ? glm::inverse(parent_->rotation()) * (p - parent_->position()) : p;
+    ++transformStamp_;
 }
 
 Quat SceneObject::rotation() const {
@@ -51,6 +52,7 @@ Quat SceneObject::rotation() const {
 
 void SceneObject::setRotation(Quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    ++transformStamp_;
 }
 
 void SceneObject::moveTowards(Vec3 target, float step) {
@@ -63,6 +65,7 @@ void SceneObject::lookAt(Vec3 target, Vec3 up) {
 
 void SceneObject::rotateLocal(Vec3 axis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), axis));
+    ++transformStamp_;
 }
 
 SceneObject& SceneObject::child(long long index) const {

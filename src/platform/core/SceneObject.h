@@ -4,6 +4,7 @@
 // is gone.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,9 +52,19 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     Quat rotation() const;
     void setRotation(Quat q);
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++transformStamp_;
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        ++transformStamp_;
+    }
+    // Changes each time the local position or rotation is set (to any value),
+    // so the physics can pass over objects that were not moved without
+    // working out their poses.
+    std::uint32_t transformStamp() const { return transformStamp_; }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 up() const { return rotation() * kWorldUp; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
@@ -123,6 +134,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     bool destroyed_ = false;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t transformStamp_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;

@@ -88,6 +88,13 @@ enum class Role {
 
 }  // namespace
 
+// An object of a volume's chain, and its transform stamp when the volume
+// was last placed: a stamp that differs means the object may have moved.
+struct Link {
+    const SceneObject* object = nullptr;
+    std::uint32_t stamp = 0;
+};
+
 struct BulletPhysics::ColliderEntry {
     Collider* collider = nullptr;
     Role role = Role::Unplaced;
@@ -96,13 +103,22 @@ struct BulletPhysics::ColliderEntry {
     // owner's object (for a free volume: up to the root). Composing their
     // local poses gives the volume's pose in its owner's space (or the world);
     // a parent that no longer matches means the object was moved elsewhere.
-    std::vector<const SceneObject*> chain;
+    std::vector<Link> chain;
     ShapeKey key;
+    std::string shapeName;  // the collider's shape field the key was made from
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Attached and Free volumes
     int part = -1;                              // child index, for a Part
-    Pose placed;                                // last pose handed to Bullet
+    // Last pose handed to Bullet: in the owner's space for a Part or an
+    // Attached volume, in the world for a Free one.
+    Pose placed;
     bool hasPlaced = false;
+    Vec3 centre{0.0f};  // the collider's centre when it was last placed
+    // A volume that has moved since it joined the world, by its own
+    // object's transform or carried by a body. A free volume that has not is
+    // scenery: it never pairs with other scenery, and Bullet leaves it asleep
+    // (no bounding box refreshed per step).
+    bool mobile = false;
 };
 
 struct BulletPhysics::BodyEntry {
@@ -120,19 +136,24 @@ struct BulletPhysics::BodyEntry {
     // world; anything else found on the object was set by a script.
     Pose written;
     Vec3 writtenVelocity{0.0f};
+    // The pose last read from Bullet: a body that did not move since is not
+    // written back to its object.
+    btTransform read = btTransform::getIdentity();
+    bool hasRead = false;
 };
 
 namespace {
 
 // Which pairs are worth Bullet's attention: everything that can produce an
 // event or push a body. Same-body pairs, pairs of volumes that nothing moves
-// (solids without a dynamic body) and stand-in shapes are dropped before the
-// narrow phase ever sees them.
+// (solids without a dynamic body, and any two pieces of scenery), and
+// stand-in shapes are dropped before the narrow phase ever sees them.
 struct Side {
     const BulletPhysics::BodyEntry* body = nullptr;
     bool trigger = false;
     bool dynamic = false;
     bool hollow = false;
+    bool fixed = false;  // scenery: a free volume that has not moved
 };
 
 Side sideOf(const btCollisionObject& o) {
@@ -146,6 +167,7 @@ Side sideOf(const btCollisionObject& o) {
         auto* e = static_cast<const BulletPhysics::ColliderEntry*>(o.getUserPointer());
         s.body = e->owner;
         s.trigger = e->key.trigger;
+        s.fixed = e->role == Role::Free && !e->mobile;
     } else {
         s.hollow = true;
     }
@@ -154,6 +176,7 @@ Side sideOf(const btCollisionObject& o) {
 
 bool worthPairing(const Side& a, const Side& b) {
     if (a.hollow || b.hollow) return false;
+    if (a.fixed && b.fixed) return false;
     if (a.body && a.body == b.body) return false;
     return a.trigger || b.trigger || a.dynamic || b.dynamic;
 }
@@ -303,6 +326,9 @@ struct BulletPhysics::World {
 
     World() {
         dynamics.setGravity(btVector3(0, -kGravity, 0));
+        // Only awake objects have their bounding boxes refreshed each step:
+        // scenery sleeps until it moves (ColliderEntry::mobile).
+        dynamics.setForceUpdateAllAabbs(false);
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     }
 };
@@ -351,24 +377,46 @@ Pose centreOffset(const Collider& c) {
     return {c.center, Quat{1.0f, 0.0f, 0.0f, 0.0f}};
 }
 
-// Whether the hierarchy still runs through the chain up to `top`, the object
-// above chain.back() (an empty chain is a volume on its owner's own object).
-bool chainMatches(const std::vector<const SceneObject*>& chain, const SceneObject* top) {
-    for (size_t i = 0; i + 1 < chain.size(); ++i)
-        if (chain[i]->parent() != chain[i + 1]) return false;
-    return chain.empty() || chain.back()->parent() == top;
-}
-
 // Pose of chain.front() relative to the object above the chain.
-Pose chainPose(const std::vector<const SceneObject*>& chain) {
+Pose chainPose(const std::vector<Link>& chain) {
     if (chain.empty()) return Pose{};
-    Pose out = localPose(*chain.front());
-    for (size_t i = 1; i < chain.size(); ++i) out = compose(localPose(*chain[i]), out);
+    Pose out = localPose(*chain.front().object);
+    for (size_t i = 1; i < chain.size(); ++i) out = compose(localPose(*chain[i].object), out);
     return out;
 }
 
 const SceneObject* topOf(const BulletPhysics::ColliderEntry& e) {
     return e.owner ? &e.owner->body->object() : nullptr;
+}
+
+// What became of a volume since it was last placed.
+enum class Change {
+    None,
+    Moved,         // an object of its chain was moved, or its centre changed
+    Restructured,  // its shape, size or kind changed, or its chain was reparented
+};
+
+Change changeOf(const BulletPhysics::ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    if (c.isTrigger != e.key.trigger || c.size != e.key.size || c.shape != e.shapeName)
+        return Change::Restructured;
+    Change change = c.center == e.centre ? Change::None : Change::Moved;
+    // The hierarchy must still run through the chain up to the owner's
+    // object (an empty chain is a volume on its owner's own object).
+    const SceneObject* top = topOf(e);
+    const size_t n = e.chain.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Link& link = e.chain[i];
+        if (link.object->parent() != (i + 1 < n ? e.chain[i + 1].object : top))
+            return Change::Restructured;
+        if (link.object->transformStamp() != link.stamp) change = Change::Moved;
+    }
+    return change;
+}
+
+void takeStamps(BulletPhysics::ColliderEntry& e) {
+    for (Link& link : e.chain) link.stamp = link.object->transformStamp();
+    e.centre = e.collider->center;
 }
 
 // A volume's pose in its owner's space, or in the world for a free volume.
@@ -405,7 +453,13 @@ void BulletPhysics::removeCollider(Collider& c) {
     detachCollider(*e);
     c.backendData = nullptr;
     std::erase_if(colliders_, [e](auto& p) { return p.get() == e; });
+    forgetStructure();
+}
+
+void BulletPhysics::forgetStructure() {
     dirty_ = true;
+    moved_.clear();
+    attached_.clear();
 }
 
 void BulletPhysics::addBody(RigidBody& b) {
@@ -436,7 +490,7 @@ void BulletPhysics::removeBody(RigidBody& b) {
     bodyOf_.erase(&b.object());
     b.backendData = nullptr;
     std::erase_if(bodies_, [entry](auto& p) { return p.get() == entry; });
-    dirty_ = true;
+    forgetStructure();
 }
 
 void BulletPhysics::detachCollider(ColliderEntry& e) {
@@ -457,27 +511,35 @@ void BulletPhysics::detachCollider(ColliderEntry& e) {
 
 // ---------------------------------------------------------------- structure
 
-bool BulletPhysics::chainsIntact() const {
-    for (const auto& e : colliders_) {
-        if (!chainMatches(e->chain, topOf(*e))) return false;
-        if (!(keyOf(*e->collider) == e->key)) return false;
+// One pass over the volumes: those whose objects moved are kept for this
+// step's sync; any change of shape or hierarchy means working out the
+// structure again.
+void BulletPhysics::collectMoved() {
+    moved_.clear();
+    for (auto& e : colliders_) {
+        const Change change = changeOf(*e);
+        if (change == Change::Restructured) {
+            dirty_ = true;
+            return;
+        }
+        if (change == Change::Moved) moved_.push_back(e.get());
     }
-    return true;
 }
 
 void BulletPhysics::resolve() {
     dirty_ = false;
     for (auto& e : colliders_) {
         BodyEntry* owner = nullptr;
-        std::vector<const SceneObject*> chain;
+        std::vector<Link> chain;
         for (const SceneObject* o = &e->collider->object(); o; o = o->parent()) {
             if (auto it = bodyOf_.find(o); it != bodyOf_.end()) {
                 owner = it->second;
                 break;
             }
-            chain.push_back(o);
+            chain.push_back({o, o->transformStamp()});
         }
         const ShapeKey key = keyOf(*e->collider);
+        e->shapeName = e->collider->shape;
         const Role role = !owner ? Role::Free : key.trigger ? Role::Attached : Role::Part;
         if (role != e->role || owner != e->owner || !(key == e->key)) {
             detachCollider(*e);
@@ -488,12 +550,18 @@ void BulletPhysics::resolve() {
             if (role == Role::Part) owner->compoundDirty = true;
         }
         e->chain = std::move(chain);
+        e->centre = e->collider->center;
+        // A volume a body carries moves with it; detached later, it is no scenery.
+        if (owner) e->mobile = true;
     }
     for (auto& b : bodies_)
         if (!b->rb || b->compoundDirty) rebuildCompound(*b);
     world_->retired.clear();
     for (auto& e : colliders_)
         if (e->role != Role::Part && !e->object) placeCollider(*e);
+    attached_.clear();
+    for (auto& e : colliders_)
+        if (e->role == Role::Attached) attached_.push_back(e.get());
     buildVehicles();
 }
 
@@ -505,9 +573,20 @@ void BulletPhysics::placeCollider(ColliderEntry& e) {
     e.object->setCollisionFlags(flags);
     e.object->setUserPointer(&e);
     e.object->setUserIndex(kVolumeObject);
-    e.object->forceActivationState(DISABLE_DEACTIVATION);
+    e.object->forceActivationState(e.role == Role::Free && !e.mobile ? ISLAND_SLEEPING
+                                                                     : DISABLE_DEACTIVATION);
     e.hasPlaced = false;
     syncVolume(e);
+    world_->dynamics.addCollisionObject(e.object.get());
+}
+
+// Scenery that moves for the first time now pairs with the other scenery
+// too: it joins the world again, so that its overlaps with them are found,
+// and stays awake from now on.
+void BulletPhysics::becomeMobile(ColliderEntry& e) {
+    e.mobile = true;
+    world_->dynamics.removeCollisionObject(e.object.get());
+    e.object->forceActivationState(DISABLE_DEACTIVATION);
     world_->dynamics.addCollisionObject(e.object.get());
 }
 
@@ -665,9 +744,15 @@ void BulletPhysics::driveVehicles(float dt) {
 // ---------------------------------------------------------------- stepping
 
 void BulletPhysics::step(float dt) {
-    if (dirty_ || !chainsIntact()) resolve();
+    if (!dirty_) collectMoved();
+    if (dirty_) {
+        resolve();
+        moved_.clear();
+        for (auto& e : colliders_) moved_.push_back(e.get());
+    }
     syncBodies();
-    for (auto& e : colliders_) syncVolume(*e);
+    for (ColliderEntry* e : moved_) syncVolume(*e);
+    for (ColliderEntry* e : attached_) carry(*e);
     forgetTriggerContacts();
     driveVehicles(dt);
     world_->dynamics.stepSimulation(dt, 0, dt);
@@ -701,10 +786,12 @@ void BulletPhysics::syncBodies() {
             const bool jump = glm::distance(pose.position, b->written.position) > kTeleportDistance;
             rb.setWorldTransform(toBt(pose));
             if (jump) rb.setInterpolationWorldTransform(rb.getWorldTransform());
+            b->hasRead = false;
         } else {
             rb.setWorldTransform(toBt(pose));
             rb.setInterpolationWorldTransform(rb.getWorldTransform());
             rb.applyCentralForce(toBt(force));
+            b->hasRead = false;
         }
         b->written = pose;
         if (!b->kinematic && body.velocity != b->writtenVelocity)
@@ -730,44 +817,49 @@ void BulletPhysics::syncBodySettings(BodyEntry& b) {
     }
 }
 
+// A volume whose chain may have moved: its pose is worked out again and
+// handed to Bullet if it changed.
 void BulletPhysics::syncVolume(ColliderEntry& e) {
+    takeStamps(e);
+    if (e.role == Role::Unplaced) return;
+    const Pose pose = volumePose(e);
+    if (e.hasPlaced && pose == e.placed) return;
+    const bool moved = e.hasPlaced;
+    e.placed = pose;
+    e.hasPlaced = true;
     switch (e.role) {
-        case Role::Part: {
-            const Pose local = volumePose(e);
-            if (e.hasPlaced && local == e.placed) return;
-            e.owner->compound->updateChildTransform(e.part, toBt(local), true);
-            e.placed = local;
-            e.hasPlaced = true;
+        case Role::Part:
+            e.owner->compound->updateChildTransform(e.part, toBt(pose), true);
             return;
-        }
-        case Role::Attached: {
-            const btTransform& body = e.owner->rb->getWorldTransform();
-            e.object->setWorldTransform(body * toBt(volumePose(e)));
+        case Role::Attached:
+            carry(e);
             return;
-        }
-        case Role::Free: {
-            const Pose world = volumePose(e);
-            if (e.hasPlaced && world == e.placed) return;
-            e.object->setWorldTransform(toBt(world));
-            e.placed = world;
-            e.hasPlaced = true;
+        case Role::Free:
+            e.object->setWorldTransform(toBt(pose));
+            if (moved && !e.mobile) becomeMobile(e);
             return;
-        }
         case Role::Unplaced:
             return;
     }
+}
+
+// A trigger volume of a body goes where the body is.
+void BulletPhysics::carry(ColliderEntry& e) {
+    e.object->setWorldTransform(e.owner->rb->getWorldTransform() * toBt(e.placed));
 }
 
 void BulletPhysics::readBack() {
     for (auto& b : bodies_) {
         RigidBody& body = *b->body;
         const btRigidBody& rb = *b->rb;
-        if (!b->kinematic) {
+        const btTransform& t = rb.getWorldTransform();
+        if (!b->kinematic && !(b->hasRead && t == b->read)) {
             SceneObject& o = body.object();
-            const btTransform& t = rb.getWorldTransform();
             o.setPosition(toVec(t.getOrigin()));
             o.setRotation(toQuat(t.getRotation()));
             b->written = worldPose(o);
+            b->read = t;
+            b->hasRead = true;
         }
         body.velocity = toVec(rb.getLinearVelocity());
         b->writtenVelocity = body.velocity;

@@ -52,8 +52,10 @@ class BulletPhysics : public PhysicsBackend {
 
   private:
     void resolve();
-    bool chainsIntact() const;
+    void collectMoved();
+    void forgetStructure();
     void placeCollider(ColliderEntry& e);
+    void becomeMobile(ColliderEntry& e);
     void detachCollider(ColliderEntry& e);
     void rebuildCompound(BodyEntry& b);
     void applyBodySettings(BodyEntry& b);
@@ -63,6 +65,7 @@ class BulletPhysics : public PhysicsBackend {
     void syncBodies();
     void syncBodySettings(BodyEntry& b);
     void syncVolume(ColliderEntry& e);
+    void carry(ColliderEntry& e);
     void driveVehicles(float dt);
     void forgetTriggerContacts();
     void readBack();
@@ -75,6 +78,11 @@ class BulletPhysics : public PhysicsBackend {
     std::vector<std::unique_ptr<VehicleSlot>> vehicles_;
     std::unordered_map<const SceneObject*, BodyEntry*> bodyOf_;
     bool dirty_ = false;
+    // This step's volumes whose objects may have moved (all of them after
+    // the structure was worked out again), and the trigger volumes carried
+    // by bodies, placed every step.
+    std::vector<ColliderEntry*> moved_;
+    std::vector<ColliderEntry*> attached_;
 };
 
 }  // namespace busline
