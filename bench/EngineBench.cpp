@@ -4,6 +4,8 @@
 //                                 calls over the same objects
 //   dispatch_per_script_growth    our cost per script at 100,000 against at
 //                                 1,000 (flat is 1)
+//   dispatch_bare_per_call_growth the same of the plain loop: what the memory
+//                                 the objects spread over costs anyway
 //   sequences_vs_bare_coroutines  resuming 10,000 waiting timed sequences against
 //                                 resuming the same coroutines directly, by hand
 //   waiting_sequences_per_frame   a frame of 10,000 sequences waiting on game
@@ -191,6 +193,8 @@ const bool registeredDispatch = [] {
                  [n] { return dispatchAt(n).ours / dispatchAt(n).bare; });
     addRatio("dispatch_per_script_growth",
              [] { return (dispatchAt(100000).ours / 100000) / (dispatchAt(1000).ours / 1000); });
+    addRatio("dispatch_bare_per_call_growth",
+             [] { return (dispatchAt(100000).bare / 100000) / (dispatchAt(1000).bare / 1000); });
     return true;
 }();
 const bool registeredSequences = addRatio("sequences_vs_bare_coroutines", sequencesRatio);
