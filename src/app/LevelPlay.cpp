@@ -57,12 +57,15 @@ SettingsStore openStore(const LevelPlayOptions& o) {
     return SettingsStore(fs::path(o.dataDir) / "settings.db");
 }
 
+// Volumes that end a level when the bus reaches them.
+bool endsTheLevel(const std::string& tag) {
+    const auto kind = autopilot::placeKindOfTag(tag);
+    return kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park ||
+           tag == "FinishStunt" || tag == "Garage_Point";
+}
+
 bool hasFinalPlace(const SceneObject& o) {
-    if (o.get<Collider>()) {
-        const auto kind = autopilot::placeKindOfTag(o.tag());
-        if (kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park)
-            return true;
-    }
+    if (o.get<Collider>() && endsTheLevel(o.tag())) return true;
     for (const auto& child : o.children())
         if (hasFinalPlace(*child)) return true;
     return false;
@@ -289,7 +292,7 @@ void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
 
 int playAllLevels(const LevelPlayOptions& o) {
     // The garage's buses, the same positions as the gameplay scene's bus list.
-    constexpr int kBuses = 3;
+    constexpr int kBuses = 4;
     std::vector<Job> jobs;
     for (int level = 0; level < kLevels; ++level)
         for (int bus = 0; bus < kBuses; ++bus)

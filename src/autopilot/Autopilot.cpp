@@ -6,6 +6,7 @@
 
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
+#include "platform/core/Animator.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/RigidBody.h"
@@ -26,6 +27,8 @@ constexpr float kStanding = 0.3f;
 constexpr double kSettled = 0.5;
 // The most it waits at the driver's pick-up for a driver who never comes.
 constexpr double kDriverPatience = 60.0;
+// A driver not walking to the bus this long after it stopped for them is not coming.
+constexpr double kDriverStartPatience = 5.0;
 // A button still showing this long after a press is pressed again.
 constexpr double kRepressAfter = 1.0;
 // Backing up for another try at a missed stop goes this far before it.
@@ -43,6 +46,11 @@ constexpr float kObstacleSight = 60.0f;
 // Where the road is searched for the bus: this far either side of where it was.
 constexpr float kTrackReach = 40.0f;
 constexpr double kLookAroundEvery = 1.0;
+
+bool driverWalking(const SceneObject& driver) {
+    const Animator* walk = driver.get<Animator>();
+    return walk && walk->getBool("Walk");
+}
 
 bool stopsToStand(PlaceKind kind) {
     return kind == PlaceKind::DriverPick || kind == PlaceKind::Park;
@@ -132,6 +140,7 @@ bool Autopilot::follow(const Engine& engine) {
     announced_ = kNone;
     along_ = 0.0f;
     standing_ = 0.0;
+    driverCame_ = false;
     backingUp_ = false;
     retries_ = 0;
     stopsServed_ = 0;
@@ -279,8 +288,15 @@ void Autopilot::passDonePlaces(const Bus& bus) {
                 const BusDetector* d = detector ? detector->get<BusDetector>() : nullptr;
                 const SceneObject* driver = d ? d->Bus_Driverr.get() : nullptr;
                 const bool boarded = !driver || !driver->activeInHierarchy();
-                done = (standing_ >= kSettled && boarded) || standing_ >= kDriverPatience;
-                if (done) notes_.push_back("autopilot: the driver is aboard");
+                if (driver && !boarded && driverWalking(*driver)) driverCame_ = true;
+                if (standing_ >= kSettled && boarded) {
+                    done = true;
+                    notes_.push_back("autopilot: the driver is aboard");
+                } else if (standing_ >= kDriverPatience ||
+                           (!driverCame_ && standing_ >= kDriverStartPatience)) {
+                    done = true;
+                    notes_.push_back("autopilot: the driver does not come; driving on");
+                }
                 break;
             }
             case PlaceKind::Through:
@@ -293,6 +309,7 @@ void Autopilot::passDonePlaces(const Bus& bus) {
         if (!done) return;
         ++next_;
         standing_ = 0.0;
+        driverCame_ = false;
         retries_ = 0;
         backingUp_ = false;
     }
@@ -324,15 +341,24 @@ float Autopilot::plannedSpeed(const Bus& bus) const {
     for (const Obstacle& o : plan_.obstacles) {
         const SceneObject* thing = o.object.get();
         if (!thing || !thing->activeInHierarchy()) continue;
-        const Vec3 at = thing->position();
+        const Vec3 at = thing->position() + thing->rotation() * o.centre;
         const float ahead =
             plan_.road.project(at, along_ + 0.5f * kObstacleSight, 0.5f * kObstacleSight);
         if (ahead <= along_ || ahead - along_ > kObstacleSight) continue;
+        // Its footprint measured across and along the road where it stands.
+        const Vec3 heading = plan_.road.headingAt(ahead);
+        const Vec3 side = lateralOf(heading);
+        const Vec3 right = flat(thing->right());
+        const Vec3 forward = flat(thing->forward());
+        const float halfAcross =
+            std::abs(glm::dot(right, side)) * o.halfX + std::abs(glm::dot(forward, side)) * o.halfZ;
+        const float halfAlong = std::abs(glm::dot(right, heading)) * o.halfX +
+                                std::abs(glm::dot(forward, heading)) * o.halfZ;
         const float across = std::abs(plan_.road.offsetAt(at, ahead) - lateral);
-        if (across > busHalfWidth_ + o.radius + kSideClearance) continue;
+        if (across > busHalfWidth_ + halfAcross + kSideClearance) continue;
         speed = std::min(
             speed,
-            envelope(0.0f, ahead - o.radius - busHalfLength_ - kClearance - along_, braking));
+            envelope(0.0f, ahead - halfAlong - busHalfLength_ - kClearance - along_, braking));
     }
     return std::min(speed, envelope(0.0f, plan_.road.length() - along_, braking));
 }

@@ -73,6 +73,7 @@ class Autopilot : public InputSource {
     float along_ = 0.0f;         // where the bus is on the road
     double standing_ = 0.0;      // game seconds stood inside the current place
     double lookedAround_ = 0.0;  // game time the obstacles were last looked for
+    bool driverCame_ = false;    // the driver was seen walking to the bus
     bool backingUp_ = false;
     int retries_ = 0;
     int stopsServed_ = 0;

@@ -49,8 +49,13 @@ constexpr std::string_view kHazardTags[] = {"Crash", "Water", "FAIL", "Human", "
 // Figures and vehicles that move about are kept clear of by their scripts' names.
 constexpr std::string_view kMovingThings[] = {"AI", "PassengerAI", "DriverAI"};
 
-float footprintRadius(const Collider& c) {
-    return 0.5f * std::max(c.size.x, c.size.z);
+// A box's sizes are full extents; a sphere's or capsule's radius is size.x.
+Obstacle obstacleOf(const SceneObject& o, const Collider& c) {
+    Obstacle obstacle{ObjectRef(const_cast<SceneObject*>(&o)), c.center};
+    const bool box = c.shapeKind() == ColliderShape::Box;
+    obstacle.halfX = box ? 0.5f * c.size.x : c.size.x;
+    obstacle.halfZ = box ? 0.5f * c.size.z : c.size.x;
+    return obstacle;
 }
 
 void collect(const SceneObject& o, RoutePlan& plan) {
@@ -62,15 +67,12 @@ void collect(const SceneObject& o, RoutePlan& plan) {
             seePlace(place);
             plan.places.push_back(std::move(place));
         } else if (isHazardTag(o.tag())) {
-            plan.obstacles.push_back(
-                {ObjectRef(const_cast<SceneObject*>(&o)), footprintRadius(*volume)});
+            plan.obstacles.push_back(obstacleOf(o, *volume));
         }
     }
     if (volume && o.tag().empty()) {
         for (std::string_view script : kMovingThings)
-            if (o.findComponent(script))
-                plan.obstacles.push_back(
-                    {ObjectRef(const_cast<SceneObject*>(&o)), footprintRadius(*volume)});
+            if (o.findComponent(script)) plan.obstacles.push_back(obstacleOf(o, *volume));
     }
     for (const auto& child : o.children()) collect(*child, plan);
 }

@@ -50,7 +50,10 @@ void seePlace(RoutePlace& place);
 // A thing on or near the road to keep clear of: a hazard volume, a figure, a vehicle.
 struct Obstacle {
     ObjectRef object;
-    float radius = 0.0f;  // around the object's position, in the ground plane
+    Vec3 centre{0.0f};  // of its volume, in the object's space
+    // Half its footprint across the object's right (x) and along its forward (z).
+    float halfX = 0.0f;
+    float halfZ = 0.0f;
 };
 
 struct RoutePlan {

@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "frontend/DrivingControls.h"
 #include "frontend/PngFile.h"
@@ -68,12 +69,26 @@ GameWindow::~GameWindow() {
     if (engine_.input() == &input_) engine_.setInput(nullptr);
 }
 
+// SDL falls back on its off-screen driver when there is no display; a
+// window nobody can see is no window to play in, unless it was asked for by
+// name (screenshots, tests).
+bool GameWindow::showsOnScreen(std::string& problem) {
+    const std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((chosen == "offscreen" || chosen == "dummy") && !(asked && chosen == asked)) {
+        problem = "no display (SDL offers only its " + chosen + " driver)";
+        return false;
+    }
+    return true;
+}
+
 bool GameWindow::create(std::string& problem) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         problem = std::string("no display: ") + SDL_GetError();
         return false;
     }
     parts_ = std::make_unique<Parts>();
+    if (!showsOnScreen(problem)) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

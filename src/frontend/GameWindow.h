@@ -69,6 +69,7 @@ class GameWindow {
     struct Parts;
     GameWindow(Engine& engine, const WindowOptions& options);
     bool create(std::string& problem);
+    static bool showsOnScreen(std::string& problem);
     void pumpEvents();
     void draw(const Engine& engine);
     void paintScreens(const Engine& engine, int width, int height);

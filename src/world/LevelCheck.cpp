@@ -154,10 +154,12 @@ class Checker {
         for (const Place& p : level_.places) {
             const std::string k = p.kind->name;
             if (k == "station" || k == "firstFinish" || k == "parking" || k == "garage" ||
-                k == "crash")
+                k == "stuntFinish" || k == "crash")
                 return;
         }
-        fault("has no place that ends the level (a station, first finish, parking bay or garage)");
+        fault(
+            "has no place that ends the level (a station, first finish, parking bay, stunt finish "
+            "or garage)");
     }
 
     void countdown() {

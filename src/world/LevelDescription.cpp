@@ -17,7 +17,8 @@ using nlohmann::json;
 namespace {
 
 const std::set<std::string> kSettings = {"city", "countryside", "airport", "harbour"};
-const std::set<std::string> kTopKeys = {"level", "setting", "road", "start", "places"};
+const std::set<std::string> kTopKeys = {"level",  "setting",      "road",     "start",
+                                        "places", "instructions", "particles"};
 const std::set<std::string> kRoadKeys = {"lanes",   "laneWidth", "pavement", "start",
                                          "heading", "pieces",    "points"};
 const std::set<std::string> kPlaceKeys = {"kind", "name", "tag",     "at",     "side", "offset",
@@ -59,6 +60,16 @@ std::string text(const json& object, const char* key, const std::string& otherwi
     if (it->is_string()) return it->get<std::string>();
     report("\"" + std::string(key) + "\" must be a text, got " + FieldJson::show(*it));
     return otherwise;
+}
+
+std::string text(const json& object, const char* key, const Reporter& report) {
+    auto it = object.find(key);
+    if (it == object.end()) return {};
+    if (!it->is_string()) {
+        report("\"" + std::string(key) + "\" must be a text, got " + it->dump());
+        return {};
+    }
+    return it->get<std::string>();
 }
 
 std::optional<Vec3> groundPoint(const json& value, const Reporter& report,
@@ -313,6 +324,8 @@ std::optional<LevelDescription> readLevelDescription(const std::filesystem::path
         return std::nullopt;
     }
     level.startAt = number(root, "start", report).value_or(0.0f);
+    level.instructions = text(root, "instructions", report);
+    level.particles = text(root, "particles", report);
     int nextFigure = 0;
     std::map<std::string, int> counts;
     if (auto places = root.find("places"); places != root.end()) {

@@ -42,6 +42,10 @@ struct LevelDescription {
     Road road;
     float startAt = 0.0f;
     std::vector<Place> places;
+    // The one line the level's instruction panel shows; empty keeps the panel's own.
+    std::string instructions;
+    // The particle effect of the level's weather (levels 20 to 29), by name.
+    std::string particles;
 
     float roadWidth() const { return laneWidth * float(lanes); }
     // The road's edges across the driving line: the bus keeps to the lane on

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <map>
 
+#include "world/LevelMechanisms.h"
 #include "world/LevelScenery.h"
+#include "world/SceneJson.h"
 
 namespace busline::world {
 
@@ -13,29 +15,31 @@ namespace {
 
 // The detector's lists for each stop tag: its waiting figures and their
 // riders. "StayTwoOne" has a single passenger, so its fields are references.
+// Each stop's passengers wear a coat of their own, in the bus as at the stop.
 struct StopFields {
     const char* tag;
     const char* waiting;
     const char* riders;
     bool single;
+    Color coat;
 };
 
 constexpr StopFields kStopFields[] = {
-    {"Stay", "People", "People2", false},
-    {"StayTwo", "PickTwoWorker", "PickTwoWorker2", false},
-    {"StayTwoOne", "OfficeGirlTwo", "OfficeGirlTwo_Bus", true},
-    {"StayThree", "Level3Person", "Level3Person_Bus", false},
-    {"StayFour", "Level4Person", "Level4Person_Bus", false},
-    {"StayFive", "Level5Person", "Level5Person_Bus", false},
-    {"StaySix", "Level6Person", "Level6Person_Bus", false},
-    {"StaySeven", "Level7Person", "Level7Person_Bus", false},
-    {"StayEight", "Level8Person", "Level8Person_Bus", false},
-    {"StayNine", "PickNineWorker", "PickNineWorker9", false},
-    {"StayTen", "Level10Person", "Level10Person_Bus", false},
-    {"StayEleven", "Level11Person", "Level11Person_Bus", false},
-    {"StayTwelve", "Level12Person", "Level12Person_Bus", false},
-    {"StayThirteen", "Level13Person", "Level13Person_Bus", false},
-    {"StayFourteen", "Level14Person", "Level14Person_Bus", false},
+    {"Stay", "People", "People2", false, {0.75, 0.35, 0.30}},
+    {"StayTwo", "PickTwoWorker", "PickTwoWorker2", false, {0.20, 0.45, 0.75}},
+    {"StayTwoOne", "OfficeGirlTwo", "OfficeGirlTwo_Bus", true, {0.85, 0.45, 0.70}},
+    {"StayThree", "Level3Person", "Level3Person_Bus", false, {0.30, 0.60, 0.35}},
+    {"StayFour", "Level4Person", "Level4Person_Bus", false, {0.90, 0.65, 0.20}},
+    {"StayFive", "Level5Person", "Level5Person_Bus", false, {0.55, 0.35, 0.70}},
+    {"StaySix", "Level6Person", "Level6Person_Bus", false, {0.25, 0.65, 0.70}},
+    {"StaySeven", "Level7Person", "Level7Person_Bus", false, {0.80, 0.25, 0.25}},
+    {"StayEight", "Level8Person", "Level8Person_Bus", false, {0.45, 0.45, 0.50}},
+    {"StayNine", "PickNineWorker", "PickNineWorker9", false, {0.60, 0.50, 0.30}},
+    {"StayTen", "Level10Person", "Level10Person_Bus", false, {0.35, 0.30, 0.65}},
+    {"StayEleven", "Level11Person", "Level11Person_Bus", false, {0.85, 0.55, 0.45}},
+    {"StayTwelve", "Level12Person", "Level12Person_Bus", false, {0.20, 0.50, 0.50}},
+    {"StayThirteen", "Level13Person", "Level13Person_Bus", false, {0.70, 0.70, 0.30}},
+    {"StayFourteen", "Level14Person", "Level14Person_Bus", false, {0.50, 0.25, 0.40}},
 };
 
 // The bus's origin stands this high over the road when it rests on the
@@ -54,67 +58,8 @@ const StopFields* stopFields(const std::string& tag) {
     return nullptr;
 }
 
-// Numbers are rounded to the millimetre (and to a hundredth of a degree),
-// so generated files read plainly and the same description gives the same
-// text on every machine.
-double rounded(float v) {
-    return std::round(double(v) * 1000.0) / 1000.0;
-}
-json vec(Vec3 v) {
-    return json::array({rounded(v.x), rounded(v.y), rounded(v.z)});
-}
-json yawRotation(float yaw) {
-    return json::array({0, std::round(double(yaw) * 100.0) / 100.0, 0});
-}
-json colour(Color c) {
-    return json::array({rounded(c.r), rounded(c.g), rounded(c.b)});
-}
-
-// A reference into a parent's children stays good only while no child is
-// added to that parent: callers add every child they need first
-// (ensureChildren), then hold references.
-json& childNamed(json& parent, const std::string& name) {
-    json& children = parent["children"];
-    if (!children.is_array()) children = json::array();
-    for (json& child : children)
-        if (child.is_object() && child.value("name", "") == name) return child;
-    children.push_back({{"name", name}});
-    return children.back();
-}
-
-void ensureChildren(json& parent, std::initializer_list<const char*> names) {
-    for (const char* name : names) childNamed(parent, name);
-}
-
-json* rootNamed(json& objects, const std::string& name) {
-    for (json& o : objects)
-        if (o.is_object() && o.value("name", "") == name) return &o;
-    return nullptr;
-}
-
-json& componentOf(json& object, const std::string& type) {
-    json& components = object["components"];
-    if (!components.is_array()) components = json::array();
-    for (json& c : components)
-        if (c.is_object() && c.value("type", "") == type) return c;
-    components.push_back({{"type", type}, {"fields", json::object()}});
-    return components.back();
-}
-
-json visualOf(const ScenePiece& p) {
-    json fields = {{"shape", p.shape}, {"size", vec(p.size)}, {"color", colour(p.colour)}};
-    if (!p.texture.empty()) fields["texture"] = p.texture;
-    if (p.emissive) fields["emissive"] = true;
-    return {{"type", "Visual"}, {"fields", std::move(fields)}};
-}
-
-json pieceObject(const ScenePiece& p) {
-    json o = {{"name", p.name}, {"position", vec(p.position)}};
-    if (p.yaw != 0.0f) o["rotation"] = yawRotation(p.yaw);
-    o["components"] = json::array({visualOf(p)});
-    if (p.solid)
-        o["components"].push_back({{"type", "Collider"}, {"fields", {{"size", vec(p.size)}}}});
-    return o;
+json coatOf(const StopFields& stop) {
+    return {{"type", "Visual"}, {"fields", {{"color", colour(stop.coat)}}}};
 }
 
 class Generator {
@@ -132,18 +77,29 @@ class Generator {
         if (entry_.value("name", "") != level_.levelName())
             problem("describes " + level_.levelName() + " (" + level_.file + ")");
         buses_ = busPaths();
-        ensureChildren(entry_,
-                       {"Road", "WashRoad", "PathPassengers", "Props", "PickScene", "Start"});
+        ensureChildren(entry_, {"Road", "WashRoad", "PathPassengers", "Props", "PickScene",
+                                "Instructions", "Start"});
         json& road = childNamed(entry_, "Road");
         json& props = childNamed(entry_, "Props");
         ensureChildren(props, {"Waiting", "Points", "Hazards", "Scenery"});
+        json& afterWash = childNamed(entry_, "PathPassengers");
         for (const Place& place : level_.places) {
-            if (isHazard(place))
-                childNamed(props, "Hazards")["children"].push_back(hazard(place));
-            else
-                road["children"].push_back(volume(place));
+            if (isHazard(place)) {
+                json& hazards = childNamed(props, "Hazards")["children"];
+                json o = hazard(place);
+                dressHazard(level_, place, levelPath_ + "/Props/Hazards", o, hazards);
+                hazards.push_back(std::move(o));
+            } else {
+                // The wash hides child 0 for good and shows child 2: the
+                // garage after it stands there.
+                json& parent = std::string_view(place.kind->name) == "garage" ? afterWash : road;
+                json o = volume(place);
+                dressVolume(place, o);
+                parent["children"].push_back(std::move(o));
+            }
             figures(place, props);
         }
+        addMechanisms({level_, entry_, objects_, problems_, where_});
         dropPoint(props);
         scenery(props);
         start();
@@ -171,7 +127,7 @@ class Generator {
 
     json volume(const Place& place) {
         const Vec3 at = placePosition(level_, place);
-        return {
+        json o = {
             {"name", place.name},
             {"template", "Volume"},
             {"tag", place.tag},
@@ -181,6 +137,22 @@ class Generator {
                                          {"fields",
                                           {{"size", vec(place.size)},
                                            {"center", vec({0.0f, place.size.y / 2, 0.0f})}}}}})}};
+        if (std::string_view(place.kind->name) == "marker") paintMarker(o, place);
+        return o;
+    }
+
+    // A colour marker is a square painted on the road whose sprite the bus
+    // turns green while it stands on it and yellow when it leaves.
+    static void paintMarker(json& o, const Place& place) {
+        const json yellow = json::array({1.0, 0.922, 0.016, 1.0});
+        o["components"].push_back({{"type", "Sprite"}, {"fields", {{"color", yellow}}}});
+        o["components"].push_back({{"type", "Visual"},
+                                   {"fields",
+                                    {{"shape", "Box"},
+                                     {"size", vec({place.size.x, 0.02f, place.size.z})},
+                                     {"center", vec({0.0f, 0.02f, 0.0f})},
+                                     {"color", json::array({1.0, 0.922, 0.016})},
+                                     {"emissive", true}}}});
     }
 
     json hazard(const Place& place) {
@@ -206,14 +178,6 @@ class Generator {
         if (kind == "pedestrian")
             o["components"][1]["fields"] = {{"shape", "Capsule"},
                                             {"size", vec({place.size.x / 2, place.size.y, 0})}};
-        if (!place.path.empty()) {
-            json& path = childNamed(o, "Path");
-            for (size_t i = 0; i < place.path.size(); ++i) {
-                const auto [along, across] = place.path[i];
-                const Vec3 p = level_.road.pointBeside(place.at + along, place.across + across);
-                childNamed(path, "P" + std::to_string(i))["position"] = vec(p - at);
-            }
-        }
         return o;
     }
 
@@ -244,6 +208,8 @@ class Generator {
                     fields[kWalkLists[b]] =
                         b < buses_.size() ? json::array({buses_[b] + "/Boarding"}) : json::array();
                 figure["components"] = json::array({{{"type", "PassengerAI"}, {"fields", fields}}});
+                if (const StopFields* stop = stopFields(place.tag))
+                    figure["components"].push_back(coatOf(*stop));
                 stops_.push_back(&place);
             }
             group["children"].push_back(std::move(figure));
@@ -330,12 +296,12 @@ class Generator {
                 for (size_t i = 0; i < place->waiting.size(); ++i, ++k) {
                     json walk = json::object();
                     for (const char* list : kWalkLists) walk[list] = json::array({kerb});
-                    riders["children"].push_back(
-                        {{"name", place->riders[i]},
-                         {"template", "Rider"},
-                         {"position", vec(seat(k))},
-                         {"components",
-                          json::array({{{"type", "PassengerAI"}, {"fields", walk}}})}});
+                    json components = json::array({{{"type", "PassengerAI"}, {"fields", walk}}});
+                    if (fields) components.push_back(coatOf(*fields));
+                    riders["children"].push_back({{"name", place->riders[i]},
+                                                  {"template", "Rider"},
+                                                  {"position", vec(seat(k))},
+                                                  {"components", std::move(components)}});
                     waiting.push_back(levelPath_ + "/Props/Waiting/" + place->waiting[i]);
                     riding.push_back(busPath + "/Riders/" + place->riders[i]);
                 }

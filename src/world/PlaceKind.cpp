@@ -16,6 +16,7 @@ constexpr PlaceKind kKinds[] = {
     {"station", "Finish", {4.0f, 3.0f, 16.0f}, true, true, false, "#d62828"},
     {"firstFinish", "L1Finish", {8.0f, 3.0f, 6.0f}, true, false, false, "#9d0208"},
     {"parking", "FinishPark", {4.0f, 0.3f, 14.0f}, true, false, false, "#6a4c93"},
+    {"stuntFinish", "FinishStunt", {8.0f, 3.0f, 6.0f}, true, false, false, "#c1121f"},
     {"driverPick", "DriverPick", {6.0f, 3.0f, 10.0f}, true, false, false, "#f77f00"},
     {"driverPoint", "DriverPoint", {4.0f, 3.0f, 12.0f}, true, false, true, "#fcbf49"},
     {"pickPassengers", "Pick_Passengers", {8.0f, 3.0f, 6.0f}, false, false, false, "#43aa8b"},

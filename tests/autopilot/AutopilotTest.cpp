@@ -12,6 +12,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
+#include "characters/DriverAI.h"
 #include "game/Game.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
@@ -173,6 +174,33 @@ TEST(Autopilot, StopsShortOfSomeoneOnTheRoadAndGoesOnWhenTheyHaveGone) {
     walker.setActive(false);
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
+}
+
+// A long water zone beside the road, well clear of the lane: the bus drives
+// past it without slowing for it.
+TEST(Autopilot, DrivesPastAHazardBesideTheRoad) {
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    SceneObject& water = GameManager::_Instance->levels[4]->createChild("Pond");
+    water.setTag("Water");
+    water.setPosition(road.pointAt(ahead) + lateralOf(road.headingAt(ahead)) * 7.0f);
+    water.setRotation(lookRotation(road.headingAt(ahead), kWorldUp, water.rotation()));
+    Collider& zone = water.add<Collider>();
+    zone.isTrigger = true;
+    zone.size = {2.5f, 3.0f, 10.0f};
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+}
+
+// The driver's walker is switched off, so the driver never sets out: the bus
+// waits a few seconds at the pick-up, then drives the level on without them.
+TEST(Autopilot, DrivesOnWhenTheDriverNeverComes) {
+    LevelPlay play(3, 0);
+    play.game.engine().scene()->find("Driver")->require<DriverAI>("DriverAI").setEnabled(false);
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+    EXPECT_NE(play.story().find("the driver does not come"), std::string::npos) << play.story();
 }
 
 // The first stop turned a few degrees off the road and hardly any straight

@@ -37,7 +37,7 @@ TEST(DrivenLevel, AtTheFirstStopTheViewIsBesideTheBus) {
     OffscreenWindow screen(game.engine());
     game.setInput(&pilot);
     game.start();
-    // A stop swings the chase camera to the bus's door side.
+    // A stop swings the chase camera to the bus's door side, the pavement.
     const ChaseCamera* chase = game.engine().scene()->find("Cameras/ChaseCam0")->get<ChaseCamera>();
     ASSERT_NE(chase, nullptr);
     while (game.engine().clock().time() < kFirstStopBy && chase->yawOffset == 0.0f)
@@ -55,7 +55,7 @@ TEST(DrivenLevel, AtTheFirstStopTheViewIsBesideTheBus) {
     const int red =
         count(image, 320, 200, 960, 360, [](Rgb c) { return c.r > c.g + 40 && c.r > c.b + 40; });
     EXPECT_GT(red, 640 * 160 / 4) << "the red bus across the middle of the picture";
-    const int road = count(image, 0, 360, 1280, 460, [](Rgb c) {
+    const int road = count(image, 0, 300, 1280, 420, [](Rgb c) {
         return std::abs(c.r - c.b) < 20 && std::abs(c.r - c.g) < 20 && c.r > 40 && c.r < 140;
     });
     EXPECT_GT(road, 1280 * 100 / 5) << "grey road under it";

@@ -50,11 +50,11 @@ TEST_F(Chase, WithNoOffsetsItSitsBehindAndAboveTheBus) {
     expectLookingAtTheBus();
 }
 
-TEST_F(Chase, StopViewSwingsItToTheBusesRightSide) {
+TEST_F(Chase, StopViewSwingsItToTheBusesDoorSide) {
     camera().setOrbitOffsets(-100.0f, -10.0f);
     run.seconds(3.0);
     const Vec3 o = offsetInBusAxes();
-    EXPECT_GT(o.x, 0.9f * camera().distance) << "beside the bus, door side";
+    EXPECT_LT(o.x, -0.9f * camera().distance) << "beside the bus, on its left, the door side";
     EXPECT_GT(o.z, 0.0f) << "a little ahead of it";
     EXPECT_LT(std::abs(o.z), 0.25f * camera().distance);
     EXPECT_LT(o.y, camera().height) << "lowered by the pitch";
@@ -73,8 +73,8 @@ TEST_F(Chase, TheSwingIsSmoothAndWaitsForTheGameClock) {
     run.clock().setSpeed(1.0f);
     run.frames(1);
     const float firstFrame = offsetInBusAxes().x;
-    EXPECT_GT(firstFrame, 0.0f);
-    EXPECT_LT(firstFrame, 0.2f * camera().distance) << "no jump";
+    EXPECT_LT(firstFrame, 0.0f) << "setting out toward the door side";
+    EXPECT_GT(firstFrame, -0.2f * camera().distance) << "no jump";
 }
 
 TEST_F(Chase, ItFollowsTheBusAsItTurns) {

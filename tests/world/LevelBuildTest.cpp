@@ -142,7 +142,7 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
     for (const json& o : written.at("objects"))
         if (o.value("name", "") == "Buses") buses = &o;
     ASSERT_NE(buses, nullptr);
-    ASSERT_EQ(buses->at("children").size(), 3u);
+    ASSERT_EQ(buses->at("children").size(), 4u);
     for (const json& bus : buses->at("children")) {
         const std::string path = "Buses/" + bus.at("name").get<std::string>();
         std::vector<std::string> riders;
@@ -164,6 +164,20 @@ TEST_F(LevelBuildTest, EveryBusCarriesTheRidersAndItsDetectorNamesBothSides) {
         EXPECT_EQ(fields.at("Level4Person_Bus").size(), 3u);
         EXPECT_EQ(fields.at("DoorRight"), path + "/DoorRight") << "the hand-written fields stay";
     }
+}
+
+// A player tells one stop's passengers from another's by their coats, at
+// the stop and in the bus alike.
+TEST_F(LevelBuildTest, EachStopsPassengersWearTheirOwnCoatAtTheStopAndInTheBus) {
+    const auto scene = load();
+    auto coat = [&](const std::string& path) { return at(*scene, path).get<Visual>()->color; };
+    const Color three = coat("Levels/Level3/Props/Waiting/W0");
+    EXPECT_EQ(coat("Levels/Level3/Props/Waiting/W1"), three);
+    EXPECT_EQ(coat("Buses/Bus3/Riders/L3_R0"), three) << "the rider looks like the one who boarded";
+    EXPECT_NE(coat("Levels/Level3/Props/Waiting/Girl"), three)
+        << "\"StayTwoOne\" is a stop of its own";
+    EXPECT_NE(coat("Levels/Level4/Props/Waiting/W0"), three);
+    EXPECT_EQ(coat("Buses/Bus1/Riders/L4_R2"), coat("Levels/Level4/Props/Waiting/W2"));
 }
 
 TEST_F(LevelBuildTest, TheBusStartsOnTheRoadFacingAlongIt) {
@@ -262,7 +276,8 @@ TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
             place["path"] = json::parse("[[0, 0], [20, 0]]");
         places.push_back(place);
     }
-    json level = {{"level", 12}, {"setting", "harbour"}, {"places", places}};
+    // An aeroplane flies only in levels 15 to 24.
+    json level = {{"level", 15}, {"setting", "harbour"}, {"places", places}};
     level["road"] = json::parse(R"({"pieces": [{"straight": 900}]})");
     const auto description = test::writeDescription("every_kind", level.dump());
     const auto templates = test::sourceDir() / "content" / "templates";
@@ -271,10 +286,17 @@ TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
         json({{"scene", "GamePlay"},
               {"include",
                {(templates / "level.json").string(), (templates / "figures.json").string()}},
-              {"objects", json::parse(R"([{"name": "Checkpoints"}, {"name": "Buses"}])")}})
+              {"objects", json::parse(R"([{"name": "Checkpoints"}, {"name": "Buses"},
+                  {"name": "Managers", "children": [{"name": "GameManager"}]},
+                  {"name": "Wash", "children": [{"name": "Water_Prticles"},
+                                                {"name": "Garage_Wash_Object"}]},
+                  {"name": "Props", "children": [{"name": "Wings"}, {"name": "Ballon"}]},
+                  {"name": "Cameras", "children": [{"name": "CamBallon"}]}])")}})
             .dump());
     json withLevel = json::parse(std::ifstream(scene));
-    withLevel["objects"].push_back({{"name", "Level12"}, {"level", description.string()}});
+    withLevel["objects"].push_back(
+        {{"name", "Levels"},
+         {"children", json::array({{{"name", "Level15"}, {"level", description.string()}}})}});
     const auto file = test::writeDescription("every_kind_scene", withLevel.dump());
     Scene s(runner_.engine(), "GamePlay");
     std::vector<std::string> problems;
@@ -285,15 +307,19 @@ TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
         const bool hazard = std::string_view(p.kind->tag) == "Human" ||
                             std::string_view(p.kind->tag) == "B" ||
                             std::string_view(p.kind->tag) == "Untagged";
-        SceneObject* o =
-            s.find("Level12/" + std::string(hazard ? "Props/Hazards/" : "Road/") + p.name);
+        // The garage stands in the group the wash shows (child 2).
+        const std::string group = hazard                                       ? "Props/Hazards/"
+                                  : std::string_view(p.kind->name) == "garage" ? "PathPassengers/"
+                                                                               : "Road/";
+        SceneObject* o = s.find("Levels/Level15/" + group + p.name);
         ASSERT_NE(o, nullptr) << p.kind->name;
         EXPECT_EQ(o->tag(), p.tag) << p.kind->name;
         EXPECT_NE(o->get<Collider>(), nullptr)
             << p.kind->name << ": every place is something the bus meets";
     }
-    EXPECT_EQ(s.find("Level12/PathPassengers")->childCount(), 2u);
-    EXPECT_EQ(s.find("Level12/Props/Hazards/Traffic0/Path")->childCount(), 2u);
+    EXPECT_EQ(s.find("Levels/Level15/PathPassengers")->childCount(), 3u)
+        << "two walkers and the garage";
+    EXPECT_EQ(s.find("Levels/Level15/Props/Hazards/Traffic0_Path")->childCount(), 2u);
     EXPECT_EQ(joinedProblems(checkLevel(*built)), "");
 }
 

@@ -58,8 +58,9 @@ void ChaseCamera::lateUpdate() {
     // The bus's heading about the vertical; pointing straight up or down it
     // has none, and the view keeps the heading it had.
     const bool level = ahead.x * ahead.x + ahead.z * ahead.z > 1e-8f;
-    const float heading = level ? glm::degrees(std::atan2(ahead.x, ahead.z)) : yaw_ - yawOffset;
-    const float wantYaw = heading + yawOffset;
+    const float heading = level ? glm::degrees(std::atan2(ahead.x, ahead.z)) : yaw_ + yawOffset;
+    // A negative offset turns the orbit toward the bus's left (-x), the door side.
+    const float wantYaw = heading - yawOffset;
     if (!placed_ || smoothing <= 0.0f) {
         yaw_ = wantYaw;
         pitch_ = pitchOffset;

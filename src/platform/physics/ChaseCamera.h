@@ -25,7 +25,8 @@ class ChaseCamera : public Script<ChaseCamera> {
     // game time; 0 or less turns at once.
     float smoothing = 4.0f;
     // Degrees about the vertical: negative carries the camera round to the
-    // target's right (-100: beside the bus, a little ahead), positive to its left.
+    // target's left, the door side of our buses, which keep to the left of
+    // the road (-100: beside the doors, a little ahead); positive to its right.
     float yawOffset = 0.0f;
     float pitchOffset = 0.0f;  // degrees; positive raises the camera, negative lowers it
 
