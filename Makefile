@@ -33,19 +33,16 @@ bench: build
 fuzz:
 	@bash scripts/fuzz.sh build-fuzz
 
-# Long runs that CI keeps short: the kill test with many rounds, then the
-# monkey on level 3 with seeds 1 to SOAK_MONKEYS, each for SOAK_SECONDS of
-# game time on one store that carries over from seed to seed.
+# Long runs that CI keeps short, in the sanitizer build: the kill test with
+# SOAK_ROUNDS rounds, then the monkey over every level and bus, SOAK_SECONDS
+# of game time each, on one store carried from run to run, for SOAK_MINUTES.
 SOAK_ROUNDS ?= 3000
-SOAK_MONKEYS ?= 20
-SOAK_SECONDS ?= 900
-soak: build
-	@bash tests/reliability/kill_test.sh ./$(BUILD)/busline_savestress $(SOAK_ROUNDS)
-	@rm -rf $(BUILD)/soak_store
-	@for seed in $$(seq 1 $(SOAK_MONKEYS)); do \
-	  ./$(BUILD)/busline play --level 3 --bus 0 --monkey $$seed --seconds $(SOAK_SECONDS) \
-	    --headless --quiet --content content --data-dir $(BUILD)/soak_store || exit 1; \
-	done
+SOAK_MINUTES ?= 30
+SOAK_SECONDS ?= 60
+soak:
+	@$(MAKE) --no-print-directory build BUILD=build-asan SANITIZE=1 BUILD_TYPE=Debug
+	@bash tests/reliability/kill_test.sh ./build-asan/busline_savestress $(SOAK_ROUNDS)
+	@bash scripts/soak.sh ./build-asan/busline $(SOAK_MINUTES) $(SOAK_SECONDS)
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
