@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -166,7 +167,7 @@ bool GameWindow::frame(float realSeconds) {
     pauseOnFocusLoss();
     leaveSplash();
     drewFrame_ = false;
-    engine_.stepFrame(realSeconds);
+    stepEngine(realSeconds);
     keepSettings();
     if (drawing_ && drewFrame_) {
         if (input_.takeScreenshot()) {
@@ -181,12 +182,22 @@ bool GameWindow::frame(float realSeconds) {
     return !closed_ && !engine_.quitRequested();
 }
 
+// A scene load parses its file into a document tree many times the size of
+// the scene it builds, and frees it at once; the allocator keeps those pages
+// unless told, so the window's memory would stay at the load's peak.
+void GameWindow::stepEngine(float realSeconds) {
+    engine_.stepFrame(realSeconds);
+    if (engine_.sceneLoads() == sceneLoadsSeen_) return;
+    sceneLoadsSeen_ = engine_.sceneLoads();
+    malloc_trim(0);
+}
+
 void GameWindow::advanceTo(double gameSeconds, float frameSeconds) {
     drawing_ = false;
     while (engine_.clock().time() + 1e-9 < gameSeconds && !engine_.quitRequested()) {
         pumpEvents();
         leaveSplash();
-        engine_.stepFrame(frameSeconds);
+        stepEngine(frameSeconds);
     }
     drawing_ = true;
 }

@@ -77,6 +77,7 @@ class GameWindow {
     void keepSettings();
     void pauseOnFocusLoss();
     void leaveSplash();
+    void stepEngine(float realSeconds);
     std::string capture(const std::filesystem::path& file);
 
     Engine& engine_;
@@ -88,6 +89,7 @@ class GameWindow {
     bool drewFrame_ = false;
     bool closed_ = false;
     bool focusLost_ = false;
+    int sceneLoadsSeen_ = 0;
     std::string notice_;
 };
 

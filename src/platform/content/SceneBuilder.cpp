@@ -208,6 +208,7 @@ void SceneBuilder::buildComponent(const json& j, SceneObject& o, const std::stri
 }
 
 void SceneBuilder::readFields(const json& fields, const ScriptInfo& info, PendingComponent& p) {
+    p.fields.reserve(fields.size());  // held until the scene is built: no doubling slack
     for (auto& [name, value] : fields.items()) {
         const FieldInfo* field = info.field(name);
         if (!field) {
