@@ -6,7 +6,7 @@ SANITIZE ?= 0
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench fuzz soak format clean
+.PHONY: setup configure build run test bench maps fuzz soak format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -27,6 +27,10 @@ test: build
 
 bench: build
 	@./$(BUILD)/busline_bench $(if $(FILTER),--filter $(FILTER))
+
+# Top-down pictures of the forty levels, from their descriptions, in $(BUILD)/maps.
+maps: build
+	@./$(BUILD)/busline map --all $(BUILD)/maps
 
 # Builds the fuzz targets (clang, libFuzzer) in build-fuzz and runs each for
 # FUZZ_SECONDS (default 60); findings land in build-fuzz/findings/.

@@ -17,7 +17,7 @@ constexpr float kBareGravity = 9.81f;
 
 // Bullet's pairs as our backend filters them: a trigger with anything, two
 // solids when one moves; never two volumes of the bus, which are marked by
-// their second user index.
+// their second user index, and never two pieces of scenery.
 constexpr int kBusVolume = 1;
 struct SamePairsAsOurs : btOverlapFilterCallback {
     static bool trigger(const btCollisionObject& o) { return !o.hasContactResponse(); }
@@ -26,6 +26,7 @@ struct SamePairsAsOurs : btOverlapFilterCallback {
         const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a.getUserIndex2() == kBusVolume && b.getUserIndex2() == kBusVolume) return false;
+        if (a.isStaticObject() && b.isStaticObject()) return false;
         return trigger(a) || trigger(b) || moving(a) || moving(b);
     }
 };

@@ -1,11 +1,18 @@
 // The engine's per-frame costs against the bare work they wrap:
-//   dispatch_vs_virtual_loop      a frame of 10,000 updating scripts against a
-//                                 plain loop of virtual calls over the same objects
+//   dispatch_N_vs_virtual_loop    a frame of N updating scripts (1,000, 10,000
+//                                 and 100,000) against a plain loop of virtual
+//                                 calls over the same objects
+//   dispatch_per_script_growth    our cost per script at 100,000 against at
+//                                 1,000 (flat is 1)
+//   dispatch_bare_per_call_growth the same of the plain loop: what the memory
+//                                 the objects spread over costs anyway
 //   sequences_vs_bare_coroutines  resuming 10,000 waiting timed sequences against
 //                                 resuming the same coroutines directly, by hand
 //   waiting_sequences_per_frame   a frame of 10,000 sequences waiting on game
 //                                 time, five of them due, against the same
 //                                 coroutines held by hand in a time-ordered queue
+#include <algorithm>
+#include <map>
 #include <queue>
 #include <vector>
 
@@ -50,32 +57,36 @@ double firstWait(int i) {
     return kFrame * (1 + i / kDuePerFrame);
 }
 
-HeadlessRunner& world() {
-    static HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
-    static bool built = false;
-    if (!built) {
-        built = true;
-        run.loadScene("Bench", [](Scene& s) {
-            for (int i = 0; i < kScripts; ++i)
-                s.createObject("T" + std::to_string(i)).add<Ticker>();
-        });
-    }
-    return run;
-}
+struct DispatchCost {
+    double ours = 0.0;  // seconds per frame
+    double bare = 0.0;
+};
 
-double dispatchRatio() {
-    HeadlessRunner& run = world();
-    const double ours = secondsPerCall([&] { run.frames(1); }, 200);
-    // The same components, called by a plain loop.
+DispatchCost dispatchCost(int scripts) {
+    HeadlessRunner run([](ScriptRegistry& r) { r.add<Ticker>("Ticker"); });
     std::vector<Component*> list;
-    for (int i = 0; i < kScripts; ++i)
-        list.push_back(&run.component<Ticker>("T" + std::to_string(i)));
-    const double bare = secondsPerCall(
+    run.loadScene("Bench", [&](Scene& s) {
+        for (int i = 0; i < scripts; ++i)
+            list.push_back(&s.createObject("T" + std::to_string(i)).add<Ticker>());
+    });
+    // About two million calls a measurement, whatever the size.
+    const int frames = std::max(20, 2000000 / scripts);
+    DispatchCost cost;
+    cost.ours = secondsPerCall([&] { run.frames(1); }, frames);
+    // The same components, called by a plain loop.
+    cost.bare = secondsPerCall(
         [&] {
             for (Component* c : list) c->update();
         },
-        200);
-    return ours / bare;
+        frames);
+    return cost;
+}
+
+const DispatchCost& dispatchAt(int scripts) {
+    static std::map<int, DispatchCost> measured;
+    auto it = measured.find(scripts);
+    if (it == measured.end()) it = measured.emplace(scripts, dispatchCost(scripts)).first;
+    return it->second;
 }
 
 double sequencesRatio() {
@@ -176,7 +187,16 @@ double waitingSequencesRatio() {
     return ours / bare;
 }
 
-const bool registeredDispatch = addRatio("dispatch_vs_virtual_loop", dispatchRatio);
+const bool registeredDispatch = [] {
+    for (int n : {1000, 10000, 100000})
+        addRatio("dispatch_" + std::to_string(n) + "_vs_virtual_loop",
+                 [n] { return dispatchAt(n).ours / dispatchAt(n).bare; });
+    addRatio("dispatch_per_script_growth",
+             [] { return (dispatchAt(100000).ours / 100000) / (dispatchAt(1000).ours / 1000); });
+    addRatio("dispatch_bare_per_call_growth",
+             [] { return (dispatchAt(100000).bare / 100000) / (dispatchAt(1000).bare / 1000); });
+    return true;
+}();
 const bool registeredSequences = addRatio("sequences_vs_bare_coroutines", sequencesRatio);
 const bool registeredWaiting = addRatio("waiting_sequences_per_frame", waitingSequencesRatio);
 

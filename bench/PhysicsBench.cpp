@@ -1,19 +1,29 @@
-// One physics step of a level-sized world through the engine, against Bullet
-// stepping an equivalent world built directly with Bullet:
-//   physics_step_vs_bare_bullet   a bus driving on its raycast vehicle, 200
-//                                 static boxes, 100 trigger volumes and 20
-//                                 walkers moved by their transforms
+// One physics step of a world that grows like a level, through the engine,
+// against Bullet stepping an equivalent world built directly with Bullet:
+//   physics_step_N_vs_bare_bullet   a bus driving on its raycast vehicle over
+//                                   a ground box, 100 trigger volumes on the
+//                                   area it drives in, 20 walkers moved by
+//                                   their transforms pacing through them, and
+//                                   scenery around it (two static boxes to one
+//                                   trigger, 8 m apart) up to N static
+//                                   volumes in all, for N = 300, 3000, 10000
+//   physics_step_ns_per_volume_3000_to_10000       what each static volume
+//   physics_bare_ns_per_volume_3000_to_10000       past 3,000 adds to a step,
+//                                                  ours and bare Bullet's
+//   physics_step_per_volume_growth  ours per extra volume from 3,000 to
+//                                   10,000 against from 300 to 3,000 (flat is 1)
 // Ours is a whole engine frame of one physics step: the vehicle's controls,
 // syncing transforms into Bullet and poses back, the step, the touching
 // pairs and their contact events. The bare world does the same moves by hand
-// and calls stepSimulation. The bare world filters pairs by the rule ours
-// uses (a pair is tested when one side is a trigger or a moving body, never
-// two volumes of one body), so both test the same pairs: Bullet's default
-// filter would skip the triggers against the road (two fixed objects) and
-// keep the walkers against it.
+// and calls stepSimulation with Bullet's default settings. It filters pairs by
+// the rule ours uses (a pair is tested when one side is a trigger or a moving
+// body, never two volumes of one body, never two static objects), so both
+// test the same pairs.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +40,10 @@ namespace busline::bench {
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kBoxes = 200;
-constexpr int kTriggers = 100;
+constexpr int kDriveTriggers = 100;
 constexpr int kWalkers = 20;
+constexpr float kSceneryStart = 70.0f;  // scenery stands this far out from the middle
+constexpr float kScenerySpacing = 8.0f;
 constexpr float kBusMass = 12000.0f;
 constexpr float kThrottle = 0.4f;
 constexpr float kSteer = 0.5f;
@@ -45,16 +56,44 @@ const Vec3 kTrigger{4, 3, 4};
 constexpr float kWalkerRadius = 0.3f;
 constexpr float kWalkerHeight = 1.8f;
 
-// Scenery in a ring round the driving area, resting on the road.
-Vec3 boxAt(int i) {
-    const float angle = float(i) * 6.2831853f / kBoxes;
-    const float radius = 80.0f + float(i % 4) * 6.0f;
-    return {radius * std::cos(angle), 1.0f, radius * std::sin(angle)};
-}
-
 // Stops and zones on a grid over the driving area.
 Vec3 triggerAt(int i) {
     return {-45.0f + float(i % 10) * 10.0f, 1.51f, -45.0f + float(i / 10) * 10.0f};
+}
+
+// The world's static volumes besides the driving area's triggers: scenery
+// on a grid round the driving area, nearest first, resting on the ground.
+struct Layout {
+    std::vector<Vec3> boxes;
+    std::vector<Vec3> triggers;  // the driving area's first
+    float groundHalf = 0.0f;
+};
+
+Layout layout(int staticVolumes) {
+    Layout l;
+    for (int i = 0; i < kDriveTriggers; ++i) l.triggers.push_back(triggerAt(i));
+    const int scenery = staticVolumes - kDriveTriggers;
+    std::vector<Vec3> cells;
+    const int reach = int(std::sqrt(float(scenery)) / 2.0f + kSceneryStart / kScenerySpacing) + 2;
+    for (int x = -reach; x <= reach; ++x)
+        for (int z = -reach; z <= reach; ++z) {
+            const Vec3 at{float(x) * kScenerySpacing, 1.0f, float(z) * kScenerySpacing};
+            if (std::max(std::abs(at.x), std::abs(at.z)) >= kSceneryStart) cells.push_back(at);
+        }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](Vec3 a, Vec3 b) { return a.x * a.x + a.z * a.z < b.x * b.x + b.z * b.z; });
+    if (scenery > int(cells.size())) throw std::runtime_error("the scenery grid is too small");
+    for (int i = 0; i < scenery; ++i) {
+        Vec3 at = cells[size_t(i)];
+        if (i % 3 == 2) {
+            at.y = 1.51f;
+            l.triggers.push_back(at);
+        } else {
+            l.boxes.push_back(at);
+        }
+        l.groundHalf = std::max(l.groundHalf, std::max(std::abs(at.x), std::abs(at.z)) + 10.0f);
+    }
+    return l;
 }
 
 // Walkers pace back and forth through the triggers.
@@ -72,24 +111,24 @@ Collider& volume(SceneObject& o, const char* shape, Vec3 size, bool trigger) {
     return c;
 }
 
-void level(Scene& s) {
+void level(Scene& s, const Layout& l) {
     SceneObject& road = s.createObject("Road");
     road.setPosition({0, -0.5f, 0});
-    volume(road, "Box", {400, 1, 400}, false);
+    volume(road, "Box", {2 * l.groundHalf, 1, 2 * l.groundHalf}, false);
     SceneObject& bus = s.createObject("Bus");
     bus.setPosition(kBusStart);
     bus.add<RigidBody>().mass = kBusMass;
     volume(bus, "Box", kBusBody, false).center = kBusBodyCentre;
     bus.add<VehicleController>();
     volume(bus.createChild("Detector"), "Box", kDetector, true).center = kBusBodyCentre;
-    for (int i = 0; i < kBoxes; ++i) {
+    for (size_t i = 0; i < l.boxes.size(); ++i) {
         SceneObject& box = s.createObject("Box" + std::to_string(i));
-        box.setPosition(boxAt(i));
+        box.setPosition(l.boxes[i]);
         volume(box, "Box", kBox, false);
     }
-    for (int i = 0; i < kTriggers; ++i) {
+    for (size_t i = 0; i < l.triggers.size(); ++i) {
         SceneObject& zone = s.createObject("Zone" + std::to_string(i));
-        zone.setPosition(triggerAt(i));
+        zone.setPosition(l.triggers[i]);
         volume(zone, "Box", kTrigger, true);
     }
     for (int i = 0; i < kWalkers; ++i) {
@@ -103,22 +142,22 @@ void level(Scene& s) {
 // would set it up.
 class BareLevel {
   public:
-    BareLevel() {
+    explicit BareLevel(const Layout& l) {
         world_.setGravity(btVector3(0, -kBareGravity, 0));
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
-        addStatic(road_, btVector3(200, 0.5f, 200), btVector3(0, -0.5f, 0));
-        for (int i = 0; i < kBoxes; ++i) {
+        addStatic(road_, btVector3(l.groundHalf, 0.5f, l.groundHalf), btVector3(0, -0.5f, 0));
+        for (const Vec3& at : l.boxes) {
             auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
             auto object = std::make_unique<btCollisionObject>();
-            place(*object, boxAt(i));
+            place(*object, at);
             object->setCollisionShape(shape.get());
             world_.addCollisionObject(object.get());
             keep(std::move(shape), std::move(object));
         }
-        for (int i = 0; i < kTriggers; ++i) {
+        for (const Vec3& at : l.triggers) {
             auto shape = std::make_unique<btBoxShape>(btVector3(2, 1.5f, 2));
             auto object = std::make_unique<btCollisionObject>();
-            place(*object, triggerAt(i));
+            place(*object, at);
             object->setCollisionShape(shape.get());
             object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -211,11 +250,18 @@ class BareLevel {
     long long steps_ = 0;
 };
 
-double physicsStepRatio() {
+// Seconds per step of ours and of bare Bullet, with `staticVolumes` in the world.
+struct StepCost {
+    double ours = 0.0;
+    double bare = 0.0;
+};
+
+StepCost stepCost(int staticVolumes) {
+    const Layout l = layout(staticVolumes);
     HeadlessRunner run;
     run.engine().setPhysics(std::make_unique<BulletPhysics>());
     run.setFrameTime(kStep);
-    run.loadScene("Level", level);
+    run.loadScene("Level", [&](Scene& s) { level(s, l); });
     DriveInput in;
     in.throttle = kThrottle;
     in.steer = kSteer;
@@ -223,20 +269,46 @@ double physicsStepRatio() {
     std::vector<SceneObject*> walkers;
     for (int i = 0; i < kWalkers; ++i) walkers.push_back(&run.object("Walker" + std::to_string(i)));
     long long steps = 0;
-    const double ours = secondsPerCall(
+    StepCost cost;
+    cost.ours = secondsPerCall(
         [&] {
             ++steps;
             for (int i = 0; i < kWalkers; ++i) walkers[size_t(i)]->setPosition(walkerAt(i, steps));
             run.frames(1);
         },
         300, 9);
-
-    BareLevel bare;
-    const double alone = secondsPerCall([&] { bare.step(); }, 300, 9);
-    return ours / alone;
+    BareLevel bare(l);
+    cost.bare = secondsPerCall([&] { bare.step(); }, 300, 9);
+    return cost;
 }
 
-const bool registered = addRatio("physics_step_vs_bare_bullet", physicsStepRatio);
+constexpr int kSizes[] = {300, 3000, 10000};
+
+const StepCost& costAt(int staticVolumes) {
+    static std::map<int, StepCost> measured;
+    auto it = measured.find(staticVolumes);
+    if (it == measured.end()) it = measured.emplace(staticVolumes, stepCost(staticVolumes)).first;
+    return it->second;
+}
+
+// Nanoseconds each static volume from `from` to `to` adds to a step.
+double perVolume(double StepCost::*side, int from, int to) {
+    return (costAt(to).*side - costAt(from).*side) / double(to - from) * 1e9;
+}
+
+const bool registered = [] {
+    for (int n : kSizes)
+        addRatio("physics_step_" + std::to_string(n) + "_vs_bare_bullet",
+                 [n] { return costAt(n).ours / costAt(n).bare; });
+    addRatio("physics_step_ns_per_volume_3000_to_10000",
+             [] { return perVolume(&StepCost::ours, 3000, 10000); });
+    addRatio("physics_bare_ns_per_volume_3000_to_10000",
+             [] { return perVolume(&StepCost::bare, 3000, 10000); });
+    addRatio("physics_step_per_volume_growth", [] {
+        return perVolume(&StepCost::ours, 3000, 10000) / perVolume(&StepCost::ours, 300, 3000);
+    });
+    return true;
+}();
 
 }  // namespace
 }  // namespace busline::bench

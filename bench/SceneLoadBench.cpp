@@ -1,14 +1,29 @@
-// Loading a scene file against parsing the same file with nlohmann-json
-// alone: what building objects, components, fields and references costs on
-// top of reading the JSON. The scene is generated: 50 levels of 100 objects
-// (5,000 in all), each with a volume, most with a label, sound or sprite, and
-// a route script per level whose lists name every object of its level.
+// Loading scenes against parsing the same files with nlohmann-json alone:
+// what building objects, components, fields and references costs on top of
+// reading the JSON.
+//   scene_load_N_vs_json_parse    a generated scene of N objects (5,000 and
+//                                 50,000): levels of 100 objects, each with a
+//                                 volume, most with a label, sound or sprite,
+//                                 and a route script per level whose lists
+//                                 name every object of its level
+//   scene_load_per_object_growth  our cost per object at 50,000 against at
+//                                 5,000 (flat is 1)
+//   scene_load_vs_json_parse      the game's own "GamePlay" with all forty
+//                                 levels built from their descriptions, until
+//                                 it is live and started (the first frame
+//                                 run), against parsing the scene, its
+//                                 templates and the level descriptions
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <map>
+
 #include "Ratio.h"
+#include "autopilot/LevelRun.h"
+#include "game/Game.h"
 #include "harness/HeadlessRunner.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/AudioSource.h"
@@ -21,7 +36,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kLevels = 50;
 constexpr int kObjectsPerLevel = 100;
 
 // The kind of script the levels carry: lists of the objects it drives.
@@ -60,9 +74,9 @@ json generatedObject(int level, int i) {
     return o;
 }
 
-std::string generatedScene() {
+std::string generatedScene(int levelCount) {
     json levels = json::array();
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < levelCount; ++level) {
         const std::string name = "Level" + std::to_string(level);
         json children = json::array();
         json points = json::array();
@@ -78,7 +92,7 @@ std::string generatedScene() {
                           {"components", json::array({route})},
                           {"children", std::move(children)}});
     }
-    return json{{"scene", "Bench"}, {"objects", std::move(levels)}}.dump(2);
+    return json{{"scene", "Bench"}, {"objects", std::move(levels)}}.dump();
 }
 
 std::string readAll(const std::filesystem::path& file) {
@@ -86,33 +100,95 @@ std::string readAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double sceneLoadVersusParse() {
+struct LoadCost {
+    double ours = 0.0;  // seconds per load
+    double bare = 0.0;
+};
+
+LoadCost generatedLoadCost(int objects) {
+    const int levelCount = objects / kObjectsPerLevel;
     const auto file = std::filesystem::temp_directory_path() / "busline_scene_load_bench.json";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << generatedScene();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << generatedScene(levelCount);
     HeadlessRunner runner([](ScriptRegistry& r) { r.add<Route>("Route"); });
-    size_t objects = 0;
-    const double ours = secondsPerCall(
+    size_t built = 0;
+    LoadCost cost;
+    cost.ours = secondsPerCall(
         [&] {
             Scene scene(runner.engine(), "Bench");
             std::vector<std::string> problems;
             if (!SceneFile::load(file, scene, problems)) throw std::runtime_error(problems.at(0));
-            objects = scene.allObjects().size();
+            built = scene.allObjects().size();
         },
         2, 5);
     size_t parsed = 0;
-    const double bare = secondsPerCall(
+    cost.bare = secondsPerCall(
         [&] {
             const json j = json::parse(readAll(file));
             parsed = j["objects"].size();
         },
         2, 5);
     std::filesystem::remove(file);
-    if (objects != size_t(kLevels * kObjectsPerLevel) || parsed != size_t(kLevels))
+    if (built != size_t(objects) || parsed != size_t(levelCount))
         throw std::runtime_error("the generated scene did not load whole");
-    return ours / bare;
+    return cost;
 }
 
-const bool registered = addRatio("scene_load_vs_json_parse", sceneLoadVersusParse);
+const LoadCost& generatedAt(int objects) {
+    static std::map<int, LoadCost> measured;
+    auto it = measured.find(objects);
+    if (it == measured.end()) it = measured.emplace(objects, generatedLoadCost(objects)).first;
+    return it->second;
+}
+
+std::filesystem::path content() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+}
+
+// Seconds from asking for "GamePlay" (level 3, bus 0) until its first frame
+// has run, the best of several fresh games.
+double gamePlayLoad() {
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        GameOptions options;
+        options.content = content();
+        options.startScene = "GamePlay";
+        Game game(std::move(options));
+        autopilot::openLevel(game.engine().store(), 3, 0);
+        const auto start = std::chrono::steady_clock::now();
+        game.start();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!game.engine().scene() || game.engine().scene()->name() != "GamePlay")
+            throw std::runtime_error("the game's scene did not load");
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+// Parsing every file the scene reads: itself, the templates, the levels.
+double gamePlayParse() {
+    std::vector<std::string> texts{readAll(content() / "scenes" / "GamePlay.json")};
+    for (const char* folder : {"templates", "levels"})
+        for (const auto& entry : std::filesystem::directory_iterator(content() / folder))
+            if (entry.path().extension() == ".json") texts.push_back(readAll(entry.path()));
+    size_t values = 0;
+    const double bare = secondsPerCall(
+        [&] {
+            for (const std::string& text : texts) values += json::parse(text).size();
+        },
+        3, 5);
+    if (values == 0) throw std::runtime_error("the game's files did not parse");
+    return bare;
+}
+
+const bool registered = [] {
+    for (int n : {5000, 50000})
+        addRatio("scene_load_" + std::to_string(n) + "_vs_json_parse",
+                 [n] { return generatedAt(n).ours / generatedAt(n).bare; });
+    addRatio("scene_load_per_object_growth",
+             [] { return (generatedAt(50000).ours / 50000) / (generatedAt(5000).ours / 5000); });
+    addRatio("scene_load_vs_json_parse", [] { return gamePlayLoad() / gamePlayParse(); });
+    return true;
+}();
 
 }  // namespace
 }  // namespace busline::bench

@@ -308,15 +308,6 @@ class Builder {
             add("Props", place.name + "_Tail",
                 at + Road::directionOf(yaw) * -15.0f + Vec3{0, 3.0f, 0}, yaw, {0.5f, 6.0f, 4.0f},
                 kSafetyOrange);
-        } else if (kind == "balloonUp") {
-            ScenePiece& b =
-                add("Props", "Balloon",
-                    beside(place, 20.0f, level_.rightEdge() + 15.0f) + Vec3{0, 18.0f, 0}, yaw,
-                    {12.0f, 14.0f, 12.0f}, {0.95f, 0.30f, 0.25f});
-            b.shape = "Sphere";
-            add("Props", "BalloonBasket",
-                beside(place, 20.0f, level_.rightEdge() + 15.0f) + Vec3{0, 9.5f, 0}, yaw,
-                {1.6f, 1.2f, 1.6f}, {0.55f, 0.38f, 0.20f});
         } else if (kind == "water") {
             ScenePiece& w = add("Props", place.name + "_Water",
                                 beside(place, 0, place.across) + Vec3{0, 0.02f, 0}, yaw,

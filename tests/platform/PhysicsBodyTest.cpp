@@ -62,6 +62,23 @@ float leadOf(float a, float t) {
     return a * t * kStep;
 }
 
+TEST_F(PhysicsBodies, ABodyThatDidNotMoveIsNotWrittenBackToItsObject) {
+    // Floating with no gravity and no speed, the body stays exactly where it
+    // is; a drifting one is written back every step.
+    run.loadScene("S", [](Scene& s) {
+        crate(s, "Still", {0, 5, 0}).useGravity = false;
+        crate(s, "Drifting", {5, 5, 0}).useGravity = false;
+    });
+    body("Drifting").velocity = {1, 0, 0};
+    run.physicsSteps(2);
+    const std::uint32_t still = run.object("Still").transformStamp();
+    const std::uint32_t drifting = run.object("Drifting").transformStamp();
+    run.physicsSteps(10);
+    EXPECT_EQ(run.object("Still").transformStamp(), still);
+    EXPECT_GT(run.object("Drifting").transformStamp(), drifting);
+    EXPECT_EQ(run.object("Still").position(), (Vec3{0, 5, 0}));
+}
+
 TEST_F(PhysicsBodies, FrozenBodyHangsInTheAirAndFallsOnceReleased) {
     run.loadScene("S", [](Scene& s) { crate(s, "Crate", {0, 10, 0}).freeze(); });
     const Vec3 start = run.object("Crate").position();

@@ -20,6 +20,7 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiRect.h"
 #include "platform/view/Visual.h"
 #include "world/LevelDescription.h"
 #include "world/LevelObjects.h"
@@ -29,23 +30,27 @@ namespace {
 
 using nlohmann::json;
 
+// The game's scene is loaded once for the suite: every test only reads it.
 class LevelMechanismsTest : public ::testing::Test {
   protected:
-    LevelMechanismsTest() : runner_(registerGameScripts) {}
-
-    const Scene& gamePlay() {
-        if (!scene_) {
-            scene_ = std::make_unique<Scene>(runner_.engine(), "GamePlay");
-            std::vector<std::string> problems;
-            const auto file = test::sourceDir() / "content" / "scenes" / "GamePlay.json";
-            EXPECT_TRUE(SceneFile::load(file, *scene_, problems))
-                << (problems.empty() ? "" : problems[0]);
-        }
-        return *scene_;
+    static void SetUpTestSuite() {
+        runner_ = std::make_unique<HeadlessRunner>(registerGameScripts);
+        scene_ = std::make_unique<Scene>(runner_->engine(), "GamePlay");
+        const auto file = test::sourceDir() / "content" / "scenes" / "GamePlay.json";
+        loaded_ = SceneFile::load(file, *scene_, problems_);
     }
+    static void TearDownTestSuite() {
+        scene_.reset();
+        runner_.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(loaded_) << (problems_.empty() ? "" : problems_[0]); }
 
-    HeadlessRunner runner_;
-    std::unique_ptr<Scene> scene_;
+    static const Scene& gamePlay() { return *scene_; }
+
+    static inline std::unique_ptr<HeadlessRunner> runner_;
+    static inline std::unique_ptr<Scene> scene_;
+    static inline std::vector<std::string> problems_;
+    static inline bool loaded_ = false;
 };
 
 TEST_F(LevelMechanismsTest, EveryAeroplaneLevelHasItsAeroplaneAndClosingCameraAtLevelMinusFifteen) {
@@ -109,6 +114,20 @@ TEST_F(LevelMechanismsTest, MarkersCarryTheSpriteTheBusColours) {
     ASSERT_NE(marker, nullptr);
     EXPECT_NE(marker->get<Sprite>(), nullptr);
     EXPECT_NE(marker->get<Visual>(), nullptr);
+}
+
+TEST_F(LevelMechanismsTest, InstructionPanelsOfLevelsFifteenOnShowTheirDescriptionsLine) {
+    for (int level = 15; level <= 39; ++level) {
+        std::vector<std::string> problems;
+        const auto description = readLevelDescription(test::contentLevel(level), problems);
+        ASSERT_TRUE(description) << level;
+        ASSERT_FALSE(description->instructions.empty()) << level;
+        const SceneObject* panel =
+            gamePlay().find("Levels/Level" + std::to_string(level) + "/Instructions");
+        ASSERT_NE(panel, nullptr) << level;
+        ASSERT_NE(panel->get<UiRect>(), nullptr) << level;
+        EXPECT_EQ(panel->get<UiRect>()->caption, description->instructions) << level;
+    }
 }
 
 // A description that asks for a working part where the scene cannot give it.
