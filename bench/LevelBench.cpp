@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BareBus.h"
 #include "Ratio.h"
 #include "game/GameScripts.h"
 #include "harness/HeadlessRunner.h"
@@ -75,22 +76,6 @@ double levelBuildVersusSceneLoad() {
     return ours / bare;
 }
 
-// Bullet's pairs as our backend filters them: a trigger with anything, two
-// solids when one moves; never two volumes of the bus, never two pieces of
-// scenery.
-constexpr int kBusVolume = 1;
-struct SamePairsAsOurs : btOverlapFilterCallback {
-    static bool trigger(const btCollisionObject& o) { return !o.hasContactResponse(); }
-    static bool moving(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (a.getUserIndex2() == kBusVolume && b.getUserIndex2() == kBusVolume) return false;
-        if (a.isStaticObject() && b.isStaticObject()) return false;
-        return trigger(a) || trigger(b) || moving(a) || moving(b);
-    }
-};
-
 btTransform poseOf(const SceneObject& o, Vec3 centre) {
     const Quat q = o.rotation();
     const Vec3 p = o.position() + q * centre;
@@ -115,7 +100,7 @@ std::unique_ptr<btCollisionShape> shapeOf(const Collider& c) {
 class BareLevel {
   public:
     BareLevel(const Scene& scene, const SceneObject& bus, const SceneObject& detector) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setGravity(btVector3(0, -kBareGravity, 0));
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
         for (SceneObject* o : scene.allObjects()) {
             if (!o->activeInHierarchy() || isUnder(*o, bus)) continue;
@@ -144,11 +129,7 @@ class BareLevel {
 
     void step() {
         detector_->setWorldTransform(bus_->getWorldTransform() * detectorOffset_);
-        for (int w = 0; w < vehicle_->getNumWheels(); ++w) {
-            const bool front = vehicle_->getWheelInfo(w).m_bIsFrontWheel;
-            vehicle_->applyEngineForce(front ? 0.0f : kThrottle * 14000.0f / 2, w);
-            vehicle_->setSteeringValue(front ? kSteer * 0.6f : 0.0f, w);
-        }
+        driveBare(*vehicle_, kThrottle, kSteer);
         world_.stepSimulation(kStep, 0, kStep);
     }
 
@@ -166,48 +147,21 @@ class BareLevel {
                                             btVector3(body.center.x, body.center.y, body.center.z)),
                                 shapes_.back().get());
         const float mass = bus.get<RigidBody>()->mass;
-        btVector3 inertia;
-        busShape_.calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &busShape_, inertia);
-        bus_ = std::make_unique<btRigidBody>(info);
-        bus_->setWorldTransform(poseOf(bus, Vec3{0.0f}));
-        bus_->forceActivationState(DISABLE_DEACTIVATION);
-        bus_->setUserIndex2(kBusVolume);
-        world_.addRigidBody(bus_.get());
+        bus_ = addBareBusBody(world_, busShape_, mass, poseOf(bus, Vec3{0.0f}));
 
         const Collider& detector = *detectorObject.get<Collider>();
         shapes_.push_back(shapeOf(detector));
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(shapes_.back().get());
-        object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        object->forceActivationState(DISABLE_DEACTIVATION);
-        object->setUserIndex2(kBusVolume);
+        objects_.push_back(addBareDetector(world_, *shapes_.back()));
+        detector_ = objects_.back().get();
         const Vec3 offset = detectorObject.localPosition() + detector.center;
         detectorOffset_ =
             btTransform(btQuaternion::getIdentity(), btVector3(offset.x, offset.y, offset.z));
-        detector_ = object.get();
-        world_.addCollisionObject(detector_, btBroadphaseProxy::DefaultFilter,
-                                  btBroadphaseProxy::AllFilter);
-        objects_.push_back(std::move(object));
 
         const VehicleController& v = *bus.get<VehicleController>();
-        btRaycastVehicle::btVehicleTuning tuning;
-        const float critical = 2.0f * std::sqrt(v.suspensionStiffness);
-        tuning.m_suspensionStiffness = v.suspensionStiffness;
-        tuning.m_suspensionCompression = 0.3f * critical;
-        tuning.m_suspensionDamping = 0.5f * critical;
-        tuning.m_maxSuspensionTravelCm = v.suspensionRestLength * 100.0f;
-        tuning.m_frictionSlip = v.tyreGrip;
-        tuning.m_maxSuspensionForce = 4.0f * mass * 9.81f;
-        vehicle_ = std::make_unique<btRaycastVehicle>(tuning, bus_.get(), &raycaster_);
-        vehicle_->setCoordinateSystem(0, 1, 2);
-        for (const Vec3& p : v.wheelPositions.items())
-            vehicle_
-                ->addWheel(btVector3(p.x, p.y, p.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                           v.suspensionRestLength, v.wheelRadius, tuning, p.z > 0)
-                .m_rollInfluence = 0.1f;
-        world_.addAction(vehicle_.get());
+        vehicle_ = addBareVehicle(
+            world_, *bus_, raycaster_, mass,
+            {v.suspensionStiffness, v.suspensionRestLength, v.tyreGrip, v.wheelRadius},
+            v.wheelPositions.items());
     }
 
     btDefaultCollisionConfiguration configuration_;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BareBus.h"
 #include "Ratio.h"
 #include "harness/HeadlessRunner.h"
 #include "platform/core/Collider.h"
@@ -137,27 +138,12 @@ void level(Scene& s, const Layout& l) {
     }
 }
 
-// Bullet's pairs as our backend filters them. The bus's own volumes are
-// marked by their second user index.
-constexpr int kBusVolume = 1;
-struct SamePairsAsOurs : btOverlapFilterCallback {
-    static bool trigger(const btCollisionObject& o) { return !o.hasContactResponse(); }
-    static bool moving(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (a.getUserIndex2() == kBusVolume && b.getUserIndex2() == kBusVolume) return false;
-        if (a.isStaticObject() && b.isStaticObject()) return false;
-        return trigger(a) || trigger(b) || moving(a) || moving(b);
-    }
-};
-
 // The same level straight on Bullet, the way a game without our engine
 // would set it up.
 class BareLevel {
   public:
     explicit BareLevel(const Layout& l) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setGravity(btVector3(0, -kBareGravity, 0));
         world_.getPairCache()->setOverlapFilterCallback(&filter_);
         addStatic(road_, btVector3(l.groundHalf, 0.5f, l.groundHalf), btVector3(0, -0.5f, 0));
         for (const Vec3& at : l.boxes) {
@@ -204,11 +190,7 @@ class BareLevel {
         detector_->setWorldTransform(
             bus_->getWorldTransform() *
             btTransform(btQuaternion::getIdentity(), btVector3(0, kBusBodyCentre.y, 0)));
-        for (int w = 0; w < vehicle_->getNumWheels(); ++w) {
-            const bool front = vehicle_->getWheelInfo(w).m_bIsFrontWheel;
-            vehicle_->applyEngineForce(front ? 0.0f : kThrottle * 14000.0f / 2, w);
-            vehicle_->setSteeringValue(front ? kSteer * 0.6f : 0.0f, w);
-        }
+        driveBare(*vehicle_, kThrottle, kSteer);
         world_.stepSimulation(kStep, 0, kStep);
     }
 
@@ -233,45 +215,20 @@ class BareLevel {
         busShape_.addChildShape(
             btTransform(btQuaternion::getIdentity(), btVector3(0, kBusBodyCentre.y, 0)),
             shapes_.back().get());
-        btVector3 inertia;
-        busShape_.calculateLocalInertia(kBusMass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(kBusMass, nullptr, &busShape_, inertia);
-        bus_ = std::make_unique<btRigidBody>(info);
-        bus_->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                            btVector3(kBusStart.x, kBusStart.y, kBusStart.z)));
-        bus_->forceActivationState(DISABLE_DEACTIVATION);
-        bus_->setUserIndex2(kBusVolume);
-        world_.addRigidBody(bus_.get());
+        bus_ = addBareBusBody(world_, busShape_, kBusMass,
+                              btTransform(btQuaternion::getIdentity(),
+                                          btVector3(kBusStart.x, kBusStart.y, kBusStart.z)));
 
         shapes_.push_back(std::make_unique<btBoxShape>(
             btVector3(kDetector.x / 2, kDetector.y / 2, kDetector.z / 2)));
-        auto detector = std::make_unique<btCollisionObject>();
-        detector->setCollisionShape(shapes_.back().get());
-        detector->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        detector->forceActivationState(DISABLE_DEACTIVATION);
-        detector->setUserIndex2(kBusVolume);
-        detector_ = detector.get();
-        world_.addCollisionObject(detector_, btBroadphaseProxy::DefaultFilter,
-                                  btBroadphaseProxy::AllFilter);
-        objects_.push_back(std::move(detector));
+        objects_.push_back(addBareDetector(world_, *shapes_.back()));
+        detector_ = objects_.back().get();
 
-        btRaycastVehicle::btVehicleTuning tuning;
-        const float critical = 2.0f * std::sqrt(25.0f);
-        tuning.m_suspensionStiffness = 25.0f;
-        tuning.m_suspensionCompression = 0.3f * critical;
-        tuning.m_suspensionDamping = 0.5f * critical;
-        tuning.m_maxSuspensionTravelCm = 35.0f;
-        tuning.m_frictionSlip = 1.0f;
-        tuning.m_maxSuspensionForce = 4.0f * kBusMass * 9.81f;
-        vehicle_ = std::make_unique<btRaycastVehicle>(tuning, bus_.get(), &raycaster_);
-        vehicle_->setCoordinateSystem(0, 1, 2);
-        for (const Vec3& p : VehicleController().wheelPositions)
-            vehicle_
-                ->addWheel(btVector3(p.x, p.y, p.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                           0.35f, 0.5f, tuning, p.z > 0)
-                .m_rollInfluence = 0.1f;
-        world_.addAction(vehicle_.get());
+        const VehicleDesign design;
+        vehicle_ = addBareVehicle(world_, *bus_, raycaster_, kBusMass,
+                                  {design.suspensionStiffness, design.suspensionRestLength,
+                                   design.tyreGrip, design.wheelRadius},
+                                  VehicleController().wheelPositions);
     }
 
     btDefaultCollisionConfiguration configuration_;

@@ -291,11 +291,9 @@ void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
 }  // namespace
 
 int playAllLevels(const LevelPlayOptions& o) {
-    // The garage's buses, the same positions as the gameplay scene's bus list.
-    constexpr int kBuses = 4;
     std::vector<Job> jobs;
     for (int level = 0; level < kLevels; ++level)
-        for (int bus = 0; bus < kBuses; ++bus)
+        for (int bus = 0; bus < kGarageBuses; ++bus)
             if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};

@@ -8,6 +8,9 @@
 
 namespace busline::app {
 
+// The garage's buses, the same positions as the gameplay scene's bus list.
+constexpr int kGarageBuses = 4;
+
 struct LevelPlayOptions {
     int level = 3;
     int bus = 0;

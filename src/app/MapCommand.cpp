@@ -54,6 +54,10 @@ int drawMaps(const MapOptions& o) {
     if (!o.all.empty()) {
         std::error_code error;
         fs::create_directories(o.all, error);
+        if (error) {
+            std::cout << o.all << ": cannot make the folder (" << error.message() << ")\n";
+            return 1;
+        }
         int written = 0;
         for (int n = 0; n < 40; ++n) {
             const fs::path png =

@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ constexpr int kRoadLevel = Road::kLevel;
 constexpr int kNextLevel = kRoadLevel + 1;
 // Mode 1's counter that opens the buttons of levels 0 to 3.
 constexpr int kDemoOpenButtons = kRoadLevel + 1;
+// The longest stretch of game time an option may ask for: a day.
+constexpr double kMostGameSeconds = 86400.0;
 
 struct PlayOptions {
     std::string dataDir;
@@ -229,8 +232,8 @@ void addPlayCommand(CLI::App& app, int& status) {
     command->add_option("--record", o->record,
                         "Write the run's recording to FILE, for `busline replay FILE`");
     command->add_flag("--headless", o->headless, "Play with no window");
-    command->add_flag("--yourself", o->window.yourself,
-                      "With --level in the window: you drive, not the autopilot");
+    auto* yourself = command->add_flag("--yourself", o->window.yourself,
+                                       "With --level in the window: you drive, not the autopilot");
     command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
     auto* one = command
@@ -240,21 +243,25 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto* bus = command
                     ->add_option("--bus", level->bus,
                                  "With this bus of the garage (default 0; with --all, only it)")
-                    ->check(CLI::NonNegativeNumber);
+                    ->check(CLI::Range(0, kGarageBuses - 1));
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
     command
         ->add_option("--jobs", level->jobs,
                      "With --all: levels played at once (default: half the cores, at most 6)")
         ->check(CLI::PositiveNumber);
-    command->add_option("--monkey", level->monkey,
-                        "Headless: random input from this seed instead of the autopilot");
-    command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)");
+    command
+        ->add_option("--monkey", level->monkey,
+                     "Random input from this seed instead of the autopilot")
+        ->excludes(yourself)
+        ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()));
+    command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)")
+        ->check(CLI::Range(0.0, kMostGameSeconds));
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0.0, kMostGameSeconds));
     command->add_flag("--profile", o->profile,
                       "Headless: print the wall time per engine phase, per script class and per "
                       "frame at the end");

@@ -1,6 +1,6 @@
-// `busline play`: until the windowed game exists, plays the road of one level
-// headless, from the menu through level 3 and on into level 4, and tells
-// second by second of game time what happens (see PlayCommand.cpp).
+// `busline play`: opens the game in a window on the menu, or plays a chosen
+// level; headless, it plays the level-3 road from the menu on into level 4
+// and tells second by second of game time what happens (see PlayCommand.cpp).
 #pragma once
 
 namespace CLI {

@@ -1,4 +1,4 @@
-// The road `busline play` drives until the autopilot drives it: the level-3
+// The road plain `busline play --headless` drives: the level-3
 // road scenario (tests/scenarios/game/level3_road.json beside the content
 // folder), played on the game with physics on. It steps frames, presses
 // buttons, moves the bus onto the stops and holds the overlaps there, so a

@@ -18,14 +18,6 @@ namespace {
 
 constexpr double kFirstStopBy = 40.0;  // game seconds: level 3's first stop is reached by then
 
-template <class Test>
-int count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += test(pixel(image, x, y)) ? 1 : 0;
-    return n;
-}
-
 TEST(DrivenLevel, AtTheFirstStopTheViewIsBesideTheBus) {
     GameOptions options;
     options.content = BUSLINE_CONTENT;

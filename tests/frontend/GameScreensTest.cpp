@@ -15,15 +15,6 @@ namespace {
 constexpr Rgb kButton{28, 108, 220};
 constexpr int kTolerance = 40;
 
-// Pixels in a rect of the 1280 x 720 picture that pass `test`.
-template <class Test>
-int count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += test(pixel(image, x, y)) ? 1 : 0;
-    return n;
-}
-
 void expectButtonAt(const Image& image, int x, int y, const char* what) {
     EXPECT_TRUE(near(pixel(image, x, y), kButton, kTolerance))
         << what << " at " << x << ", " << y << ": " << text(pixel(image, x, y));

@@ -42,6 +42,15 @@ inline bool whitish(Rgb c) {
     return c.r > 200 && c.g > 200 && c.b > 200;
 }
 
+// Pixels in the rect [x0, x1) x [y0, y1) of the picture that pass `test`.
+template <class Test>
+int count(const Image& image, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += test(pixel(image, x, y)) ? 1 : 0;
+    return n;
+}
+
 // How many distinct colours, counted coarsely: a blank or black frame has one.
 int coarseColours(const Image& image);
 

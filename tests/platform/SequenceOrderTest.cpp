@@ -15,10 +15,10 @@ class Owner : public Script<Owner> {
   public:
     static void describe(ScriptType<Owner>& t) {
         t.op("Ping", &Owner::Ping);
-        t.sequence("Brief", &Owner::Brief);
+        t.sequence("Short", &Owner::Short);
     }
     void Ping() {}
-    TimedSequence Brief() { co_await waitSeconds(0.5); }
+    TimedSequence Short() { co_await waitSeconds(0.5); }
     TimedSequence Endless() {
         for (;;) co_await nextFrame();
     }
@@ -116,17 +116,17 @@ TEST_F(Order, AConditionWaitWhoseOwnerIsDestroyedNeverRunsAgain) {
 }
 
 TEST_F(Order, StartsEndsAndCallsAreCountedByName) {
-    owner->startSequence(owner->Brief());
+    owner->startSequence(owner->Short());
     owner->startSequence(owner->Endless());
-    run.engine().callOperation(*owner, "Brief");
+    run.engine().callOperation(*owner, "Short");
     run.engine().callOperation(*owner, "Ping");
     run.frames(6);
     const ComponentTally& tally = owner->tally();
-    EXPECT_EQ(ComponentTally::of(tally.sequenceStarts, "Brief"), 2);
-    EXPECT_EQ(ComponentTally::of(tally.sequenceEnds, "Brief"), 2);
+    EXPECT_EQ(ComponentTally::of(tally.sequenceStarts, "Short"), 2);
+    EXPECT_EQ(ComponentTally::of(tally.sequenceEnds, "Short"), 2);
     EXPECT_EQ(ComponentTally::of(tally.sequenceStarts, "Endless"), 1);
     EXPECT_EQ(ComponentTally::of(tally.sequenceEnds, "Endless"), 0);
-    EXPECT_EQ(ComponentTally::of(tally.calls, "Brief"), 1);
+    EXPECT_EQ(ComponentTally::of(tally.calls, "Short"), 1);
     EXPECT_EQ(ComponentTally::of(tally.calls, "Ping"), 1);
     owner->object().setActive(false);
     EXPECT_EQ(ComponentTally::of(owner->tally().sequenceEnds, "Endless"), 0)
