@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -288,6 +289,19 @@ void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
         job.line = "ended without an outcome (status " + std::to_string(raw) + ")";
 }
 
+// A level a person at the keyboard can finish, but not in a moment: a
+// completed run that is too short, too long or too close to the countdown's
+// end is reported as off pace. Empty when the run is within it.
+std::string offPace(const TableRow& row) {
+    constexpr double kShortest = 60.0, kLongest = 200.0, kLeastLeft = 60.0;
+    const double played = std::strtod(row.gameTime.c_str(), nullptr);
+    const double left = std::strtod(row.left.c_str(), nullptr);
+    if (played < kShortest) return "(done in under 60 s of game time)";
+    if (played > kLongest) return "(took over 200 s of game time)";
+    if (left < kLeastLeft) return "(under 60 s left on the countdown)";
+    return {};
+}
+
 }  // namespace
 
 int playAllLevels(const LevelPlayOptions& o) {
@@ -312,10 +326,18 @@ int playAllLevels(const LevelPlayOptions& o) {
                 "time left", "stops", "why / state hash");
     for (const Job& job : jobs) {
         if (job.status == kExitNoRoad) continue;
-        const TableRow row = tableRow(job.line);
+        TableRow row = tableRow(job.line);
+        bool ok = job.status == 0;
+        if (ok && o.paced) {
+            if (const std::string why = offPace(row); !why.empty()) {
+                row.outcome = "off pace";
+                row.rest = why;
+                ok = false;
+            }
+        }
         std::printf("%-5d %-3d  %-9s %9s %9s %5s  %s\n", job.level, job.bus, row.outcome.c_str(),
                     row.gameTime.c_str(), row.left.c_str(), row.stops.c_str(), row.rest.c_str());
-        (job.status == 0 ? passed : failed)++;
+        (ok ? passed : failed)++;
     }
     std::vector<int> without;
     for (const Job& job : jobs)

@@ -15,8 +15,10 @@ struct LevelPlayOptions {
     int level = 3;
     int bus = 0;
     bool all = false;
-    bool oneBus = false;     // --all with --bus: that bus alone
-    int jobs = 0;            // --all: levels played at once; 0: half the cores, at most 6
+    bool oneBus = false;  // --all with --bus: that bus alone
+    int jobs = 0;         // --all: levels played at once; 0: half the cores, at most 6
+    bool paced =
+        false;  // --all: a run done in under 60 s or over 200 s, or with under 60 s left, fails
     long long monkey = -1;   // a seed: random input instead of the autopilot
     double seconds = 120.0;  // of game time the monkey plays
     bool quiet = false;

@@ -251,6 +251,9 @@ void addPlayCommand(CLI::App& app, int& status) {
         ->add_option("--jobs", level->jobs,
                      "With --all: levels played at once (default: half the cores, at most 6)")
         ->check(CLI::PositiveNumber);
+    command->add_flag("--paced", level->paced,
+                      "With --all: a run done in under 60 s or over 200 s of game time, or with "
+                      "under 60 s left, fails too");
     command
         ->add_option("--monkey", level->monkey,
                      "Random input from this seed instead of the autopilot")

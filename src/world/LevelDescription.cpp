@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "platform/content/FieldJson.h"
 #include "platform/content/JsonFile.h"
@@ -72,13 +73,27 @@ std::string text(const json& object, const char* key, const Reporter& report) {
     return it->get<std::string>();
 }
 
+// The `count` numbers of an array, each finite as a float; nullopt when the
+// value is anything else.
+std::optional<std::vector<float>> numbers(const json& value, size_t count) {
+    if (!value.is_array() || value.size() != count) return std::nullopt;
+    std::vector<float> out;
+    for (const json& item : value) {
+        const std::optional<float> n = FieldJson::finiteFloat(item);
+        if (!n) return std::nullopt;
+        out.push_back(*n);
+    }
+    return out;
+}
+
 std::optional<Vec3> groundPoint(const json& value, const Reporter& report,
                                 const std::string& what) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-        report(what + " must be a point [x, z], got " + value.dump());
+    const auto xz = numbers(value, 2);
+    if (!xz) {
+        report(what + " must be a point [x, z], got " + FieldJson::show(value));
         return std::nullopt;
     }
-    return Vec3{value[0].get<float>(), 0.0f, value[1].get<float>()};
+    return Vec3{(*xz)[0], 0.0f, (*xz)[1]};
 }
 
 // Far past any level (the countdown allows under 2 km), and small enough
@@ -270,11 +285,12 @@ std::optional<Place> readPlace(const json& place, size_t index, LevelDescription
     out.turn = number(place, "turn", report).value_or(0.0f);
     out.size = kind->size;
     if (auto size = place.find("size"); size != place.end()) {
-        if (size->is_array() && size->size() == 3 && (*size)[0].is_number() &&
-            (*size)[1].is_number() && (*size)[2].is_number())
-            out.size = {(*size)[0].get<float>(), (*size)[1].get<float>(), (*size)[2].get<float>()};
+        const auto extents = numbers(*size, 3);
+        if (extents && (*extents)[0] > 0 && (*extents)[1] > 0 && (*extents)[2] > 0)
+            out.size = {(*extents)[0], (*extents)[1], (*extents)[2]};
         else
-            report("\"size\" must be [across, up, along] in metres");
+            report("\"size\" must be [across, up, along], each a positive number of metres, got " +
+                   FieldJson::show(*size));
     }
     readFigures(place, out, level.level, nextFigure, report);
     if (auto path = place.find("path"); path != place.end()) {

@@ -106,6 +106,10 @@ const Broken kBroken[] = {
      "level 7: \"setting\" must be a text, got {}"},
     {"number_past_a_float", [](json& l) { l["start"] = 1e300; },
      "level 7: \"start\" must be a number, got 1e+300"},
+    {"size_past_a_float", [](json& l) { l["places"][0]["size"] = json::array({4, 3, 1e300}); },
+     "place \"StayFive\": \"size\" must be [across, up, along], each a positive number of metres"},
+    {"size_not_positive", [](json& l) { l["places"][0]["size"] = json::array({4, -3, 16}); },
+     "place \"StayFive\": \"size\" must be [across, up, along], each a positive number of metres"},
     // Found by fuzzing: an arc of this radius overflowed its count of samples.
     {"arc_past_any_level", [](json& l) { l["road"]["pieces"][1]["radius"] = 3e34; },
      "level 7, road piece 1: takes the road past 20000 metres"},

@@ -24,7 +24,6 @@ class GameClock {
     double deltaSeconds() const { return delta_; }
     double time() const { return time_.value; }
     float realDeltaTime() const { return float(realDelta_); }
-    double realDeltaSeconds() const { return realDelta_; }
     double realTime() const { return realTime_.value; }
     unsigned long long frame() const { return frame_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/core/Component.h"
 
@@ -42,10 +43,6 @@ void appendRows(std::string& out, const char* heading, const std::vector<Profile
 }
 
 }  // namespace
-
-std::string_view phaseName(Phase phase) {
-    return kPhaseNames[int(phase)];
-}
 
 void Profiler::endFrame() {
     frames_.push_back(Clock::now() - frameStart_);

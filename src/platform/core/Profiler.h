@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +40,6 @@ enum class Phase {
     Destroy,      // objects destroyed this frame
 };
 inline constexpr int kPhaseCount = int(Phase::Destroy) + 1;
-std::string_view phaseName(Phase phase);
 
 // The profile as data, for a table printed at the end of a run or shown live.
 struct Profile {

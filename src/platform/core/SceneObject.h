@@ -124,7 +124,6 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     friend class Engine;
     [[noreturn]] void throwMissingComponent(const char* what) const;
     void refreshActive(bool parentActive);
-    void markDestroyed();
 
     Scene* scene_;
     std::string name_;
