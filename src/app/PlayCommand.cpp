@@ -207,6 +207,7 @@ int playHeadless(const PlayOptions& o, const LevelPlayOptions& level) {
 int playWindowOrHeadless(PlayOptions& o, const LevelPlayOptions& level) {
     if (o.headless) return playHeadless(o, level);
     o.window.content = o.content;
+    o.window.profile = o.profile;
     int status = 0;
     std::string problem;
     if (playInWindow(o.window, openStore(o), status, problem)) return status;
@@ -266,8 +267,8 @@ void addPlayCommand(CLI::App& app, int& status) {
         ->needs(shot)
         ->check(CLI::Range(0.0, kMostGameSeconds));
     command->add_flag("--profile", o->profile,
-                      "Headless: print the wall time per engine phase, per script class and per "
-                      "frame at the end");
+                      "Print the wall time per engine phase, per script class and per frame at "
+                      "the end (in the window, F3 shows it live)");
     command->add_flag("--bench", level->bench,
                       "Headless, with --all or --level: time the autopilot's runs (game seconds "
                       "per wall second, one core) instead of telling them");

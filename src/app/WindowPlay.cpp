@@ -8,6 +8,7 @@
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
 #include "frontend/GameWindow.h"
+#include "frontend/ProfilerOverlay.h"
 #include "game/Game.h"
 
 namespace busline::app {
@@ -60,16 +61,18 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     if (o.level >= 0 && !o.yourself)
         player = o.monkey >= 0 ? static_cast<InputSource*>(&monkey) : &pilot;
     game.setInput(player);
+    if (o.profile) window->profilerTable().keepWholeRun();
     game.start();
     if (!o.screenshot.empty()) {
         window->advanceTo(o.at, kScreenshotFrame);
         const std::string written = window->drawAndCapture(o.screenshot);
         if (!written.empty()) std::cerr << written << '\n';
         status = written.empty() ? 0 : 1;
-        return true;
+    } else {
+        window->run();
+        status = game.engine().store().everySaveFailed() ? 1 : 0;
     }
-    window->run();
-    status = game.engine().store().everySaveFailed() ? 1 : 0;
+    if (o.profile) std::cout << Profile::table(window->profilerTable().wholeRun());
     return true;
 }
 

@@ -2,7 +2,8 @@
 // heard, played with the keyboard, a game controller or the mouse on the
 // on-screen controls; or straight into one level with --level, driven by the
 // autopilot for the player to watch. With --screenshot it runs to a game
-// time, writes that frame and ends.
+// time, writes that frame and ends. With --profile it prints the profiler's
+// table of the whole run at the end.
 #pragma once
 
 #include <string>
@@ -20,6 +21,7 @@ struct WindowPlayOptions {
     bool fullscreen = false;
     std::string screenshot;  // a PNG to write at `at` seconds of game time, then end
     double at = 0.0;
+    bool profile = false;  // print where the time went at the end, as headless play does
 };
 
 // Plays in a window on `store`. Returns false, with `problem` saying why,

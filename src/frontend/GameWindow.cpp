@@ -10,6 +10,7 @@
 
 #include "frontend/DrivingControls.h"
 #include "frontend/PngFile.h"
+#include "frontend/ProfilerOverlay.h"
 #include "frontend/ScreenPainter.h"
 #include "frontend/SetupScreen.h"
 #include "frontend/SoundMixer.h"
@@ -36,6 +37,7 @@ struct GameWindow::Parts {
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<ScreenPainter> painter;
     std::unique_ptr<SoundMixer> sound;
+    std::unique_ptr<ProfilerOverlay> profilerTable;
     DrivingControls controls;
     SetupScreen setup;
     WindowSettings settings;
@@ -134,6 +136,7 @@ bool GameWindow::create(std::string& problem) {
     std::string soundProblem;
     parts_->sound = std::make_unique<SoundMixer>(soundProblem);
     if (!soundProblem.empty()) notice_ += (notice_.empty() ? "" : "; ") + soundProblem;
+    parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);
     engine_.setInput(&input_);
     engine_.setRenderHook([this](const Engine& e) {
         if (drawing_) draw(e);
@@ -147,6 +150,10 @@ const RenderStats& GameWindow::stats() const {
 
 const SoundMixer& GameWindow::sound() const {
     return *parts_->sound;
+}
+
+ProfilerOverlay& GameWindow::profilerTable() {
+    return *parts_->profilerTable;
 }
 
 void GameWindow::run() {
@@ -166,8 +173,10 @@ bool GameWindow::frame(float realSeconds) {
     if (closed_ || engine_.quitRequested()) return false;
     pauseOnFocusLoss();
     leaveSplash();
+    if (input_.takeProfilerKey()) parts_->profilerTable->toggle();
     drewFrame_ = false;
     stepEngine(realSeconds);
+    parts_->profilerTable->frameDone(realSeconds);
     keepSettings();
     if (drawing_ && drewFrame_) {
         if (input_.takeScreenshot()) {
@@ -198,6 +207,7 @@ void GameWindow::advanceTo(double gameSeconds, float frameSeconds) {
         pumpEvents();
         leaveSplash();
         stepEngine(frameSeconds);
+        parts_->profilerTable->frameDone(frameSeconds);
     }
     drawing_ = true;
 }
@@ -294,6 +304,7 @@ void GameWindow::paintScreens(const Engine& engine, int width, int height) {
         held = {};
     }
     input_.fromScreen(held, actions.presses, actions.closeAd);
+    parts_->profilerTable->paint(layout, parts_->painter->font());
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -5,7 +5,8 @@
 // The window runs the engine one frame per displayed frame with the real
 // frame time; the engine paces its fixed physics steps by game time. When
 // the window loses focus during a level the game pauses as its pause button
-// does (a press of "Canvas/Pause_btn" through the input stream). Closing the
+// does (a press of "Canvas/Pause_btn" through the input stream). F3 shows
+// the profiler's live table (ProfilerOverlay.h). Closing the
 // window or the game's own exit ends the loop.
 #pragma once
 
@@ -24,6 +25,7 @@ class Engine;
 
 namespace busline::frontend {
 
+class ProfilerOverlay;
 class SoundMixer;
 
 struct WindowOptions {
@@ -63,6 +65,8 @@ class GameWindow {
     const FrameView& view() const { return view_; }
     const RenderStats& stats() const;
     const SoundMixer& sound() const;
+    // The profiler's table that F3 shows and hides.
+    ProfilerOverlay& profilerTable();
     std::string notice() const { return notice_; }
 
   private:

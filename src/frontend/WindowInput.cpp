@@ -65,6 +65,18 @@ void WindowInput::handle(const SDL_Event& e) {
 }
 
 void WindowInput::key(SDL_Keycode code, bool down, bool repeat) {
+    struct WindowKey {
+        SDL_Keycode code;
+        bool WindowInput::*flag;
+    };
+    // The window's own keys: neither the game nor the title card hears them.
+    static constexpr WindowKey kWindowKeys[] = {{SDLK_F12, &WindowInput::screenshot_},
+                                                {SDLK_F3, &WindowInput::profilerKey_}};
+    for (const WindowKey& w : kWindowKeys) {
+        if (w.code != code) continue;
+        if (down && !repeat) this->*w.flag = true;
+        return;
+    }
     if (down && !repeat) any_ = true;
     struct Held {
         SDL_Keycode code;
@@ -91,7 +103,6 @@ void WindowInput::key(SDL_Keycode code, bool down, bool repeat) {
         if (p.code == code) keys_.push_back(p.key);
     if (code == SDLK_TAB) tab_ = true;
     if (code == SDLK_RETURN || code == SDLK_KP_ENTER) enter_ = true;
-    if (code == SDLK_F12) screenshot_ = true;
 }
 
 void WindowInput::padButton(const SDL_ControllerButtonEvent& e, bool down) {

@@ -1,5 +1,6 @@
 // The player at a window, as an InputSource: the keyboard (arrows or WASD to
-// drive, space to brake, shift for nitrous, H horn, C camera, Esc pause), a
+// drive, space to brake, shift for nitrous, H horn, C camera, Esc pause; F12
+// and F3, the screenshot and the profiler's table, stay with the window), a
 // game controller (hot-plugged through SDL's game controller interface) and
 // what the screen read from the mouse this frame (presses by object path and
 // the on-screen driving controls). Everything reaches the game only through
@@ -38,6 +39,7 @@ class WindowInput : public InputSource {
     bool takeTab() { return take(tab_); }
     bool takeEnter() { return take(enter_); }
     bool takeScreenshot() { return take(screenshot_); }
+    bool takeProfilerKey() { return take(profilerKey_); }
     bool anyPress() { return take(any_); }
 
     float mouseX() const { return mouseX_; }
@@ -62,7 +64,7 @@ class WindowInput : public InputSource {
 
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     bool brake_ = false, boost_ = false;
-    bool tab_ = false, enter_ = false, screenshot_ = false, any_ = false;
+    bool tab_ = false, enter_ = false, screenshot_ = false, profilerKey_ = false, any_ = false;
     float mouseX_ = -1.0f, mouseY_ = -1.0f;
     bool mouse_[3] = {false, false, false};
     std::map<SDL_JoystickID, PadState> pads_;

@@ -12,20 +12,6 @@
 namespace busline::frontend::test {
 namespace {
 
-// Sees every step's input on its way from the window to the engine.
-class Tap : public InputSource {
-  public:
-    explicit Tap(InputSource& from) : from_(from) {}
-    void poll(const Engine& engine, StepInput& out) override {
-        from_.poll(engine, out);
-        seen.push_back(out);
-    }
-    std::vector<StepInput> seen;
-
-  private:
-    InputSource& from_;
-};
-
 struct LevelThree : ::testing::Test {
     std::unique_ptr<Game> game;
     std::unique_ptr<OffscreenWindow> screen;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/GameWindow.h"
 #include "frontend/PngFile.h"
@@ -65,6 +66,20 @@ class OffscreenWindow {
 
   private:
     std::unique_ptr<GameWindow> window_;
+};
+
+// Sees every step's input on its way from the window to the engine.
+class Tap : public InputSource {
+  public:
+    explicit Tap(InputSource& from) : from_(from) {}
+    void poll(const Engine& engine, StepInput& out) override {
+        from_.poll(engine, out);
+        seen.push_back(out);
+    }
+    std::vector<StepInput> seen;
+
+  private:
+    InputSource& from_;
 };
 
 // Synthetic SDL events, as a person at the window makes them.

@@ -94,6 +94,29 @@ TEST_F(ProfilerFixture, MeasuresNothingOnceDetached) {
     EXPECT_EQ(row(p.scripts, "Recorder")->calls, 3 * 3 * 2);
 }
 
+TEST_F(ProfilerFixture, AddingSecondByProfilesGivesTheWholeRun) {
+    Profiler whole, second;
+    run.engine().setProfiler(&whole);
+    run.frames(7);
+    run.engine().setProfiler(&second);
+    run.frames(4);
+    Profiler pieces;
+    pieces.add(second);
+    second.clear();
+    run.frames(3);
+    pieces.add(second);
+    run.engine().setProfiler(nullptr);
+    const Profile all = whole.profile();
+    const Profile added = pieces.profile();
+    EXPECT_EQ(all.frames, 7);
+    EXPECT_EQ(added.frames, 7);
+    EXPECT_EQ(row(added.phases, "update")->calls, row(all.phases, "update")->calls);
+    ASSERT_NE(row(added.scripts, "Waiter"), nullptr) << "names come along";
+    EXPECT_EQ(row(added.scripts, "Recorder")->calls, row(all.scripts, "Recorder")->calls);
+    EXPECT_EQ(row(added.scripts, "Waiter")->calls, row(all.scripts, "Waiter")->calls);
+    EXPECT_LE(added.p50, added.worst);
+}
+
 TEST_F(ProfilerFixture, ASceneLoadIsItsOwnPhaseAndItsStartsAreCounted) {
     run.engine().setProfiler(&profiler);
     run.loadScene("T", [](Scene& s) { s.createObject("D").add<Recorder>(); });

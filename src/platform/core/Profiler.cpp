@@ -90,6 +90,20 @@ void Profiler::clear() {
     *this = Profiler();
 }
 
+void Profiler::add(const Profiler& other) {
+    for (int i = 0; i < kPhaseCount; ++i) {
+        phases_[i].calls += other.phases_[i].calls;
+        phases_[i].took += other.phases_[i].took;
+    }
+    for (const auto& [key, tally] : other.scripts_) {
+        Tally& t = scripts_[key];
+        t.calls += tally.calls;
+        t.took += tally.took;
+        names_.try_emplace(key, other.names_.at(key));
+    }
+    frames_.insert(frames_.end(), other.frames_.begin(), other.frames_.end());
+}
+
 std::string Profile::table(const Profile& p) {
     char text[200];
     std::snprintf(text, sizeof text,

@@ -74,6 +74,9 @@ class Profiler {
     // Everything measured so far.
     Profile profile() const;
     void clear();
+    // Takes in what `other` measured, as if this one had been attached then:
+    // a live view can measure a second at a time and still keep the run's whole.
+    void add(const Profiler& other);
 
   private:
     struct Tally {
