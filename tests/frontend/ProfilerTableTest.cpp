@@ -27,21 +27,9 @@ double meanBrightness(const Image& image) {
     return sum / (3.0 * (kRight - kLeft) * (kBottom - kTop));
 }
 
-struct ProfilerTable : ::testing::Test {
-    std::unique_ptr<Game> game;
-    std::unique_ptr<OffscreenWindow> screen;
-    std::unique_ptr<Tap> tap;
+struct ProfilerTable : LevelThreeWindow {
     void SetUp() override {
-        GameOptions options;
-        options.content = BUSLINE_CONTENT;
-        options.startScene = "GamePlay";
-        options.store.set(keys::kLevel, 3);
-        options.store.set("window_play_with", int(PlayWith::Mouse));
-        game = std::make_unique<Game>(std::move(options));
-        screen = std::make_unique<OffscreenWindow>(game->engine());
-        tap = std::make_unique<Tap>(screen->window().input());
-        game->setInput(tap.get());
-        game->start();
+        open();
         screen->frames(2);
         tap->seen.clear();
     }

@@ -12,21 +12,9 @@
 namespace busline::frontend::test {
 namespace {
 
-struct LevelThree : ::testing::Test {
-    std::unique_ptr<Game> game;
-    std::unique_ptr<OffscreenWindow> screen;
-    std::unique_ptr<Tap> tap;
+struct LevelThree : LevelThreeWindow {
     void SetUp() override {
-        GameOptions options;
-        options.content = BUSLINE_CONTENT;
-        options.startScene = "GamePlay";
-        options.store.set(keys::kLevel, 3);
-        options.store.set("window_play_with", int(PlayWith::Mouse));
-        game = std::make_unique<Game>(std::move(options));
-        screen = std::make_unique<OffscreenWindow>(game->engine());
-        tap = std::make_unique<Tap>(screen->window().input());
-        game->setInput(tap.get());
-        game->start();
+        open();
         screen->window().input().press("Levels/Level3/Instructions/Continue_btn");
         screen->frames(2);
         tap->seen.clear();

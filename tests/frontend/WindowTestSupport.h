@@ -13,7 +13,10 @@
 
 #include "frontend/GameWindow.h"
 #include "frontend/PngFile.h"
+#include "frontend/WindowSettings.h"
+#include "game/Game.h"
 #include "platform/core/Engine.h"
+#include "progress/StoredKeys.h"
 
 namespace busline::frontend::test {
 
@@ -80,6 +83,26 @@ class Tap : public InputSource {
 
   private:
     InputSource& from_;
+};
+
+// Level 3 of the game's own content in an off-screen window, played with
+// the mouse, its input tapped on its way to the engine.
+struct LevelThreeWindow : ::testing::Test {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<OffscreenWindow> screen;
+    std::unique_ptr<Tap> tap;
+    void open() {
+        GameOptions options;
+        options.content = BUSLINE_CONTENT;
+        options.startScene = "GamePlay";
+        options.store.set(keys::kLevel, 3);
+        options.store.set("window_play_with", int(PlayWith::Mouse));
+        game = std::make_unique<Game>(std::move(options));
+        screen = std::make_unique<OffscreenWindow>(game->engine());
+        tap = std::make_unique<Tap>(screen->window().input());
+        game->setInput(tap.get());
+        game->start();
+    }
 };
 
 // Synthetic SDL events, as a person at the window makes them.
