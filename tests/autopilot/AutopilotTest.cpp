@@ -27,20 +27,6 @@ std::filesystem::path content() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content";
 }
 
-// Every input a source gives, in order.
-class Recorded : public InputSource {
-  public:
-    explicit Recorded(InputSource& source) : source_(source) {}
-    void poll(const Engine& engine, StepInput& out) override {
-        source_.poll(engine, out);
-        inputs.push_back(out);
-    }
-    std::vector<StepInput> inputs;
-
-  private:
-    InputSource& source_;
-};
-
 GameOptions gameOptions() {
     GameOptions o;
     o.content = content();
@@ -106,7 +92,7 @@ class LevelPlay {
 
     Game game{gameOptions()};
     Autopilot pilot;
-    Recorded recorded{pilot};
+    test::InputTap recorded{pilot};
     std::vector<std::string> notes;
     std::vector<float> holdAngles;
     float widest = 0.0f;
@@ -142,7 +128,7 @@ std::vector<StepInput> inputsOfLevelFour() {
     LevelPlay play(4, 1);
     play.playOut();
     EXPECT_TRUE(play.completed());
-    return play.recorded.inputs;
+    return play.recorded.seen;
 }
 
 TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {

@@ -17,6 +17,7 @@
 #include "game/Game.h"
 #include "platform/core/Engine.h"
 #include "progress/StoredKeys.h"
+#include "support/InputTap.h"
 
 namespace busline::frontend::test {
 
@@ -71,19 +72,7 @@ class OffscreenWindow {
     std::unique_ptr<GameWindow> window_;
 };
 
-// Sees every step's input on its way from the window to the engine.
-class Tap : public InputSource {
-  public:
-    explicit Tap(InputSource& from) : from_(from) {}
-    void poll(const Engine& engine, StepInput& out) override {
-        from_.poll(engine, out);
-        seen.push_back(out);
-    }
-    std::vector<StepInput> seen;
-
-  private:
-    InputSource& from_;
-};
+using Tap = busline::test::InputTap;
 
 // Level 3 of the game's own content in an off-screen window, played with
 // the mouse, its input tapped on its way to the engine.
