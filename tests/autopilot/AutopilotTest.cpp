@@ -19,6 +19,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "support/InputTap.h"
 
 namespace busline::autopilot {
 namespace {
@@ -92,7 +93,7 @@ class LevelPlay {
 
     Game game{gameOptions()};
     Autopilot pilot;
-    test::InputTap recorded{pilot};
+    busline::test::InputTap recorded{pilot};
     std::vector<std::string> notes;
     std::vector<float> holdAngles;
     float widest = 0.0f;
