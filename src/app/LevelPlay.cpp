@@ -137,7 +137,7 @@ int playLevel(const LevelPlayOptions& o) {
     if (!o.record.empty()) {
         std::string problem;
         const std::optional<RecordingHeader> header =
-            Replay::header(game, o.level, o.bus, "", problem);
+            Replay::header(game, o.level, o.bus, problem);
         if (!header) {
             std::cerr << problem << '\n';
             return 1;

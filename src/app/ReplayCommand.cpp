@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/Commands.h"
-#include "app/Road.h"
 #include "game/Fnv1a.h"
 #include "game/Replay.h"
 #include "game/ReplayInput.h"
@@ -25,25 +24,11 @@ struct ReplayOptions {
     std::string content;
 };
 
-// Plays the recording on `game` the way it was driven; empty when it went as recorded.
-std::string playBack(Game& game, const Recording& recording, ReplayInput& input) {
+// Plays the recording on `game`; empty when it went as recorded.
+std::string playBack(Game& game, ReplayInput& input) {
     std::string problem;
-    if (recording.header.driver.empty()) {
-        Replay::play(game, input, problem);
-        return problem;
-    }
-    std::optional<std::filesystem::path> road =
-        Road::fromDriver(recording.header.driver, game.contentFolder(), problem);
-    if (!road) return problem;
-    game.setInput(&input);
-    Road::drive(game, *road);
-    if (!input.problem().empty()) return input.problem();
-    if (!input.finished())
-        return input.played() == 0
-                   ? "the replay used none of the records"
-                   : "the replay stopped after record " + std::to_string(input.played()) + " of " +
-                         std::to_string(recording.polls.size());
-    return {};
+    Replay::play(game, input, problem);
+    return problem;
 }
 
 int replay(const ReplayOptions& o) {
@@ -57,7 +42,7 @@ int replay(const ReplayOptions& o) {
     Game game(Replay::options(*recording, content));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     ReplayInput input(recording->polls, o.file);
-    problem = playBack(game, *recording, input);
+    problem = playBack(game, input);
     if (problem.empty() && game.stateHash() != recording->finalHash)
         problem = o.file + ": the replay ended in another state (hash " +
                   Fnv1a::hex(game.stateHash()) + ") than the recorded run (hash " +

@@ -1,8 +1,8 @@
 // A recorded run: what it was started on, and every input the engine polled,
 // in order (docs/recording.md gives the file format). The header is what a
 // replay needs to start the same game: the content's hash, the level and bus
-// it was started for, every stored setting at the start, the frame time, and
-// the driver when something besides the input stream drove the run.
+// it was started for, every stored setting at the start and the frame time.
+// Only the input stream drives a recorded run.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,6 @@ struct RecordingHeader {
     std::vector<std::pair<std::string, int32_t>> settings;  // sorted by key
     // Empty: the input stream alone drove the run. Otherwise "scenario FILE
     // HASH": a scenario's steps drove it besides the stream (busline play's road).
-    std::string driver;
 };
 
 struct PollRecord {

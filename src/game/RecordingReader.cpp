@@ -92,10 +92,6 @@ class Reading {
                 return true;
             }
         }
-        if (w[0] == "driver" && w.size() > 1) {
-            h.driver = lines_[at_].substr(7);
-            return true;
-        }
         return failLine("a header line that does not read: \"" + lines_[at_] + "\"");
     }
 

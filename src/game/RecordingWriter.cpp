@@ -16,7 +16,6 @@ std::string headerText(const RecordingHeader& h) {
     text += "frame-time " + RecordingLine::number(h.frameTime) + "\n";
     for (const auto& [key, value] : h.settings)
         text += "setting " + RecordingLine::escape(key) + " " + std::to_string(value) + "\n";
-    if (!h.driver.empty()) text += "driver " + h.driver + "\n";
     return text;
 }
 

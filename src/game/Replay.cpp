@@ -7,7 +7,7 @@
 namespace busline {
 
 std::optional<RecordingHeader> Replay::header(const Game& game, int level, int bus,
-                                              std::string driver, std::string& problem) {
+                                              std::string& problem) {
     RecordingHeader h;
     std::vector<std::string> problems;
     if (!ContentHash::of(game.contentFolder(), h.content, problems)) {
@@ -19,7 +19,6 @@ std::optional<RecordingHeader> Replay::header(const Game& game, int level, int b
     h.startScene = game.startScene();
     h.frameTime = game.frameTime();
     h.settings = game.engine().store().entries();
-    h.driver = std::move(driver);
     return h;
 }
 

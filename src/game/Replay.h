@@ -19,7 +19,7 @@ class Replay {
   public:
     // The header of a recording of `game` as it is now, before it starts.
     static std::optional<RecordingHeader> header(const Game& game, int level, int bus,
-                                                 std::string driver, std::string& problem);
+                                                 std::string& problem);
     // Reads `file` and refuses it, with a message saying what differs, when it
     // was recorded on other content than `content` holds now.
     static std::optional<Recording> load(const std::filesystem::path& file,

@@ -105,11 +105,6 @@ ScenarioRun::ScenarioRun(std::string file, const HeadlessRunner::Registration& r
                          EngineOptions options)
     : file_(std::move(file)), registerScripts_(registerScripts), options_(options) {}
 
-ScenarioRun::ScenarioRun(std::string file, Game& game)
-    : file_(std::move(file)),
-      game_(&game),
-      runner_(std::make_unique<HeadlessRunner>(game.engine())) {}
-
 void ScenarioRun::prepare(const json& scenario) {
     if (runner_) return;
     const bool physics = scenario.is_object() && scenario.value("physics", json()) == true;
@@ -223,9 +218,8 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
     }
     allowOnly(scenario,
               {"scenes", "sceneList", "physics", "frameTime", "settings", "links", "steps"});
-    const bool onContent = game_ && !game_->contentFolder().empty();
-    if (scenario.contains("scenes") && !onContent) registerScenes(scenario["scenes"], folder);
-    if (auto list = scenario.find("sceneList"); list != scenario.end() && !onContent) {
+    if (scenario.contains("scenes")) registerScenes(scenario["scenes"], folder);
+    if (auto list = scenario.find("sceneList"); list != scenario.end()) {
         if (list->is_array() &&
             std::all_of(list->begin(), list->end(), [](const json& n) { return n.is_string(); }))
             engine().setSceneList(list->get<std::vector<std::string>>());
@@ -237,10 +231,9 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
     }
     if (auto frame = scenario.find("frameTime"); frame != scenario.end())
         simple("frameTime", *frame);
-    if (auto settings = scenario.find("settings"); settings != scenario.end() && !onContent)
+    if (auto settings = scenario.find("settings"); settings != scenario.end())
         applySettings(*settings);
-    if (auto links = scenario.find("links"); links != scenario.end() && !onContent)
-        setLinks(*links);
+    if (auto links = scenario.find("links"); links != scenario.end()) setLinks(*links);
     noteNewErrors();
     return true;
 }
@@ -275,7 +268,6 @@ void ScenarioRun::runStep(const json& step) {
     }
     if (auto note = step.find("note"); note != step.end() && note->is_string())
         note_ = note->get<std::string>();
-    if (!note_.empty() && noteWatcher_) noteWatcher_(note_);
     std::vector<std::string> actions;
     for (auto& [key, value] : step.items())
         if (isAction(key)) actions.push_back(key);

@@ -24,15 +24,6 @@ class ScenarioRun {
     // scenario with "physics": true, a Game (every game script and these).
     ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
                 EngineOptions options = {});
-    // On a game that is already wired (busline play). When the game has a
-    // content folder, its scenes, scene list, settings and links stand, and
-    // the scenario's own are not used.
-    ScenarioRun(std::string file, Game& game);
-
-    // Sees the note of every step that has one, as the step begins.
-    void watchNotes(std::function<void(const std::string&)> watcher) {
-        noteWatcher_ = std::move(watcher);
-    }
     // Reads and runs the scenario; the result holds its failures in step order.
     ScenarioRunner::Result run(const std::filesystem::path& path);
 
@@ -93,9 +84,7 @@ class ScenarioRun {
     HeadlessRunner::Registration registerScripts_;
     EngineOptions options_;
     std::unique_ptr<Game> ownGame_;
-    Game* game_ = nullptr;
     std::unique_ptr<HeadlessRunner> runner_;
-    std::function<void(const std::string&)> noteWatcher_;
     ScenarioRunner::Result result_;
     std::vector<Failure> failures_;
     int step_ = 0;

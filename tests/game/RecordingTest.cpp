@@ -79,7 +79,7 @@ class RecordingTest : public ::testing::Test {
                        const fs::path& content = kContent) {
         Game game(options(content));
         std::string problem;
-        std::optional<RecordingHeader> header = Replay::header(game, 3, 0, "", problem);
+        std::optional<RecordingHeader> header = Replay::header(game, 3, 0, problem);
         EXPECT_TRUE(header) << problem;
         RecordingWriter writer(file, *header);
         ScriptedInput player(std::move(cues));
