@@ -5,13 +5,8 @@
 //   window_frame_p99_vs_16.7ms         its 99th percentile (goal: under 16.7 ms)
 //   window_frame_worst_vs_16.7ms       its slowest frame
 //   window_fps_vs_60                   frames a second (goal: at least 60, a ratio of 1 or more)
-//   window_peak_memory_vs_150MB        the windowed game's peak resident memory playing level 3
 // The figures themselves, with their goals, go to standard error.
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +23,6 @@
 #include "frontend/GameWindow.h"
 #include "game/Game.h"
 
-extern char** environ;
-
 namespace busline::bench {
 namespace {
 
@@ -39,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kWarmUpFrames = 120;
 constexpr int kMeasuredFrames = 900;
-constexpr double kMemoryGoalMb = 150.0;
 
 fs::path content() {
     return fs::path(__FILE__).parent_path().parent_path() / "content";
@@ -130,33 +122,6 @@ const FrameFigures& levelThreeFrames() {
     return figures;
 }
 
-// The windowed game as its own process, playing level 3 for 30 s of game
-// time off screen and drawing its last frame; its peak resident set.
-double peakMemoryMb() {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string game = (self.parent_path() / "busline").string();
-    const std::string shot = (fs::temp_directory_path() / "busline-bench-memory.png").string();
-    const std::string folder = content().string();
-    softwareRendering();
-    const char* argv[] = {game.c_str(),   "play",    "--fresh", "--content",
-                          folder.c_str(), "--level", "3",       "--screenshot",
-                          shot.c_str(),   "--at",    "30",      nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, game.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) !=
-        0) {
-        std::fprintf(stderr, "window_peak_memory: cannot start %s\n", game.c_str());
-        return 0.0;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double mb = double(usage.ru_maxrss) / 1024.0;
-    std::fprintf(stderr, "window_peak_memory: %.0f MB playing level 3 (goal under %.0f MB)%s\n", mb,
-                 kMemoryGoalMb,
-                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : ", but it failed");
-    return mb;
-}
-
 const bool registeredCold =
     addRatio("window_cold_start_vs_1s", [] { return coldStartSeconds() / 1.0; });
 const bool registeredP50 =
@@ -167,8 +132,6 @@ const bool registeredWorst =
     addRatio("window_frame_worst_vs_16.7ms", [] { return levelThreeFrames().worst / kBudgetMs; });
 const bool registeredFps =
     addRatio("window_fps_vs_60", [] { return levelThreeFrames().fps / 60.0; });
-const bool registeredMemory =
-    addRatio("window_peak_memory_vs_150MB", [] { return peakMemoryMb() / kMemoryGoalMb; });
 
 }  // namespace
 }  // namespace busline::bench

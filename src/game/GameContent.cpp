@@ -1,4 +1,5 @@
 #include "game/GameContent.h"
+#include "game/LevelsBuilt.h"
 
 #include <fstream>
 #include <system_error>
@@ -53,7 +54,7 @@ bool GameContent::read(std::vector<std::string>& problems) {
 void GameContent::install(Engine& engine, std::function<void(const Scene&)> built,
                           std::vector<std::string>& problems) const {
     for (const std::string& name : scenes_) {
-        SceneFactory fromFile = SceneFile::factory(folder_ / "scenes" / (name + ".json"));
+        SceneFactory fromFile = SceneFile::factory(folder_ / "scenes" / (name + ".json"), levelsBuiltAtLoad());
         engine.registerScene(name,
                              [fromFile, built](Scene& scene, std::vector<std::string>& errors) {
                                  if (!fromFile(scene, errors)) return false;

@@ -47,7 +47,8 @@ bool SceneDocument::parseFile(const fs::path& file, json& out, std::vector<std::
     return JsonFile::read(file, out, problems);
 }
 
-bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problems) {
+bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problems,
+                         const std::function<bool(const std::string&)>& build) {
     problems_ = &problems;
     file_ = file.string();
     if (!parseFile(file, root_, problems)) return false;
@@ -73,7 +74,7 @@ bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problem
     if (objects != root_.end()) {
         if (objects->is_array()) {
             expandList(*objects, Place{file_, "", ""}, 1);
-            if (!stopped_ && !ObjectGenerators::empty()) generate(*objects, file);
+            if (!stopped_ && !ObjectGenerators::empty()) generate(*objects, file, build);
         } else
             problem(file_ + ": \"objects\" must be a list of objects");
     }
@@ -157,7 +158,8 @@ void SceneDocument::findGenerated(json& objects, const json::json_pointer& at, c
     }
 }
 
-void SceneDocument::generate(json& objects, const fs::path& file) {
+void SceneDocument::generate(json& objects, const fs::path& file,
+                             const std::function<bool(const std::string&)>& build) {
     std::vector<std::pair<json::json_pointer, Place>> entries;
     findGenerated(objects, json::json_pointer(), Place{file_, "", ""}, entries);
     if (entries.empty()) return;
@@ -166,9 +168,12 @@ void SceneDocument::generate(json& objects, const fs::path& file) {
         std::vector<std::string> keys;
         for (auto& [key, value] : entry.items())
             if (ObjectGenerators::find(key)) keys.push_back(key);
+        const bool built = !build || build(place.path);
         for (const std::string& key : keys) {
-            GeneratorCall call{entry, objects, file.parent_path(), place.text(), *problems_};
-            (*ObjectGenerators::find(key))(call);
+            if (built) {
+                GeneratorCall call{entry, objects, file.parent_path(), place.text(), *problems_};
+                (*ObjectGenerators::find(key))(call);
+            }
             entry.erase(key);
         }
     }
