@@ -44,7 +44,14 @@ struct GameWindow::Parts {
     bool askedOnFirstRun = false;
     bool settingsDone = false;  // kept once the frame is over: drawing changes nothing
     FrameViewBuilder builder;
-    double splashStarted = -1.0;
+    // The title card: when it first stood, whether the menu is built behind
+    // it, whether the player asked to go on, whether it was left.
+    struct Card {
+        double started = -1.0;
+        bool menuBuilt = false;
+        bool skipAsked = false;
+        bool left = false;
+    } card;
 
     ~Parts() {
         sound.reset();
@@ -176,8 +183,8 @@ bool GameWindow::frame(float realSeconds) {
     if (input_.takeProfilerKey()) parts_->profilerTable->toggle();
     drewFrame_ = false;
     stepEngine(realSeconds);
-    parts_->profilerTable->frameDone(realSeconds);
     keepSettings();
+    Profiler::Clock::duration swap{};
     if (drawing_ && drewFrame_) {
         if (input_.takeScreenshot()) {
             const std::string problem = capture(options_.screenshots / "busline.png");
@@ -185,9 +192,12 @@ bool GameWindow::frame(float realSeconds) {
                                             (options_.screenshots / "busline.png").string()
                                       : problem;
         }
+        const auto before = Profiler::Clock::now();
         SDL_GL_SwapWindow(parts_->window);
         if (options_.finishFrames) glFinish();
+        swap = Profiler::Clock::now() - before;
     }
+    parts_->profilerTable->frameDone(realSeconds, swap);
     return !closed_ && !engine_.quitRequested();
 }
 
@@ -207,7 +217,7 @@ void GameWindow::advanceTo(double gameSeconds, float frameSeconds) {
         pumpEvents();
         leaveSplash();
         stepEngine(frameSeconds);
-        parts_->profilerTable->frameDone(frameSeconds);
+        parts_->profilerTable->frameDone(frameSeconds, {});
     }
     drawing_ = true;
 }
@@ -240,18 +250,30 @@ void GameWindow::pauseOnFocusLoss() {
         if (w.path == kPauseButton && w.interactable) input_.press(kPauseButton);
 }
 
+// The title card stands one frame, then the menu is built behind it; it
+// gives way once the menu is built and the card has stood its time or the
+// player has pressed something.
 void GameWindow::leaveSplash() {
     const Scene* scene = engine_.currentScene();
+    Parts::Card& card = parts_->card;
     if (!scene || scene->name() != kSplashScene) {
-        parts_->splashStarted = -1.0;
+        card = {};
         return;
     }
+    card.skipAsked = input_.anyPress() || card.skipAsked;
+    if (card.left) return;
     const double now = engine_.clock().realTime();
-    if (parts_->splashStarted < 0.0) parts_->splashStarted = now;
-    const bool skipped = input_.anyPress();
-    if (skipped || now - parts_->splashStarted >= options_.splashSeconds) {
+    if (card.started < 0.0) {
+        card.started = now;
+        return;
+    }
+    if (!card.menuBuilt) {
+        card.menuBuilt = true;
+        if (engine_.sceneList().size() > 1) engine_.prepareScene(engine_.sceneList()[1]);
+    }
+    if (card.skipAsked || now - card.started >= options_.splashSeconds) {
         engine_.loadScene(1);
-        parts_->splashStarted = 1e300;  // asked once
+        card.left = true;
     }
 }
 

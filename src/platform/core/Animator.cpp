@@ -1,5 +1,6 @@
 #include "platform/core/Animator.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/ScriptRegistry.h"
 
 namespace busline {
@@ -13,6 +14,7 @@ void Animator::setBool(std::string_view flag, bool value) {
     auto count = sets_.find(flag);
     if (count == sets_.end()) count = sets_.emplace(std::string(flag), 0).first;
     ++count->second;
+    engine().noteChanged(object());
 }
 
 bool Animator::getBool(std::string_view flag) const {

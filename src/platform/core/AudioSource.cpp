@@ -16,6 +16,7 @@ void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     playing_ = true;
     ++playCount_;
+    engine().noteChanged(object());
 }
 
 bool AudioSource::isAudible() const {

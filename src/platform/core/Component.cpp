@@ -19,6 +19,7 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     engine().refreshComponent(*this);
+    engine().noteChanged(object());
 }
 
 bool Component::isActiveAndEnabled() const {
