@@ -145,16 +145,17 @@ void SceneDocument::findGenerated(json& objects, const json::json_pointer& at, c
     for (size_t i = 0; i < objects.size(); ++i) {
         json& object = objects[i];
         if (!object.is_object()) continue;
+        // Most objects carry no generator and have no children: they cost no
+        // path and no pointer.
+        const bool generated = ObjectGenerators::carriedBy(object);
+        auto children = object.find("children");
+        const bool descend = children != object.end() && children->is_array() &&
+                             !children->empty();
+        if (!generated && !descend) continue;
         const Place place = parent.child(nameOf(object));
         const json::json_pointer here = at / i;
-        for (auto& [key, value] : object.items())
-            if (ObjectGenerators::find(key)) {
-                out.emplace_back(here, place);
-                break;
-            }
-        auto children = object.find("children");
-        if (children != object.end() && children->is_array())
-            findGenerated(*children, here / "children", place, out);
+        if (generated) out.emplace_back(here, place);
+        if (descend) findGenerated(*children, here / "children", place, out);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/core/Animator.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/ScriptRegistry.h"
 
 namespace busline {
@@ -14,7 +13,7 @@ void Animator::setBool(std::string_view flag, bool value) {
     auto count = sets_.find(flag);
     if (count == sets_.end()) count = sets_.emplace(std::string(flag), 0).first;
     ++count->second;
-    engine().noteChanged(object());
+    noteChanged();
 }
 
 bool Animator::getBool(std::string_view flag) const {

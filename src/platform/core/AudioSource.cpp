@@ -16,7 +16,7 @@ void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     playing_ = true;
     ++playCount_;
-    engine().noteChanged(object());
+    noteChanged();
 }
 
 bool AudioSource::isAudible() const {
