@@ -261,7 +261,7 @@ void GameWindow::draw(const Engine& engine) {
     parts_->builder.build(engine, view_);
     parts_->renderer->draw(view_, width, height, parts_->settings.view());
     paintScreens(engine, width, height);
-    parts_->sound->follow(engine, view_);
+    parts_->sound->follow(view_);
     drewFrame_ = true;
 }
 

@@ -25,8 +25,8 @@ for g in $game_folders; do allowed[$g]="$engine $game_folders"; done
 allowed[game]="$engine $game_folders platform/physics/bullet world"
 # The world builds plain scene content from level descriptions: engine rooms only.
 allowed[world]="$engine"
-# The autopilot reads the engine, the world's roads and the scripts' state.
-allowed[autopilot]="$engine world $game_folders"
+# The autopilot reads the frame view and the world's roads: no script, no game state.
+allowed[autopilot]="platform/core platform/services platform/ui platform/physics platform/view world"
 # The window: the engine's rooms it draws from, and the only folder that sees SDL, OpenGL and ImGui.
 allowed[frontend]="$engine"
 window_folders="frontend"

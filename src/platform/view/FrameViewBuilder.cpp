@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "platform/core/AudioSource.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RigidBody.h"
 #include "platform/physics/ChaseCamera.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/Button.h"
@@ -122,7 +124,69 @@ bool isTarget(const SceneObject& o, const std::string& root) {
     return top != &o && top->name() == root;
 }
 
+void fillBuild(const SceneObject& o, BusBuildView& build) {
+    build = BusBuildView{};
+    if (const Collider* shell = o.get<Collider>()) build.size = shell->size;
+    if (const VehicleController* v = o.get<VehicleController>()) {
+        build.wheels = v->wheelPositions.items();
+        build.maxSteerAngle = v->maxSteerAngle;
+        build.topSpeedKmh = v->topSpeedKmh;
+        build.engineForce = v->engineForce;
+        build.rollingResistance = v->rollingResistance;
+    }
+    if (const RigidBody* body = o.get<RigidBody>()) build.mass = body->mass;
+    for (const auto& child : o.children()) {
+        const Collider* volume = child->get<Collider>();
+        build.parts.push_back(
+            {child->name(), child->localPosition(), volume ? volume->size : Vec3{0.0f}});
+    }
+}
+
 }  // namespace
+
+void FrameViewBuilder::addMark(const SceneObject& o, FrameView& view) {
+    const Collider* volume = o.get<Collider>();
+    const std::string* script = nullptr;
+    for (const std::string& name : markScripts)
+        if (o.findComponent(name)) script = &name;
+    if (!script && !(volume && markTags.count(o.tag()))) return;
+    MarkView& m = view.marks.emplace_back();
+    m.id = idOf(o);
+    m.tag = o.tag();
+    if (script) m.script = *script;
+    m.position = o.position();
+    m.rotation = o.rotation();
+    m.hasVolume = volume != nullptr;
+    if (!volume) return;
+    m.box = volume->shapeKind() == ColliderShape::Box;
+    m.center = volume->center;
+    m.size = volume->size;
+}
+
+// Every source, live or not: a silenced loop keeps its place until it is heard again.
+void FrameViewBuilder::addSounds(const SceneObject& o, FrameView& view) {
+    for (const auto& c : o.components())
+        if (const auto* source = dynamic_cast<const AudioSource*>(c.get()))
+            view.sounds.push_back(
+                {idOf(o), source->clip, source->playCount(), source->loop, source->isAudible()});
+}
+
+void FrameViewBuilder::fillBus(const SceneObject& o, FrameView& view) {
+    view.hasBus = true;
+    view.busPosition = o.position();
+    view.busRotation = o.rotation();
+    if (const VehicleController* vc = liveComponent<VehicleController>(o))
+        view.busSpeedKmh = vc->speedKmh();
+    if (const RigidBody* body = o.get<RigidBody>()) {
+        view.busVelocity = body->velocity;
+        view.busHeld = body->isKinematic;
+    }
+    fillBuild(o, view.busBuild);
+    view.camera.position =
+        o.position() - o.forward() * kDefaultDistance + Vec3{0.0f, kDefaultHeight, 0.0f};
+    view.camera.rotation =
+        lookRotation(o.position() - view.camera.position, kWorldUp, view.camera.rotation);
+}
 
 std::uint64_t FrameViewBuilder::idOf(const SceneObject& o) {
     auto [it, added] = ids_.try_emplace(&o, Known{o.weak_from_this(), 0});
@@ -136,10 +200,23 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     view.widgets.clear();
     view.particles.clear();
     view.targets.clear();
+    view.marks.clear();
+    view.sounds.clear();
     view.camera = CameraView{};
     view.hasBus = false;
     view.busSpeedKmh = 0.0f;
+    view.busVelocity = Vec3{0.0f};
+    view.busHeld = false;
     view.gameTime = engine.clock().time();
+    view.sceneLoad = engine.sceneLoads();
+    const Published& published = engine.published();
+    view.values.clear();
+    for (const auto& [name, value] : published.values()) view.values.emplace(name, value);
+    view.soundsStarted = published.soundsStarted();
+    view.soundCues = published.cues();
+    view.throttle = engine.controls().input().throttle;
+    view.audioPaused = engine.audioPaused();
+    view.clockRunning = engine.clock().speed() > 0.0f;
     const Scene* scene = engine.currentScene();
     if (!scene) {
         view.scene.clear();
@@ -153,9 +230,12 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
 
     const Camera* best = nullptr;
     const ChaseCamera* chase = nullptr;
+    const bool marking = !markTags.empty() || !markScripts.empty();
     for (const SceneObject* o : scene->allObjects()) {
+        if (sound) addSounds(*o, view);
         if (!o->activeInHierarchy()) continue;
-        if (const Visual* v = liveComponent<Visual>(*o))
+        if (marking) addMark(*o, view);
+        if (const Visual* v = looks ? liveComponent<Visual>(*o) : nullptr)
             fillObject(*o, *v, idOf(*o), view.objects.emplace_back());
         if (const UiRect* r = liveComponent<UiRect>(*o))
             fillWidget(*o, *r, view.widgets.emplace_back());
@@ -163,20 +243,10 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
             c && filmsSomething(*o) && (!best || c->depth >= best->depth))
             best = c;
         if (!chase && filmsSomething(*o)) chase = liveComponent<ChaseCamera>(*o);
-        if (const ParticleEffect* p = liveComponent<ParticleEffect>(*o))
+        if (const ParticleEffect* p = looks ? liveComponent<ParticleEffect>(*o) : nullptr)
             view.particles.push_back({o->path(), o->position(), p->color, p->radius});
         if (isTarget(*o, targetRoot)) view.targets.push_back(o->position());
-        if (!view.hasBus && o->compareTag(busTag)) {
-            view.hasBus = true;
-            view.busPosition = o->position();
-            view.busRotation = o->rotation();
-            if (const VehicleController* vc = liveComponent<VehicleController>(*o))
-                view.busSpeedKmh = vc->speedKmh();
-            view.camera.position =
-                o->position() - o->forward() * kDefaultDistance + Vec3{0.0f, kDefaultHeight, 0.0f};
-            view.camera.rotation =
-                lookRotation(o->position() - view.camera.position, kWorldUp, view.camera.rotation);
-        }
+        if (!view.hasBus && o->compareTag(busTag)) fillBus(*o, view);
     }
     if (best) {
         viewFrom(best->object(), view.camera);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,13 @@ class FrameViewBuilder {
     std::string targetRoot = "Checkpoints";
     // The tag of the player's bus.
     std::string busTag = "Player";
+    // Live objects with a volume and one of these tags are marks, and
+    // untagged ones carrying a script of these names (figures, vehicles).
+    std::set<std::string, std::less<>> markTags;
+    std::set<std::string, std::less<>> markScripts;
+    // What to build: a player made of code needs no looks, particles or sound.
+    bool looks = true;
+    bool sound = true;
 
     // Refills `view`; its vectors keep their capacity from frame to frame.
     void build(const Engine& engine, FrameView& view);
@@ -39,6 +47,9 @@ class FrameViewBuilder {
         std::uint64_t id;
     };
     std::uint64_t idOf(const SceneObject& o);
+    void addMark(const SceneObject& o, FrameView& view);
+    void addSounds(const SceneObject& o, FrameView& view);
+    void fillBus(const SceneObject& o, FrameView& view);
 
     std::unordered_map<const SceneObject*, Known> ids_;
     std::uint64_t nextId_ = 1;
