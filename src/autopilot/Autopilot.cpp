@@ -87,8 +87,7 @@ bool levelEnded(const FrameView& view) {
 Autopilot::Autopilot(AutopilotOptions options) : options_(std::move(options)) {
     eyes_.markTags = markedTags();
     eyes_.markScripts = markedThings();
-    eyes_.looks = false;
-    eyes_.sound = false;
+    eyes_.eyesOnly = true;
 }
 
 std::vector<std::string> Autopilot::takeNotes() {

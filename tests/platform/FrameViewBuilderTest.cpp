@@ -227,6 +227,38 @@ TEST_F(Built, MarksAreTheLiveVolumesOfTheTagsAskedForAndTheThingsTheScriptsAsked
     EXPECT_EQ(view.marks[0].id, id) << "a mark keeps its id from frame to frame";
 }
 
+// A player's eyes: a hidden widget that shows is seen at once; a mark put
+// down in play is seen by the next glance over the road, a second on.
+TEST_F(Built, EyesOnlyFollowWidgetsAtOnceAndFindNewMarksAtTheNextGlance) {
+    builder.eyesOnly = true;
+    builder.markTags = {"Crash"};
+    load([](Scene& s) {
+        SceneObject& button = s.createObject("Start_btn");
+        button.add<UiRect>();
+        button.add<Button>();
+        button.setActive(false);
+        SceneObject& look = s.createObject("Look");
+        look.add<Visual>();
+    });
+    EXPECT_TRUE(view.widgets.empty());
+    EXPECT_TRUE(view.objects.empty()) << "no looks";
+    run.object("Start_btn").setActive(true);
+    builder.build(run.engine(), view);
+    ASSERT_EQ(view.widgets.size(), 1u);
+    EXPECT_EQ(view.widgets[0].kind, WidgetKind::Button);
+    SceneObject& crash = run.engine().scene()->createObject("Crash");
+    crash.setTag("Crash");
+    crash.add<Collider>();
+    builder.build(run.engine(), view);
+    EXPECT_TRUE(view.marks.empty()) << "not glanced at yet";
+    run.seconds(1.1);
+    builder.build(run.engine(), view);
+    ASSERT_EQ(view.marks.size(), 1u);
+    crash.setActive(false);
+    builder.build(run.engine(), view);
+    EXPECT_TRUE(view.marks.empty()) << "a hidden mark is gone at once";
+}
+
 TEST_F(Built, EverySoundSourceIsListedWithItsPlayCountLiveOrNot) {
     load([](Scene& s) {
         SceneObject& horn = s.createObject("Horn");

@@ -144,6 +144,51 @@ void fillBuild(const SceneObject& o, BusBuildView& build) {
 
 }  // namespace
 
+bool FrameViewBuilder::markable(const SceneObject& o) const {
+    if (markTags.count(o.tag())) return true;
+    for (const std::string& name : markScripts)
+        if (o.findComponent(name)) return true;
+    return false;
+}
+
+void FrameViewBuilder::search(const Scene& scene) {
+    widgets_.clear();
+    buses_.clear();
+    for (const SceneObject* o : scene.allObjects()) {
+        if (o->get<UiRect>()) widgets_.push_back(o->weak_from_this());
+        if (o->compareTag(busTag)) buses_.push_back(o->weak_from_this());
+    }
+}
+
+// Only what is in play: a hidden level's marks are not on the road.
+void FrameViewBuilder::searchMarks(const SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (markable(o)) marks_.push_back(o.weak_from_this());
+    for (const auto& child : o.children()) searchMarks(*child);
+}
+
+void FrameViewBuilder::buildEyes(const Scene& scene, FrameView& view) {
+    const bool newScene = view.sceneLoad != searchedLoad_;
+    if (newScene) {
+        searchedLoad_ = view.sceneLoad;
+        search(scene);
+    }
+    if (newScene || view.gameTime - searched_ >= searchEvery) {
+        searched_ = view.gameTime;
+        marks_.clear();
+        for (const auto& root : scene.roots()) searchMarks(*root);
+    }
+    for (const auto& weak : widgets_)
+        if (const auto o = weak.lock(); o && o->activeInHierarchy())
+            if (const UiRect* r = liveComponent<UiRect>(*o))
+                fillWidget(*o, *r, view.widgets.emplace_back());
+    for (const auto& weak : marks_)
+        if (const auto o = weak.lock(); o && o->activeInHierarchy()) addMark(*o, view);
+    for (const auto& weak : buses_)
+        if (const auto o = weak.lock(); o && o->activeInHierarchy() && !view.hasBus)
+            fillBus(*o, view);
+}
+
 void FrameViewBuilder::addMark(const SceneObject& o, FrameView& view) {
     const Collider* volume = o.get<Collider>();
     const std::string* script = nullptr;
@@ -230,12 +275,16 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
 
     const Camera* best = nullptr;
     const ChaseCamera* chase = nullptr;
+    if (eyesOnly) {
+        buildEyes(*scene, view);
+        return;
+    }
     const bool marking = !markTags.empty() || !markScripts.empty();
     for (const SceneObject* o : scene->allObjects()) {
-        if (sound) addSounds(*o, view);
+        addSounds(*o, view);
         if (!o->activeInHierarchy()) continue;
         if (marking) addMark(*o, view);
-        if (const Visual* v = looks ? liveComponent<Visual>(*o) : nullptr)
+        if (const Visual* v = liveComponent<Visual>(*o))
             fillObject(*o, *v, idOf(*o), view.objects.emplace_back());
         if (const UiRect* r = liveComponent<UiRect>(*o))
             fillWidget(*o, *r, view.widgets.emplace_back());
@@ -243,7 +292,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
             c && filmsSomething(*o) && (!best || c->depth >= best->depth))
             best = c;
         if (!chase && filmsSomething(*o)) chase = liveComponent<ChaseCamera>(*o);
-        if (const ParticleEffect* p = looks ? liveComponent<ParticleEffect>(*o) : nullptr)
+        if (const ParticleEffect* p = liveComponent<ParticleEffect>(*o))
             view.particles.push_back({o->path(), o->position(), p->color, p->radius});
         if (isTarget(*o, targetRoot)) view.targets.push_back(o->position());
         if (!view.hasBus && o->compareTag(busTag)) fillBus(*o, view);
