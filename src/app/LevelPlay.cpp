@@ -26,13 +26,13 @@
 #include "game/Game.h"
 #include "game/GameContent.h"
 #include "game/LevelRun.h"
-#include "game/RecordingInput.h"
-#include "game/RecordingWriter.h"
-#include "game/Replay.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
+#include "recording/RecordingInput.h"
+#include "recording/RecordingWriter.h"
+#include "recording/Replay.h"
 
 namespace busline::app {
 
