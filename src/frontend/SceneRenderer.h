@@ -1,8 +1,8 @@
-// Draws the 3D part of a frame view with OpenGL 3.3 core: the sky as a
-// vertical gradient, the ground, every object's shape and colour lit by a
-// sun and the sky's ambient light with distance fog, soft blobs under
-// objects that cast shadows, a pulsing column over each current checkpoint
-// and the particle effects that play.
+// Draws the 3D part of a frame view with what OpenGL 3.3 core and OpenGL ES
+// 3.0 share (Gl.h): the sky as a vertical gradient, the ground, every
+// object's shape and colour lit by a sun and the sky's ambient light with
+// distance fog, soft blobs under objects that cast shadows, a pulsing column
+// over each current checkpoint and the particle effects that play.
 //
 // GPU buffers live across frames: one unit mesh per shape, drawn instanced
 // with a model matrix and colour per object; the static scenery (objects
@@ -36,7 +36,7 @@ struct ViewPreference {
 
 class SceneRenderer {
   public:
-    SceneRenderer();
+    explicit SceneRenderer(GlDialect dialect);
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();

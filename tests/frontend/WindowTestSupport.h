@@ -3,6 +3,7 @@
 // pixels read back from the PNG the window writes.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/GameWindow.h"
+#include "hosts/sdl/GameWindow.h"
 #include "frontend/PngFile.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
@@ -20,6 +21,9 @@
 #include "support/InputTap.h"
 
 namespace busline::frontend::test {
+
+using sdl::GameWindow;
+using sdl::WindowOptions;
 
 struct Rgb {
     int r, g, b;
