@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The layout is the architecture: each folder of src/ may include only the
 # folders it declares below, which match the libraries' dependencies in
-# src/CMakeLists.txt. Bullet is seen only by platform/physics/bullet; SDL,
-# OpenGL and ImGui only by the front end. Prints every include that breaks a
+# src/CMakeLists.txt. Bullet is seen only by platform/physics/bullet; OpenGL
+# and ImGui only by the front end and its SDL host, OpenGL's headers in the
+# front end only through frontend/Gl.h, and SDL only by the host. Prints every include that breaks a
 # rule, with its file and line, and fails if there is one.
 set -uo pipefail
 src="${1:?usage: check_includes.sh SRC_DIR}"
@@ -27,13 +28,21 @@ allowed[game]="$engine $game_folders platform/physics/bullet world"
 allowed[world]="$engine"
 # The autopilot reads the engine, the world's roads and the scripts' state.
 allowed[autopilot]="$engine world $game_folders"
-# The window: the engine's rooms it draws from, and the only folder that sees SDL, OpenGL and ImGui.
+# The front end every host shares: the engine's rooms it draws from; OpenGL and ImGui, never SDL.
 allowed[frontend]="$engine"
-window_folders="frontend"
+# The SDL host: the front end it runs, and the only folder that sees SDL.
+allowed[hosts/sdl]="$engine frontend"
 # Measuring the game: plays it as the autopilot does and times it.
 allowed[perf]="$engine $game_folders world game autopilot"
 
-third_party_banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]|<SDL|<GL/|<GLES|<imgui|"imgui'
+bullet_headers='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]'
+third_party_banned="$bullet_headers"'|<SDL|<GL/|<GLES|<imgui|"imgui'
+# What each window folder may not see, besides Bullet.
+declare -A window_banned=(
+  [frontend]="$bullet_headers"'|<SDL'
+  [hosts/sdl]="$bullet_headers"
+)
+gl_door="frontend/Gl.h"
 failures=0
 
 folder_of() {  # the folder of an include path: "platform/core/Engine.h" -> "platform/core"
@@ -56,11 +65,14 @@ for folder in "${!allowed[@]}"; do
           failures=$((failures + 1))
         fi
       fi
-      banned="$third_party_banned"
-      [[ " $window_folders " == *" $folder "* ]] && banned='<(bt[A-Za-z]*|Bullet[A-Za-z]*|LinearMath|BulletCollision|BulletDynamics)[/.]'
+      banned="${window_banned[$folder]:-$third_party_banned}"
       if [ "$folder" != "platform/physics/bullet" ] && [[ "$text" =~ \#include ]] &&
          echo "$text" | grep -Eq "$banned"; then
-        echo "$rel:$line: includes a physics, window or graphics library header; only platform/physics/bullet may see Bullet and only the front end SDL, OpenGL and ImGui"
+        echo "$rel:$line: includes a physics, window or graphics library header; only platform/physics/bullet may see Bullet, only the front end and its host OpenGL and ImGui, and only the SDL host SDL"
+        failures=$((failures + 1))
+      fi
+      if [ "$folder" = "frontend" ] && [ "$rel" != "$gl_door" ] && echo "$text" | grep -Eq '#include *<(GL/|GLES)'; then
+        echo "$rel:$line: includes OpenGL's headers; the front end sees OpenGL only through $gl_door"
         failures=$((failures + 1))
       fi
     done < <(grep -n '#include' "$file")

@@ -64,6 +64,22 @@ TEST_F(Street, SkyAboveRoadBelowAndTheBusInTheMiddle) {
     EXPECT_GT(grass.g, grass.b) << "the ground beside the road: " << text(grass);
 }
 
+// The shaders are one source for both dialects: with OpenGL ES 3.0's version
+// line and precisions (as a browser's WebGL 2 takes them) they compile and
+// draw the very same picture.
+TEST_F(Street, TheEsDialectDrawsTheSamePicture) {
+    const Image desktop = screen->shoot("street_desktop");
+    screen.reset();
+    screen = std::make_unique<OffscreenWindow>(run.engine(), 1280, 720, GlDialect::Es30);
+    const Image es = screen->shoot("street_es");
+    ASSERT_EQ(es.rgba.size(), desktop.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < es.rgba.size(); ++i)
+        differing += std::abs(int(es.rgba[i]) - int(desktop.rgba[i])) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coarseColours(es), 4) << "not one flat colour";
+}
+
 TEST_F(Street, TheCurrentCheckpointStandsOutOverTheSky) {
     const Image image = screen->shoot("street_marker");
     // The column stands left of the road, far ahead; its colour is warm, not sky.

@@ -65,7 +65,8 @@ int coarseColours(const Image& image);
 
 class OffscreenWindow {
   public:
-    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720);
+    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720,
+                             GlDialect dialect = GlDialect::Desktop33);
     GameWindow& window() { return *window_; }
     // Draws a frame, writes it as a PNG in the test's folder and reads it back.
     Image shoot(const std::string& name);

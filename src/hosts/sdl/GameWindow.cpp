@@ -106,7 +106,6 @@ bool GameWindow::create(std::string& problem) {
     SDL_GL_MakeCurrent(parts_->window, parts_->context);
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
 
-    options_.screen.dialect = frontend::GlDialect::Desktop33;
     screen_ = frontend::GameScreen::open(engine_, options_.screen, problem);
     if (!screen_) return false;
     notice_ = screen_->takeNotice();

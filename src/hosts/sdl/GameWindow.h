@@ -28,6 +28,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;          // run at the display's rate
     bool finishFrames = false;  // wait until each frame is drawn (for timing it)
+    // The screen's options; its shaders' dialect is the desktop's, or ES
+    // 3.0's on a context that takes both (OpenGL 4.3 and later).
     frontend::ScreenOptions screen;
     std::filesystem::path screenshots = ".";  // where F12 writes
 };
