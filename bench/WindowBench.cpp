@@ -25,8 +25,8 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
-#include "hosts/sdl/GameWindow.h"
 #include "game/Game.h"
+#include "hosts/sdl/GameWindow.h"
 
 extern char** environ;
 

@@ -7,9 +7,9 @@
 #include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
-#include "hosts/sdl/GameWindow.h"
 #include "frontend/ProfilerOverlay.h"
 #include "game/Game.h"
+#include "hosts/sdl/GameWindow.h"
 
 namespace busline::app {
 
@@ -18,7 +18,7 @@ namespace {
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
 
 std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
-                                                 std::string& problem) {
+                                            std::string& problem) {
     sdl::WindowOptions window;
     window.fullscreen = o.fullscreen;
     if (!o.screenshot.empty()) {

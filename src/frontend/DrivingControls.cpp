@@ -169,11 +169,14 @@ DriveInput DrivingControls::read(SteeringMode mode, const FrameView& view,
     };
     switch (mode) {
         case SteeringMode::TouchButtons:
-            steer_ = (holding(Control::Right) ? 1.0f : 0.0f) - (holding(Control::Left) ? 1.0f : 0.0f);
+            steer_ =
+                (holding(Control::Right) ? 1.0f : 0.0f) - (holding(Control::Left) ? 1.0f : 0.0f);
             break;
         case SteeringMode::Tilt: {
             const bool mouseInside = mouseX >= 0.0f && mouseX <= layout.width();
-            steer_ = lean ? leanSteer(*lean) : mouseInside ? tiltSteer(mouseX, layout.width()) : 0.0f;
+            steer_ = lean          ? leanSteer(*lean)
+                     : mouseInside ? tiltSteer(mouseX, layout.width())
+                                   : 0.0f;
             break;
         }
         case SteeringMode::SteeringWheel:
@@ -267,8 +270,8 @@ void DrivingControls::drawStick() const {
     const float radius = area.width * 0.5f;
     draw.AddCircleFilled(at(cx, cy), radius, kPad, 40);
     draw.AddCircle(at(cx, cy), radius, kEdge, 40, 2.0f);
-    draw.AddCircleFilled(at(cx + stickDx_, cy), radius * 0.4f, holding(Control::Stick) ? kPadHeld : kEdge,
-                         32);
+    draw.AddCircleFilled(at(cx + stickDx_, cy), radius * 0.4f,
+                         holding(Control::Stick) ? kPadHeld : kEdge, 32);
 }
 
 }  // namespace busline::frontend

@@ -7,7 +7,25 @@ namespace busline::frontend {
 
 // The keys the game listens to; a host maps its own codes onto these and
 // drops the rest.
-enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Shift, H, C, Escape, Tab, Enter, F3, F12 };
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    D,
+    W,
+    S,
+    Space,
+    Shift,
+    H,
+    C,
+    Escape,
+    Tab,
+    Enter,
+    F3,
+    F12
+};
 
 struct KeyEvent {
     Key key;

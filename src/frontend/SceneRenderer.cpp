@@ -437,6 +437,16 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
 void SceneRenderer::draw(const FrameView& view, int width, int height,
                          const ViewPreference& preference) {
     stats_ = {};
+    // Errors raised before (the screens' drawing) are not the scene's; a
+    // lost context may report one for ever, so the draining stops.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    drawScene(view, width, height, preference);
+    stats_.glError = glGetError();
+}
+
+void SceneRenderer::drawScene(const FrameView& view, int width, int height,
+                              const ViewPreference& preference) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -25,6 +25,7 @@ struct SkyLook;
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
 // How the player set the chase view: multiplies the camera's distance from
@@ -65,6 +66,7 @@ class SceneRenderer {
         float emissive;
     };
 
+    void drawScene(const FrameView& view, int width, int height, const ViewPreference& preference);
     void makeShape(int shape);
     void collect(const FrameView& view);
     void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);

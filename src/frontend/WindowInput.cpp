@@ -103,9 +103,9 @@ void WindowInput::pointersRead() {
         mouseFresh_[b] = false;
     }
     for (Finger& f : fingers_) f.fresh = false;
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                  [](const Finger& f) { return f.lifted; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.lifted; }),
+        fingers_.end());
 }
 
 std::vector<HeldPointer> WindowInput::held() const {

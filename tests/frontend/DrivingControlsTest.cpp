@@ -42,10 +42,16 @@ TEST(DrivingControls, TwoPointersHoldTwoControlsAtOnce) {
         {"steer left and gas", {at(1, kLeftX, kButtonsY), at(2, kGasX, kGasY)}, -1, 1, 0},
         {"steer right and brake", {at(1, kRightX, kButtonsY), at(2, kBrakeX, kBrakeY)}, 1, 0, 1},
         {"gas and brake", {at(3, kGasX, kGasY), at(4, kBrakeX, kBrakeY)}, 0, 1, 1},
-        {"both steering buttons cancel", {at(1, kLeftX, kButtonsY), at(2, kRightX, kButtonsY)}, 0,
-         0, 0},
-        {"the mouse and a finger", {at(kMousePointer, kGasX, kGasY), at(5, kLeftX, kButtonsY)}, -1,
-         1, 0},
+        {"both steering buttons cancel",
+         {at(1, kLeftX, kButtonsY), at(2, kRightX, kButtonsY)},
+         0,
+         0,
+         0},
+        {"the mouse and a finger",
+         {at(kMousePointer, kGasX, kGasY), at(5, kLeftX, kButtonsY)},
+         -1,
+         1,
+         0},
         {"nothing under either", {at(1, kNowhere, 300), at(2, kNowhere, 100)}, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -77,16 +83,16 @@ TEST(DrivingControls, TheWheelAndTheStickTurnWhileAPedalIsHeld) {
     wheel.read(SteeringMode::SteeringWheel,
                {at(1, kWheelX, kWheelY - 100), at(2, kGasX, kGasY)});  // grips the top
     // A quarter turn clockwise: the grip is now at the wheel's right.
-    DriveInput in =
-        wheel.read(SteeringMode::SteeringWheel, {at(1, kWheelX + 100, kWheelY), at(2, kGasX, kGasY)});
+    DriveInput in = wheel.read(SteeringMode::SteeringWheel,
+                               {at(1, kWheelX + 100, kWheelY), at(2, kGasX, kGasY)});
     EXPECT_NEAR(in.steer, 1.5708f / kWheelLock, 1e-3f);
     EXPECT_EQ(in.throttle, 1.0f);
     in = wheel.read(SteeringMode::SteeringWheel, {at(2, kGasX, kGasY)});
     EXPECT_EQ(in.steer, 0.0f) << "let go, the wheel centres";
 
     Controls stick;
-    in = stick.read(SteeringMode::Joystick,
-                    {at(1, kStickX - 55, kStickY), at(2, kBrakeX, kBrakeY)});
+    in =
+        stick.read(SteeringMode::Joystick, {at(1, kStickX - 55, kStickY), at(2, kBrakeX, kBrakeY)});
     EXPECT_FLOAT_EQ(in.steer, -0.5f) << "half the stick's radius to the left";
     EXPECT_EQ(in.brake, 1.0f);
 }
@@ -118,7 +124,8 @@ TEST(DrivingControls, NitroIsWhereTheSceneShowsIt) {
 TEST(DrivingControls, PointersDownWhileHiddenHoldNothingWhenTheControlsReturn) {
     Controls k;
     k.controls.hide({at(1, kGasX, kGasY)});
-    DriveInput in = k.read(SteeringMode::TouchButtons, {at(1, kGasX, kGasY), at(2, kLeftX, kButtonsY)});
+    DriveInput in =
+        k.read(SteeringMode::TouchButtons, {at(1, kGasX, kGasY), at(2, kLeftX, kButtonsY)});
     EXPECT_EQ(in.throttle, 0.0f);
     EXPECT_EQ(in.steer, -1.0f) << "a finger that came down since does";
 }

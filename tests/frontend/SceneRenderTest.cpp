@@ -64,18 +64,21 @@ TEST_F(Street, SkyAboveRoadBelowAndTheBusInTheMiddle) {
     EXPECT_GT(grass.g, grass.b) << "the ground beside the road: " << text(grass);
 }
 
-// The shaders are one source for both dialects: with OpenGL ES 3.0's version
-// line and precisions (as a browser's WebGL 2 takes them) they compile and
-// draw the very same picture.
-TEST_F(Street, TheEsDialectDrawsTheSamePicture) {
-    const Image desktop = screen->shoot("street_desktop");
+// The renderer keeps to what OpenGL 3.3 core and OpenGL ES 3.0 share: on an
+// ES 3.0 context (as a phone's or a browser's WebGL 2), with the shaders'
+// ES version line and precisions, the scene raises no error and the picture
+// is the very same.
+TEST_F(Street, AnEsContextDrawsTheSamePicture) {
+    const Image core = screen->shoot("street_core");
+    EXPECT_EQ(screen->window().stats().glError, GLenum(GL_NO_ERROR));
     screen.reset();
-    screen = std::make_unique<OffscreenWindow>(run.engine(), 1280, 720, GlDialect::Es30);
+    screen = std::make_unique<OffscreenWindow>(run.engine(), 1280, 720, true);
     const Image es = screen->shoot("street_es");
-    ASSERT_EQ(es.rgba.size(), desktop.rgba.size());
+    EXPECT_EQ(screen->window().stats().glError, GLenum(GL_NO_ERROR));
+    ASSERT_EQ(es.rgba.size(), core.rgba.size());
     int differing = 0;
     for (size_t i = 0; i < es.rgba.size(); ++i)
-        differing += std::abs(int(es.rgba[i]) - int(desktop.rgba[i])) > 2 ? 1 : 0;
+        differing += std::abs(int(es.rgba[i]) - int(core.rgba[i])) > 2 ? 1 : 0;
     EXPECT_EQ(differing, 0);
     EXPECT_GT(coarseColours(es), 4) << "not one flat colour";
 }

@@ -1,6 +1,6 @@
 // The window's input path: SDL events (keys, a mouse click on the start
-// button, two fingers on the driving controls, the window losing focus) reach the game only as its input stream,
-// and the game does with them what its buttons and keys say.
+// button, two fingers on the driving controls, the window losing focus) reach the game only as its
+// input stream, and the game does with them what its buttons and keys say.
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/GameWindow.h"
 #include "frontend/PngFile.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
+#include "hosts/sdl/GameWindow.h"
 #include "platform/core/Engine.h"
 #include "progress/StoredKeys.h"
 #include "support/InputTap.h"
@@ -65,8 +65,8 @@ int coarseColours(const Image& image);
 
 class OffscreenWindow {
   public:
-    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720,
-                             GlDialect dialect = GlDialect::Desktop33);
+    // `es`: on an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
+    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720, bool es = false);
     GameWindow& window() { return *window_; }
     // Draws a frame, writes it as a PNG in the test's folder and reads it back.
     Image shoot(const std::string& name);

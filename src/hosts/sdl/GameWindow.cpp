@@ -86,8 +86,9 @@ bool GameWindow::create(std::string& problem) {
     parts_ = std::make_unique<Parts>();
     if (!showsOnScreen(problem)) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options_.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options_.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
@@ -100,12 +101,16 @@ bool GameWindow::create(std::string& problem) {
     }
     parts_->context = SDL_GL_CreateContext(parts_->window);
     if (!parts_->context) {
-        problem = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        problem = std::string(options_.es ? "no OpenGL ES 3.0 context: "
+                                          : "no OpenGL 3.3 core context: ") +
+                  SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(parts_->window, parts_->context);
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
 
+    options_.screen.dialect =
+        options_.es ? frontend::GlDialect::Es30 : frontend::GlDialect::Desktop33;
     screen_ = frontend::GameScreen::open(engine_, options_.screen, problem);
     if (!screen_) return false;
     notice_ = screen_->takeNotice();

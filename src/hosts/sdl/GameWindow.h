@@ -28,8 +28,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;          // run at the display's rate
     bool finishFrames = false;  // wait until each frame is drawn (for timing it)
-    // The screen's options; its shaders' dialect is the desktop's, or ES
-    // 3.0's on a context that takes both (OpenGL 4.3 and later).
+    // An OpenGL ES 3.0 context, as a phone or a browser has, instead of
+    // OpenGL 3.3 core: the screen draws on either with the same calls.
+    bool es = false;
+    // The screen's options; its shaders' dialect follows the context's.
     frontend::ScreenOptions screen;
     std::filesystem::path screenshots = ".";  // where F12 writes
 };

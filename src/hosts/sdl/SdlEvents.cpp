@@ -16,12 +16,24 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeys[] = {
-    {SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},
-    {SDLK_DOWN, Key::Down},    {SDLK_a, Key::A},           {SDLK_d, Key::D},
-    {SDLK_w, Key::W},          {SDLK_s, Key::S},           {SDLK_SPACE, Key::Space},
-    {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},  {SDLK_h, Key::H},
-    {SDLK_c, Key::C},          {SDLK_ESCAPE, Key::Escape}, {SDLK_TAB, Key::Tab},
-    {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_F3, Key::F3},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_a, Key::A},
+    {SDLK_d, Key::D},
+    {SDLK_w, Key::W},
+    {SDLK_s, Key::S},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_LSHIFT, Key::Shift},
+    {SDLK_RSHIFT, Key::Shift},
+    {SDLK_h, Key::H},
+    {SDLK_c, Key::C},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_F3, Key::F3},
     {SDLK_F12, Key::F12},
 };
 
@@ -61,8 +73,7 @@ SdlEvents::~SdlEvents() {
     for (auto& [id, controller] : pads_) SDL_GameControllerClose(controller);
 }
 
-void SdlEvents::translate(const SDL_Event& e, int width, int height,
-                          frontend::WindowInput& input) {
+void SdlEvents::translate(const SDL_Event& e, int width, int height, frontend::WindowInput& input) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -26,8 +26,7 @@ class SdlEvents {
 
   private:
     void key(const SDL_KeyboardEvent& e, frontend::WindowInput& input);
-    void finger(const SDL_TouchFingerEvent& e, int width, int height,
-                frontend::WindowInput& input);
+    void finger(const SDL_TouchFingerEvent& e, int width, int height, frontend::WindowInput& input);
     void pad(const SDL_Event& e, frontend::WindowInput& input);
 
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
