@@ -17,7 +17,7 @@
 
 #include "frontend/ScreenLayout.h"
 #include "frontend/WindowInput.h"
-#include "platform/services/MobileControls.h"
+#include "platform/core/MobileControls.h"
 #include "platform/view/FrameView.h"
 
 struct ImFont;
