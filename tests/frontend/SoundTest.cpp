@@ -66,8 +66,7 @@ TEST(Synth, TheEngineNoteRisesWithSpeedWithinItsRange) {
 
 // The mixer alone, fed frame views by hand.
 struct Mixed : ::testing::Test {
-    std::string problem;
-    SoundMixer mixer{problem};
+    SoundMixer mixer;
     FrameView view;
     std::vector<std::string> heard() {
         mixer.follow(view);
