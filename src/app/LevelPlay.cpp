@@ -19,27 +19,26 @@
 
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
-#include "game/RecordingInput.h"
-#include "game/RecordingWriter.h"
-#include "game/Replay.h"
+#include "game/LevelRun.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
+#include "recording/RecordingInput.h"
+#include "recording/RecordingWriter.h"
+#include "recording/Replay.h"
 
 namespace busline::app {
 
 namespace {
 
 namespace fs = std::filesystem;
-using autopilot::LevelOutcome;
 
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
@@ -124,7 +123,7 @@ int playLevel(const LevelPlayOptions& o) {
     Engine& engine = game.engine();
     Profiler profiler;
     if (o.profile) engine.setProfiler(&profiler);
-    autopilot::openLevel(engine.store(), o.level, o.bus);
+    openLevel(engine.store(), o.level, o.bus);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
@@ -136,8 +135,7 @@ int playLevel(const LevelPlayOptions& o) {
     std::optional<RecordingInput> recorder;
     if (!o.record.empty()) {
         std::string problem;
-        const std::optional<RecordingHeader> header =
-            Replay::header(game, o.level, o.bus, problem);
+        const std::optional<RecordingHeader> header = Replay::header(game, o.level, o.bus, problem);
         if (!header) {
             std::cerr << problem << '\n';
             return 1;
@@ -154,15 +152,14 @@ int playLevel(const LevelPlayOptions& o) {
                                : "the autopilot")
                   << "\n  content: " << game.contentFolder().string() << "\n\n";
     }
-    autopilot::LevelRun run(
+    LevelRun run(
         engine, [&] { game.start(); }, [&] { game.frame(); },
         [&] {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
             narrator.poll();
         });
     if (!byMonkey) run.setPlayable(levelHasRoad);
-    const LevelOutcome outcome =
-        run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
     narrator.finish();
     if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
@@ -181,7 +178,7 @@ int playLevel(const LevelPlayOptions& o) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
     return outcome.completed ? 0 : 1;
 }
 

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
-#include "frontend/GameWindow.h"
 #include "frontend/ProfilerOverlay.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
+#include "hosts/sdl/GameWindow.h"
 
 namespace busline::app {
 
@@ -18,9 +18,9 @@ namespace {
 
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
 
-std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
-                                                 std::string& problem) {
-    frontend::WindowOptions window;
+std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
+                                            std::string& problem) {
+    sdl::WindowOptions window;
     window.fullscreen = o.fullscreen;
     if (!o.screenshot.empty()) {
         window.vsync = false;
@@ -32,12 +32,12 @@ std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPla
     // time frames it has not drawn. Each frame is finished instead.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     window.finishFrames = driver && std::string_view(driver) == "offscreen";
-    auto game = frontend::GameWindow::open(engine, window, problem);
+    auto game = sdl::GameWindow::open(engine, window, problem);
     if (!game && !o.screenshot.empty() && !driver) {
         // A screenshot needs no screen: draw off screen instead.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         problem.clear();
-        game = frontend::GameWindow::open(engine, window, problem);
+        game = sdl::GameWindow::open(engine, window, problem);
     }
     return game;
 }
@@ -50,7 +50,7 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     options.content = GameContent::locate(o.content);
     options.store = std::move(store);
     if (o.level >= 0) {
-        autopilot::openLevel(options.store, o.level, o.bus);
+        openLevel(options.store, o.level, o.bus);
         options.startScene = "GamePlay";
     }
     Game game(std::move(options));

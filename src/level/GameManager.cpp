@@ -21,6 +21,8 @@ namespace {
 constexpr double kCountdownSeconds = 240.0;
 constexpr int kCountdownMinutes = 4;
 constexpr const char* kExpiredLabel = "0 0 : 0 0";
+// Game_Menu_fun's one argument: the Controls button cycles the steering mode.
+constexpr const char* kStepSteeringCommand = "Control";
 // In levels 2 to 9, child 2 of the level's root holds its path passengers.
 constexpr int kPassengerGroupChild = 2;
 
@@ -81,7 +83,7 @@ void GameManager::describe(ScriptType<GameManager>& t) {
         .field("Passengers", &GameManager::Passengers)
         .field("Paths", &GameManager::Paths);
 
-    t.op("Game_Menu_fun", &GameManager::Game_Menu_fun)
+    t.op("Game_Menu_fun", &GameManager::Game_Menu_fun, {kStepSteeringCommand})
         .op("ButtonVanish", &GameManager::ButtonVanish)
         .op("Seltbelt_btn_Fun", &GameManager::Seltbelt_btn_Fun)
         .op("Continuebtn", &GameManager::Continuebtn)
@@ -153,6 +155,26 @@ void GameManager::onStart() {
 
     engine().ads().hideAllBanners();
     engine().ads().showBanner(BannerPosition::TopRight);
+    publish();
+}
+
+// After everything else of the frame, what the driving screen tells the
+// player: the level played and the countdown, running or stopped.
+void GameManager::lateUpdate() {
+    publish();
+}
+
+void GameManager::publish() {
+    Published& shown = engine().published();
+    shown.set("level", levelno);
+    shown.set("countdown", m_leftTime);
+    shown.set("countdownRunning", m_startTimer ? 1.0 : 0.0);
+    // The passengers on the level's path walk to the bus and off it again.
+    for (size_t k = 0; k < Passengers.size(); ++k) {
+        const SceneObject* o = Passengers[k].get();
+        const Animator* walk = o && o->activeInHierarchy() ? o->get<Animator>() : nullptr;
+        if (walk && walk->getBool("walk")) shown.cue("passengers");
+    }
 }
 
 void GameManager::applyLevelRange() {
@@ -266,7 +288,7 @@ void GameManager::update() {
 // -------------------------------------------------------- driving screen
 
 void GameManager::Game_Menu_fun(const std::string& command) {
-    if (command == "Control") stepSteeringMode();
+    if (command == kStepSteeringCommand) stepSteeringMode();
 }
 
 void GameManager::stepSteeringMode() {

@@ -27,15 +27,16 @@
 #include "platform/core/ContactTracker.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/InputSource.h"
+#include "platform/core/MobileControls.h"
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Profiler.h"
+#include "platform/core/Published.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptRegistry.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/services/AdService.h"
 #include "platform/services/DebugLog.h"
 #include "platform/services/ExternalLinks.h"
-#include "platform/services/MobileControls.h"
 #include "platform/services/SettingsStore.h"
 
 namespace busline {
@@ -130,6 +131,9 @@ class Engine {
     ExternalLinks& links() { return links_; }
     SequenceScheduler& sequences() { return sequences_; }
     ContactTracker& contacts() { return contacts_; }
+    // What the scripts show and sound for the player this frame (Published.h).
+    Published& published() { return published_; }
+    const Published& published() const { return published_; }
     PhysicsBackend* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
     // Times phases, frames and script classes while attached (Profiler.h);
@@ -232,6 +236,7 @@ class Engine {
     ExternalLinks links_;
     SequenceScheduler sequences_;
     ContactTracker contacts_;
+    Published published_;
     std::unique_ptr<PhysicsBackend> physics_;
     Profiler* profiler_ = nullptr;
     ChangeWatcher* changeWatcher_ = nullptr;

@@ -1,0 +1,37 @@
+// Writes a recording as the run goes: the header at once, then one record per
+// poll, then the end line with the count and the final state hash. A run that
+// stops before finish() leaves a file without its end line, which the reader
+// reports as truncated.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "recording/Recording.h"
+
+namespace busline {
+
+class RecordingWriter {
+  public:
+    RecordingWriter(std::filesystem::path file, const RecordingHeader& header);
+
+    // Empty while all is well; else why the file cannot be written.
+    const std::string& problem() const { return problem_; }
+    const std::filesystem::path& file() const { return file_; }
+    void write(const PollRecord& record);
+    size_t records() const { return records_; }
+    // Writes the end line and closes the file; false (with problem()) if it failed.
+    bool finish(uint64_t finalHash);
+
+  private:
+    void check();
+
+    std::filesystem::path file_;
+    std::ofstream out_;
+    size_t records_ = 0;
+    std::string problem_;
+};
+
+}  // namespace busline
