@@ -1,11 +1,11 @@
-#include "game/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 #include <charconv>
 #include <sstream>
 #include <vector>
 
-#include "game/RecordingLine.h"
 #include "platform/services/FileSystem.h"
+#include "recording/RecordingLine.h"
 
 namespace busline {
 
