@@ -4,7 +4,6 @@
 // problem is reported, each naming the file, the object path and the field.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,17 +24,17 @@ class SceneFile {
     // Builds `file` into `scene`, which must be empty and is named as the file
     // names its scene. False, with every problem appended, if anything is
     // wrong; the scene is then incomplete and must be thrown away.
-    static bool load(const std::filesystem::path& file, Scene& scene,
+    static bool load(const std::string& file, Scene& scene,
                      std::vector<std::string>& problems, const GeneratedChoice& build = {});
 
     // For Engine::registerScene: reads the file afresh on every load, so a
     // restarted scene starts from the file, not from its last state. `choose`
     // picks, at each load, which described objects are built (by default all).
-    static SceneFactory factory(std::filesystem::path file,
+    static SceneFactory factory(std::string file,
                                 std::function<GeneratedChoice(const Engine&)> choose = {});
 
     // The scene name a file gives ("scene"), read without building it.
-    static std::optional<std::string> sceneName(const std::filesystem::path& file,
+    static std::optional<std::string> sceneName(const std::string& file,
                                                 std::vector<std::string>& problems);
 };
 
