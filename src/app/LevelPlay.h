@@ -1,7 +1,8 @@
-// `busline play --level N --bus B --headless [--monkey SEED [--seconds S]] [--record FILE]`
+// `busline play --level N --bus B --headless [--blind | --monkey SEED [--seconds S]] [--record FILE]`
 // and `busline play --all --headless`: one level played by the autopilot
 // (or by a seeded monkey), told by the narrator and closed by one outcome
-// line; or every level with every bus, each in its own process, as a table.
+// line (which ends with the health left in a level that shows a health bar);
+// or every level with every bus, each in its own process, as a table.
 #pragma once
 
 #include <string>
@@ -27,6 +28,7 @@ struct LevelPlayOptions {
     std::string dataDir;   // empty: settings in memory
     std::string record;    // a file to record the run in; empty: none
     bool bench = false;    // time the runs instead of telling them (LevelBench.h)
+    bool blind = false;    // the autopilot ignores what is on the road (Autopilot.h)
     bool profile = false;  // print where the time went at the end (Profiler.h)
 };
 

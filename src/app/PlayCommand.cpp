@@ -1,7 +1,7 @@
 // `busline play [--fresh | --data-dir DIR] [--content DIR] [--fullscreen]
 //               [--level N [--bus B] [--monkey SEED | --yourself]]
 //               [--screenshot FILE --at SECONDS]`
-// `busline play --headless [--level N [--bus B] [--monkey SEED] | --all] [--quiet] [--record FILE]`
+// `busline play --headless [--level N [--bus B] [--monkey SEED] | --all] [--blind] [--quiet] [--record FILE]`
 //
 // Without --headless the game opens in a window (WindowPlay.h): from the
 // launch scene with you playing, or straight into level N with bus B, driven
@@ -117,6 +117,9 @@ void addPlayCommand(CLI::App& app, int& status) {
         ->add_option("--jobs", level->jobs,
                      "With --all: levels played at once (default: half the cores, at most 6)")
         ->check(CLI::PositiveNumber);
+    command->add_flag("--blind", level->blind,
+                      "Headless: the autopilot drives the road at its planned speeds, blind to "
+                      "hazards and traffic, as a careless player would");
     command->add_flag("--paced", level->paced,
                       "With --all: a run done in under 60 s or over 200 s of game time, or with "
                       "under 60 s left, fails too");

@@ -40,12 +40,19 @@ constexpr float kThroughSpeed = 6.0f;
 // Into a stop's straight the bus comes at most this fast.
 constexpr float kApproachSpeed = 5.0f;
 // Room kept to a thing on the road, nose to it.
-constexpr float kClearance = 4.0f;
-constexpr float kSideClearance = 0.6f;
-constexpr float kObstacleSight = 60.0f;
 // Where the road is searched for the bus: this far either side of where it was.
 constexpr float kTrackReach = 40.0f;
 constexpr double kLookAroundEvery = 1.0;
+// Room kept to a thing in the way, nose to it; while moving over to pass it,
+// the bus may come closer.
+constexpr float kRoomBehind = 4.0f;
+constexpr float kRoomMovingOver = 1.0f;
+// Backed off this far, the bus has room to turn out past a thing.
+constexpr float kBackOff = 8.0f;
+// This close to a lane's middle, the bus is in that lane.
+constexpr float kInLane = 0.5f;
+// Back in its own lane this long before a place's straight approach.
+constexpr float kLiningUp = 15.0f;
 
 bool driverWalking(const SceneObject& driver) {
     const Animator* walk = driver.get<Animator>();
@@ -144,6 +151,9 @@ bool Autopilot::follow(const Engine& engine) {
     backingUp_ = false;
     retries_ = 0;
     stopsServed_ = 0;
+    roadAhead_ = RoadAhead();
+    laneShift_ = 0.0f;
+    roomToTurnOut_ = kNoRoom;
     lastNote_.clear();
     pressed_.clear();
 
@@ -221,7 +231,6 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
                            : std::string("autopilot: held, waiting"));
         return stand;
     }
-    lookAround(engine, bus);
     if (next_ >= plan_.places.size()) {
         noteOnce("autopilot: no place left to drive to");
         return stand;
@@ -255,7 +264,19 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
                          " \"" + place.tag + "\", " + metres(std::max(0.0f, place.along - along_)) +
                          " ahead");
     }
-    DriveInput in = speedControl(bus.pose.speed, plannedSpeed(bus), handling_);
+    chooseLane(engine, bus);
+    // Too close behind a thing to turn out past it: back off a little first.
+    const float speed = plannedSpeed(bus);
+    if (roomToTurnOut_ == kNoRoom && speed < kStanding && std::abs(bus.pose.speed) < kStanding &&
+        std::abs(plan_.road.offsetAt(bus.pose.position, along_) - laneShift_) > kInLane) {
+        roomToTurnOut_ = along_ - kBackOff;
+        noteOnce("autopilot: backs off to pass");
+    }
+    if (roomToTurnOut_ != kNoRoom) {
+        if (along_ > roomToTurnOut_) return reverseControl(bus.pose.speed, kReverseSpeed);
+        roomToTurnOut_ = kNoRoom;
+    }
+    DriveInput in = speedControl(bus.pose.speed, speed, handling_);
     in.steer = pursuitSteer(bus.pose, steeringTarget(bus), handling_);
     return in;
 }
@@ -268,6 +289,25 @@ void Autopilot::lookAround(const Engine& engine, const Bus& bus) {
     if (bus.game->levels.validIndex(bus.game->levelno))
         if (const SceneObject* level = bus.game->levels[bus.game->levelno].get())
             plan_.obstacles = findObstacles(*level);
+}
+
+// Into a place the bus keeps its own lane; between places it passes what
+// stands in it in the next lane over.
+void Autopilot::chooseLane(const Engine& engine, const Bus& bus) {
+    if (options_.blind) return;
+    lookAround(engine, bus);
+    roadAhead_.look(plan_.obstacles, plan_.road, along_, engine.clock().time(),
+                    {busHalfLength_, busHalfWidth_});
+    const RoutePlace& place = plan_.places[next_];
+    const float entry = place.along - place.halfLength - detectorHalfLength_;
+    const bool lining = place.kind != PlaceKind::Through &&
+                        along_ > entry - options_.approachLength - kLiningUp;
+    const float passing = -doorSide_ * options_.passingLane;
+    const float lane = lining ? 0.0f : roadAhead_.laneToKeep(laneShift_, passing);
+    if (lane != laneShift_)
+        noteOnce(lane == 0.0f ? "autopilot: back in its lane"
+                              : "autopilot: passes in the next lane what stands in its own");
+    laneShift_ = lane;
 }
 
 void Autopilot::passDonePlaces(const Bus& bus) {
@@ -336,29 +376,15 @@ float Autopilot::plannedSpeed(const Bus& bus) const {
     } else {
         speed = std::min(speed, envelope(kThroughSpeed, entry - along_, braking));
     }
-    // Something on the road ahead: stop short of it and wait for it to clear.
-    const float lateral = plan_.road.offsetAt(bus.pose.position, along_);
-    for (const Obstacle& o : plan_.obstacles) {
-        const SceneObject* thing = o.object.get();
-        if (!thing || !thing->activeInHierarchy()) continue;
-        const Vec3 at = thing->position() + thing->rotation() * o.centre;
-        const float ahead =
-            plan_.road.project(at, along_ + 0.5f * kObstacleSight, 0.5f * kObstacleSight);
-        if (ahead <= along_ || ahead - along_ > kObstacleSight) continue;
-        // Its footprint measured across and along the road where it stands.
-        const Vec3 heading = plan_.road.headingAt(ahead);
-        const Vec3 side = lateralOf(heading);
-        const Vec3 right = flat(thing->right());
-        const Vec3 forward = flat(thing->forward());
-        const float halfAcross =
-            std::abs(glm::dot(right, side)) * o.halfX + std::abs(glm::dot(forward, side)) * o.halfZ;
-        const float halfAlong = std::abs(glm::dot(right, heading)) * o.halfX +
-                                std::abs(glm::dot(forward, heading)) * o.halfZ;
-        const float across = std::abs(plan_.road.offsetAt(at, ahead) - lateral);
-        if (across > busHalfWidth_ + halfAcross + kSideClearance) continue;
-        speed = std::min(
-            speed,
-            envelope(0.0f, ahead - halfAlong - busHalfLength_ - kClearance - along_, braking));
+    // Something in the way: stop short of it, or follow it.
+    // While it moves over to pass, it may come closer: it is turning away.
+    if (!options_.blind) {
+        const float lateral = plan_.road.offsetAt(bus.pose.position, along_);
+        const bool movingOver = std::abs(lateral - laneShift_) > kInLane;
+        speed = std::min(speed, roadAhead_.speedLimit(lateral, braking,
+                                                      movingOver ? kRoomMovingOver : kRoomBehind));
+        if (movingOver)
+            speed = std::min(speed, roadAhead_.speedLimit(laneShift_, braking, kRoomBehind));
     }
     return std::min(speed, envelope(0.0f, plan_.road.length() - along_, braking));
 }
@@ -368,8 +394,9 @@ float Autopilot::plannedSpeed(const Bus& bus) const {
 Vec3 Autopilot::steeringTarget(const Bus& bus) const {
     const float reach = lookahead(bus.pose.speed);
     const float ahead = along_ + reach;
-    const Vec3 lane = plan_.road.pointAt(ahead) +
-                      lateralOf(plan_.road.headingAt(ahead)) * (doorSide_ * options_.laneOffset);
+    const Vec3 lane =
+        plan_.road.pointAt(ahead) +
+        lateralOf(plan_.road.headingAt(ahead)) * (doorSide_ * options_.laneOffset + laneShift_);
     const RoutePlace& place = plan_.places[next_];
     if (place.kind == PlaceKind::Through) return lane;
     const float entry = place.along - place.halfLength - detectorHalfLength_;

@@ -1,6 +1,7 @@
 #include "autopilot/LevelRun.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "autopilot/RoutePlan.h"
@@ -8,6 +9,7 @@
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Slider.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::autopilot {
@@ -39,6 +41,16 @@ int usedUpStops(const SceneObject& o) {
     if (o.get<Collider>() && placeKindOfTag(o.tag()) == PlaceKind::Stop && !o.activeSelf()) ++used;
     for (const auto& child : o.children()) used += usedUpStops(*child);
     return used;
+}
+
+// The health bar's reading, while it shows.
+std::optional<int> shownHealth(const GameManager& game) {
+    const SceneObject* bar = game.Healthslider.get();
+    if (!bar || !bar->activeInHierarchy()) return std::nullopt;
+    const SceneObject* gauge = bar->findChild("Gauge");
+    const Slider* slider = gauge ? gauge->get<Slider>() : nullptr;
+    if (!slider) return std::nullopt;
+    return int(std::lround(slider->value()));
 }
 
 }  // namespace
@@ -98,6 +110,7 @@ LevelOutcome LevelRun::outcome(double started) const {
         if (game->levels.validIndex(game->levelno))
             if (const SceneObject* root = game->levels[game->levelno].get())
                 o.stopsServed = usedUpStops(*root);
+        o.health = shownHealth(*game);
     }
     if (screens && screens->completed()) {
         o.completed = true;

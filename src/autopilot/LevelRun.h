@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -20,6 +21,7 @@ struct LevelOutcome {
     double countdownLeft = 0.0;
     int stopsServed = 0;   // stops whose volume served the bus
     bool playable = true;  // false: the level was not played, having nothing to drive
+    std::optional<int> health;  // as the health bar shows it, in a level that shows one
 };
 
 // Stores what the menu would: the level and bus chosen, the level's button

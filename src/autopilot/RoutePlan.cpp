@@ -70,7 +70,7 @@ void collect(const SceneObject& o, RoutePlan& plan) {
             plan.obstacles.push_back(obstacleOf(o, *volume));
         }
     }
-    if (volume && o.tag().empty()) {
+    if (volume && !placeKindOfTag(o.tag()) && !isHazardTag(o.tag())) {
         for (std::string_view script : kMovingThings)
             if (o.findComponent(script)) plan.obstacles.push_back(obstacleOf(o, *volume));
     }

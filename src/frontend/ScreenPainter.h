@@ -54,6 +54,7 @@ class ScreenPainter {
     void arrange(const FrameView& view, const ScreenLayout& layout);
     void drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
     void drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
+    void drawPulse(ImDrawList& draw, const PixelRect& r, float rounding, float scale);
     void drawPanel(ImDrawList& draw, const Placed& p, float scale);
     void drawLabel(ImDrawList& draw, const Placed& p, float scale);
     void drawSlider(ImDrawList& draw, const Placed& p, float scale);
@@ -67,6 +68,7 @@ class ScreenPainter {
     std::vector<Placed> placed_;
     std::vector<std::string> liveButtons_;
     std::string highlight_;
+    double gameTime_ = 0.0;  // of the frame being painted, for the pulse
     bool covered_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "level/DoorButton.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
+#include "level/PartyInvitation.h"
 #include "platform/core/ScriptRegistry.h"
 
 namespace busline {
@@ -10,7 +11,8 @@ namespace busline {
 void registerLevelScripts(ScriptRegistry& registry) {
     registry.add<GameManager>("GameManager")
         .add<GP_UIManager>("GP_UIManager")
-        .add<DoorButton>("DoorButton");
+        .add<DoorButton>("DoorButton")
+        .add<PartyInvitation>("PartyInvitation");
 }
 
 }  // namespace busline

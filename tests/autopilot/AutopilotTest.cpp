@@ -1,7 +1,8 @@
 // The autopilot drives the physics bus through the game's own levels, built by
 // the world from their descriptions: every stop is served by the detector's
 // trigger as the bus stands straight in it, the level completes with time
-// left, the bus keeps to its lane, it waits for someone in the road, it backs
+// left, the bus keeps to its lane, passes someone in it in the next lane,
+// waits for people across the road, it backs
 // up for a stop it missed, and the same run gives the same input.
 #include <gtest/gtest.h>
 
@@ -139,26 +140,58 @@ TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {
     EXPECT_TRUE(first == second);
 }
 
-// A pedestrian steps into the lane ahead: the bus stops short of them and
-// waits; once they have walked off it drives on and completes.
-TEST(Autopilot, StopsShortOfSomeoneOnTheRoadAndGoesOnWhenTheyHaveGone) {
-    LevelPlay play(4, 0);
-    const RouteLine& road = play.pilot.plan().road;
-    const float ahead = road.project(play.bus().position()) + 60.0f;
-    SceneObject& walker = GameManager::_Instance->levels[4]->createChild("Walker");
+SceneObject& figureOnTheRoad(const char* name, Vec3 at) {
+    SceneObject& walker = GameManager::_Instance->levels[4]->createChild(name);
     walker.setTag("Human");
-    walker.setPosition(road.pointAt(ahead));
+    walker.setPosition(at);
     Collider& figure = walker.add<Collider>();
     figure.shape = "Capsule";
     figure.isTrigger = true;
     figure.size = {0.3f, 1.8f, 0.3f};
+    return walker;
+}
+
+// Someone stands in the bus's lane ahead: the bus passes them in the next
+// lane, well clear, and goes back into its own lane for the stop.
+TEST(Autopilot, PassesSomeoneInItsLaneInTheNextLane) {
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    const SceneObject& walker = figureOnTheRoad("Walker", road.pointAt(ahead));
+    float closest = 100.0f;
+    const double end = play.game.engine().clock().time() + 60.0;
+    while (play.game.engine().clock().time() < end && !play.ended()) {
+        play.game.frame();
+        for (const std::string& note : play.pilot.takeNotes()) play.notes.push_back(note);
+        const float along = road.project(play.bus().position());
+        if (std::abs(along - ahead) < 7.0f)
+            closest = std::min(closest, std::abs(road.offsetAt(play.bus().position(), along) -
+                                                 road.offsetAt(walker.position(), ahead)));
+    }
+    EXPECT_GT(closest, 1.25f + 0.3f + 0.3f) << "beside the figure, the bus stays clear of it";
+    EXPECT_NE(play.story().find("passes in the next lane"), std::string::npos) << play.story();
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+    EXPECT_EQ(play.pilot.stopsServed(), 1) << play.story();
+}
+
+// People stand across both lanes ahead: the bus stops short of them and
+// waits; once they have walked off it drives on and completes.
+TEST(Autopilot, StopsShortOfPeopleAcrossTheRoadAndGoesOnWhenTheyHaveGone) {
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    const Vec3 across = lateralOf(road.headingAt(ahead));
+    SceneObject& one = figureOnTheRoad("Walker", road.pointAt(ahead));
+    SceneObject& other = figureOnTheRoad("Other", road.pointAt(ahead) + across * 3.5f);
     play.playOut(45.0);
     const float nose = road.project(play.bus().position()) + 5.75f;
     EXPECT_LT(nose, ahead - 1.0f) << play.story();
     EXPECT_GT(nose, ahead - 15.0f) << "it came as close as it safely could";
     EXPECT_LT(glm::length(play.bus().require<RigidBody>("RigidBody").velocity), 0.1f);
     EXPECT_FALSE(play.ended());
-    walker.setActive(false);
+    one.setActive(false);
+    other.setActive(false);
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
 }
