@@ -46,6 +46,10 @@ constexpr StopFields kStopFields[] = {
 // wheels and suspension VehicleController gives it by default, so a bus put
 // at the start neither drops nor rises.
 constexpr float kBusRestHeight = 0.15f;
+// Metres before a stop's volume where the door of a held bus stands: half a
+// bus (the garage's run from 10 to 14.5 m) less the door's 3 m ahead of the
+// bus's middle.
+constexpr float kWaitBeforeStop = 3.3f;
 
 // A walker's lists, in the order of the buses (PassengerAI pairs them out
 // of name order).
@@ -183,6 +187,11 @@ class Generator {
 
     // Waiting figures stand in a row on the pavement beside their stop,
     // facing the road; each walks to the boarding point of the bus in play.
+    // A stop holds the bus as its detector's nose enters the stop, so the
+    // bus stands with its middle about half a stop and half a bus before
+    // the stop's middle and its door a little ahead of that: the row waits
+    // there, so every figure reaches the door of every bus within the hold.
+    // Path passengers wait beside their volume.
     void figures(const Place& place, json& props) {
         if (place.waiting.empty()) return;
         const std::string_view kind = place.kind->name;
@@ -194,8 +203,9 @@ class Generator {
         json& group =
             pathWalkers ? childNamed(entry_, "PathPassengers") : childNamed(props, "Waiting");
         const float n = float(place.waiting.size());
+        const float door = pathWalkers ? 0.0f : -place.size.z / 2 - kWaitBeforeStop;
         for (size_t i = 0; i < place.waiting.size(); ++i) {
-            const float along = (float(i) - (n - 1) / 2) * 1.2f;
+            const float along = door + (float(i) - (n - 1) / 2) * 1.2f;
             const Vec3 at = level_.road.pointBeside(place.at + along, level_.kerbsideWalk()) +
                             Vec3{0, height, 0};
             json figure = {{"name", place.waiting[i]},

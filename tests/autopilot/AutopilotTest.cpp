@@ -14,6 +14,7 @@
 #include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
 #include "characters/DriverAI.h"
+#include "characters/PassengerAI.h"
 #include "game/Game.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
@@ -120,6 +121,55 @@ TEST_P(EveryBus, DrivesTheLevelToTheEndWithEveryStopServedStraight) {
     EXPECT_LT(play.widest, 1.5f) << "the bus keeps to its lane";
     EXPECT_TRUE(play.game.engine().contentErrors().empty()) << play.story();
 }
+
+// Every waiting figure of every stop walks all the way to the bus's door
+// while the stop holds the bus, before the stop hides it (a single
+// passenger's stop leaves her standing there), whichever bus it is.
+class WaitingFigures : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(WaitingFigures, ReachTheDoorWithinTheHold) {
+    const auto [level, bus] = GetParam();
+    LevelPlay play(level, bus);
+    SceneObject* waiting = GameManager::_Instance->levels[level]->findChild("Props");
+    waiting = waiting ? waiting->findChild("Waiting") : nullptr;
+    ASSERT_NE(waiting, nullptr);
+    struct Figure {
+        SceneObject* object;
+        bool started = false;
+        bool judged = false;
+    };
+    std::vector<Figure> figures;
+    for (const auto& f : waiting->children()) figures.push_back({f.get()});
+    ASSERT_FALSE(figures.empty());
+    const SceneObject& boarding = *play.bus().findChild("Boarding");
+    const double end = play.game.engine().clock().time() + 260.0;
+    while (play.game.engine().clock().time() < end && !play.ended()) {
+        play.game.frame();
+        for (const std::string& note : play.pilot.takeNotes()) play.notes.push_back(note);
+        const bool held = play.bus().require<RigidBody>("RigidBody").isKinematic;
+        for (Figure& f : figures) {
+            if (f.judged) continue;
+            const bool walking = f.object->require<PassengerAI>("PassengerAI").walking();
+            f.started = f.started || walking;
+            const bool arrived = f.started && !walking;
+            if (f.object->activeSelf() && !arrived) continue;
+            f.judged = true;
+            EXPECT_TRUE(arrived) << f.object->path() << " hidden on the way";
+            EXPECT_TRUE(held) << f.object->path() << " left behind by the bus";
+            EXPECT_LT(glm::distance(f.object->position(), boarding.position()), 0.5f)
+                << f.object->path() << " short of the door";
+        }
+    }
+    EXPECT_TRUE(play.completed()) << play.story();
+    for (const Figure& f : figures) EXPECT_TRUE(f.judged) << f.object->path() << " never boarded";
+}
+
+// Stops of each kind of sequence: "Stay", "StayTwo" (a longer walk),
+// "StayTwoOne" (one passenger), the plain ones, "StayTen"; the short and the
+// long bus.
+INSTANTIATE_TEST_SUITE_P(Stops, WaitingFigures,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 8, 10, 14),
+                                            ::testing::Values(1, 2)));
 
 INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
                          ::testing::Combine(::testing::Values(LevelCase{3, 2}, LevelCase{4, 1}),

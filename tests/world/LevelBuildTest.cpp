@@ -4,6 +4,8 @@
 // same objects every time.
 #include <gtest/gtest.h>
 
+#include "platform/paths/PathMover.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/content/SceneWriter.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Scene.h"
+#include "platform/paths/PathMover.h"
 #include "platform/view/Visual.h"
 #include "world/LevelCheck.h"
 #include "world/LevelDescription.h"
@@ -319,7 +322,10 @@ TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
     }
     EXPECT_EQ(s.find("Levels/Level15/PathPassengers")->childCount(), 3u)
         << "two walkers and the garage";
-    EXPECT_EQ(s.find("Levels/Level15/Props/Hazards/Traffic0_Path")->childCount(), 2u);
+    // The car's path follows the road with a point every few metres, and a
+    // path that does not come back to its start is driven once.
+    EXPECT_EQ(s.find("Levels/Level15/Props/Hazards/Traffic0_Path")->childCount(), 4u);
+    EXPECT_FALSE(s.find("Levels/Level15/Props/Hazards/Traffic0")->require<PathMover>("PathMover").loop);
     EXPECT_EQ(joinedProblems(checkLevel(*built)), "");
 }
 
