@@ -231,6 +231,7 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
                            : std::string("autopilot: held, waiting"));
         return stand;
     }
+    lookAround(engine, bus);
     if (next_ >= plan_.places.size()) {
         noteOnce("autopilot: no place left to drive to");
         return stand;
@@ -264,7 +265,7 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
                          " \"" + place.tag + "\", " + metres(std::max(0.0f, place.along - along_)) +
                          " ahead");
     }
-    chooseLane(engine, bus);
+    chooseLane(engine);
     // Too close behind a thing to turn out past it: back off a little first.
     const float speed = plannedSpeed(bus);
     if (roomToTurnOut_ == kNoRoom && speed < kStanding && std::abs(bus.pose.speed) < kStanding &&
@@ -281,21 +282,35 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
     return in;
 }
 
-// Figures and vehicles come and go; the road ahead is looked over again every second.
+// Figures and vehicles come and go, and places show further on (a pick-up
+// shows the rest of the route): the road is looked over again every second.
 void Autopilot::lookAround(const Engine& engine, const Bus& bus) {
     const double now = engine.clock().time();
     if (now - lookedAround_ < kLookAroundEvery) return;
     lookedAround_ = now;
-    if (bus.game->levels.validIndex(bus.game->levelno))
-        if (const SceneObject* level = bus.game->levels[bus.game->levelno].get())
-            plan_.obstacles = findObstacles(*level);
+    if (!bus.game->levels.validIndex(bus.game->levelno)) return;
+    const SceneObject* level = bus.game->levels[bus.game->levelno].get();
+    if (!level) return;
+    RoutePlan seen = planRoute(*level, bus.pose.position, plan_.road);
+    plan_.obstacles = std::move(seen.obstacles);
+    bool added = false;
+    for (RoutePlace& place : seen.places) {
+        const bool known =
+            std::any_of(plan_.places.begin(), plan_.places.end(),
+                        [&](const RoutePlace& p) { return p.volume.get() == place.volume.get(); });
+        if (known || place.along < along_) continue;
+        plan_.places.push_back(std::move(place));
+        added = true;
+    }
+    if (added)
+        std::stable_sort(plan_.places.begin() + long(next_), plan_.places.end(),
+                         [](const RoutePlace& a, const RoutePlace& b) { return a.along < b.along; });
 }
 
 // Into a place the bus keeps its own lane; between places it passes what
 // stands in it in the next lane over.
-void Autopilot::chooseLane(const Engine& engine, const Bus& bus) {
+void Autopilot::chooseLane(const Engine& engine) {
     if (options_.blind) return;
-    lookAround(engine, bus);
     roadAhead_.look(plan_.obstacles, plan_.road, along_, engine.clock().time(),
                     {busHalfLength_, busHalfWidth_});
     const RoutePlace& place = plan_.places[next_];

@@ -58,7 +58,7 @@ class Autopilot : public InputSource {
     DriveInput drive(const Engine& engine, const Bus& bus);
     void passDonePlaces(const Bus& bus);
     void lookAround(const Engine& engine, const Bus& bus);
-    void chooseLane(const Engine& engine, const Bus& bus);
+    void chooseLane(const Engine& engine);
     float plannedSpeed(const Bus& bus) const;
     Vec3 steeringTarget(const Bus& bus) const;
     void noteOnce(std::string line);

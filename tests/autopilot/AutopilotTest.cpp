@@ -21,6 +21,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/paths/PathMover.h"
 #include "support/InputTap.h"
 
 namespace busline::autopilot {
@@ -163,6 +164,55 @@ TEST_P(WaitingFigures, ReachTheDoorWithinTheHold) {
     EXPECT_TRUE(play.completed()) << play.story();
     for (const Figure& f : figures) EXPECT_TRUE(f.judged) << f.object->path() << " never boarded";
 }
+
+// The spline ride: passengers board along the bus's walking path at a
+// pick-up mid-route and ride in it, and leave along the same path before the
+// station; every walk ends before the bus drives on, and the level completes.
+class SplineRide : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(SplineRide, EveryPassengerBoardsAndAlightsAlongThePath) {
+    const auto [level, bus] = GetParam();
+    LevelPlay play(level, bus);
+    GameManager& game = *GameManager::_Instance;
+    ASSERT_FALSE(game.Passengers.empty());
+    const SceneObject& shell = play.bus();
+    const Collider& body = shell.require<Collider>("Collider");
+    const SceneObject& kerb = *shell.findChild("Path")->findChild("Kerb");
+    int rides = 0;  // walks ended: 1 after boarding, 2 after alighting
+    bool held = false;
+    const double end = play.game.engine().clock().time() + 260.0;
+    while (play.game.engine().clock().time() < end && !play.ended()) {
+        play.game.frame();
+        for (const std::string& note : play.pilot.takeNotes()) play.notes.push_back(note);
+        const bool nowHeld = shell.require<RigidBody>("RigidBody").isKinematic;
+        const bool released = held && !nowHeld;
+        held = nowHeld;
+        // The station holds and releases the bus once more, riders off.
+        if (!released || rides == 2 ||
+            !game.Passengers[0]->require<PathMover>("PathMover").finished())
+            continue;
+        ++rides;
+        for (const ObjectRef& figure : game.Passengers) {
+            SCOPED_TRACE(figure->path());
+            EXPECT_TRUE(figure->require<PathMover>("PathMover").finished());
+            if (rides == 1) {
+                EXPECT_EQ(figure->parent(), &shell) << "aboard, it rides with the bus";
+                const Vec3 local = glm::inverse(shell.rotation()) * (figure->position() - shell.position());
+                EXPECT_LT(std::abs(local.x), body.size.x / 2) << "inside the bus";
+                EXPECT_LT(std::abs(local.z), body.size.z / 2) << "inside the bus";
+            } else {
+                EXPECT_NE(figure->parent(), &shell);
+                EXPECT_LT(glm::distance(figure->position(), kerb.position()), 0.3f)
+                    << "at the kerb end of the path";
+            }
+        }
+    }
+    EXPECT_EQ(rides, 2) << play.story();
+    EXPECT_TRUE(play.completed()) << play.story();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SplineRide,
+                         ::testing::Combine(::testing::Values(4, 5, 6, 8), ::testing::Values(0, 2)));
 
 // Stops of each kind of sequence: "Stay", "StayTwo" (a longer walk),
 // "StayTwoOne" (one passenger), the plain ones, "StayTen"; the short and the
