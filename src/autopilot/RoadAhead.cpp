@@ -70,7 +70,7 @@ void RoadAhead::look(const std::vector<Obstacle>& things, const RouteLine& road,
         sightings_.push_back({ahead - halfAlong + std::min(0.0f, va * t),
                               ahead + halfAlong + std::max(0.0f, va * t),
                               across - halfAcross + std::min(0.0f, vx * t),
-                              across + halfAcross + std::max(0.0f, vx * t), va});
+                              across + halfAcross + std::max(0.0f, vx * t), va, o.walker});
     }
     tracks_ = std::move(tracks);
 }
@@ -82,6 +82,8 @@ RoadAhead::Block RoadAhead::firstIn(float lateral) const {
     for (const Sighting& s : sightings_) {
         if (s.high <= low || s.low >= high) continue;
         if (s.to < along_ - bus_.halfLength - kPassedBy) continue;
+        // Passengers and the driver walk up to the bus: they are not passed.
+        if (s.walker) continue;
         if (s.from < first.start) first = {s.from, s.speedAlong};
     }
     return first;

@@ -44,6 +44,7 @@ class RoadAhead {
         float from, to;  // metres along the road
         float low, high;  // metres across from the driving line
         float speedAlong;
+        bool walker;  // a passenger or the driver: waited for, never passed
     };
     struct Track {
         const void* object;

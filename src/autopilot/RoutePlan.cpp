@@ -47,7 +47,12 @@ constexpr TagKind kPlaceTags[] = {
 constexpr std::string_view kHazardTags[] = {"Crash", "Water", "FAIL", "Human", "B"};
 
 // Figures and vehicles that move about are kept clear of by their scripts' names.
-constexpr std::string_view kMovingThings[] = {"AI", "PassengerAI", "DriverAI"};
+struct MovingThing {
+    std::string_view script;
+    bool walker;
+};
+constexpr MovingThing kMovingThings[] = {
+    {"AI", false}, {"PassengerAI", true}, {"DriverAI", true}};
 
 // A box's sizes are full extents; a sphere's or capsule's radius is size.x.
 Obstacle obstacleOf(const SceneObject& o, const Collider& c) {
@@ -71,8 +76,11 @@ void collect(const SceneObject& o, RoutePlan& plan) {
         }
     }
     if (volume && !placeKindOfTag(o.tag()) && !isHazardTag(o.tag())) {
-        for (std::string_view script : kMovingThings)
-            if (o.findComponent(script)) plan.obstacles.push_back(obstacleOf(o, *volume));
+        for (const MovingThing& thing : kMovingThings)
+            if (o.findComponent(thing.script)) {
+                plan.obstacles.push_back(obstacleOf(o, *volume));
+                plan.obstacles.back().walker = thing.walker;
+            }
     }
     for (const auto& child : o.children()) collect(*child, plan);
 }

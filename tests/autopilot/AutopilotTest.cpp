@@ -105,6 +105,7 @@ class LevelPlay {
 struct LevelCase {
     int level;
     int stops;  // besides the station
+    int holds;  // the stops, the station and the path passengers' pick-up and drop-off
 };
 
 class EveryBus : public ::testing::TestWithParam<std::tuple<LevelCase, int>> {};
@@ -116,8 +117,9 @@ TEST_P(EveryBus, DrivesTheLevelToTheEndWithEveryStopServedStraight) {
     ASSERT_TRUE(play.completed()) << play.story();
     EXPECT_EQ(play.pilot.stopsServed(), level.stops) << play.story();
     EXPECT_GT(GameManager::_Instance->leftTime(), 60.0) << "time to spare";
-    // Every stop and the station held the bus, each as it stood straight in it.
-    ASSERT_EQ(play.holdAngles.size(), size_t(level.stops + 1)) << play.story();
+    // Every stop, the station and the spline ride's volumes held the bus,
+    // each as it stood straight in it.
+    ASSERT_EQ(play.holdAngles.size(), size_t(level.holds)) << play.story();
     for (float angle : play.holdAngles) EXPECT_LT(angle, 1.0f);
     EXPECT_LT(play.widest, 1.5f) << "the bus keeps to its lane";
     EXPECT_TRUE(play.game.engine().contentErrors().empty()) << play.story();
@@ -212,7 +214,7 @@ TEST_P(SplineRide, EveryPassengerBoardsAndAlightsAlongThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SplineRide,
-                         ::testing::Combine(::testing::Values(4, 5, 6, 8), ::testing::Values(0, 2)));
+                         ::testing::Combine(::testing::Values(2, 5, 6, 8), ::testing::Values(0, 2)));
 
 // Stops of each kind of sequence: "Stay", "StayTwo" (a longer walk),
 // "StayTwoOne" (one passenger), the plain ones, "StayTen"; the short and the
@@ -222,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, WaitingFigures,
                                             ::testing::Values(1, 2)));
 
 INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
-                         ::testing::Combine(::testing::Values(LevelCase{3, 2}, LevelCase{4, 1}),
+                         ::testing::Combine(::testing::Values(LevelCase{3, 2, 3}, LevelCase{4, 1, 2}),
                                             ::testing::Values(0, 1, 2)));
 
 // One game at a time: the level's controllers register themselves class-wide.
