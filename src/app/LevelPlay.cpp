@@ -19,13 +19,13 @@
 
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
+#include "game/LevelRun.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
@@ -39,7 +39,6 @@ namespace busline::app {
 namespace {
 
 namespace fs = std::filesystem;
-using autopilot::LevelOutcome;
 
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
@@ -124,7 +123,7 @@ int playLevel(const LevelPlayOptions& o) {
     Engine& engine = game.engine();
     Profiler profiler;
     if (o.profile) engine.setProfiler(&profiler);
-    autopilot::openLevel(engine.store(), o.level, o.bus);
+    openLevel(engine.store(), o.level, o.bus);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
@@ -156,15 +155,14 @@ int playLevel(const LevelPlayOptions& o) {
                             : "the autopilot")
                   << "\n  content: " << game.contentFolder().string() << "\n\n";
     }
-    autopilot::LevelRun run(
+    LevelRun run(
         engine, [&] { game.start(); }, [&] { game.frame(); },
         [&] {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
             narrator.poll();
         });
     if (!byMonkey) run.setPlayable(levelHasRoad);
-    const LevelOutcome outcome =
-        run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
     narrator.finish();
     if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
@@ -185,7 +183,7 @@ int playLevel(const LevelPlayOptions& o) {
     }
     const std::string health =
         outcome.health ? ", health " + std::to_string(*outcome.health) : std::string();
-    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << health << '\n';
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << health << '\n';
     return outcome.completed ? 0 : 1;
 }
 

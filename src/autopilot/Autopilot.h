@@ -7,8 +7,10 @@
 // waits while a stop holds the bus, and backs up to try a stop again when it
 // missed it. Things on the road it passes in the next lane, follows or
 // waits for (RoadAhead.h), unless it drives blind.
-// It never touches the game: everything it does is in the StepInput it
-// fills. Given the same game it gives the same input.
+// It sees only the frame view (the widgets, the bus, the marks on the road,
+// what the screen tells) and the level's road, and never touches the game:
+// everything it does is in the StepInput it fills. Given the same game it
+// gives the same input.
 #pragma once
 
 #include <functional>
@@ -20,6 +22,8 @@
 #include "autopilot/RoadAhead.h"
 #include "autopilot/RoutePlan.h"
 #include "platform/core/InputSource.h"
+#include "platform/view/FrameView.h"
+#include "platform/view/FrameViewBuilder.h"
 
 namespace busline::autopilot {
 
@@ -52,22 +56,23 @@ class Autopilot : public InputSource {
     const RoutePlan& plan() const { return plan_; }
 
   private:
-    struct Bus;
-    bool follow(const Engine& engine);
-    void pressShownButtons(const Engine& engine, StepInput& out);
-    DriveInput drive(const Engine& engine, const Bus& bus);
-    void passDonePlaces(const Bus& bus);
-    void lookAround(const Engine& engine, const Bus& bus);
-    void chooseLane(const Engine& engine);
-    float plannedSpeed(const Bus& bus) const;
-    Vec3 steeringTarget(const Bus& bus) const;
+    bool follow();
+    void learnBus();
+    void pressShownButtons(StepInput& out);
+    DriveInput drive(const Engine& engine, const BusPose& bus);
+    void passDonePlaces();
+    void lookAround();
+    void chooseLane();
+    float plannedSpeed(const BusPose& bus) const;
+    Vec3 steeringTarget(const BusPose& bus) const;
     void noteOnce(std::string line);
 
     AutopilotOptions options_;
-    // The level controller and scene load the plan was made for: a restart
-    // loads the scene again, perhaps with a controller at the same address.
-    const void* gameManager_ = nullptr;
-    int sceneLoads_ = -1;
+    FrameViewBuilder eyes_;
+    FrameView view_;
+    // The scene load and level the plan was made for: a restart loads the scene again.
+    int sceneLoad_ = -1;
+    int level_ = -1;
     RoutePlan plan_;
     BusHandling handling_;
     float doorSide_ = -1.0f;  // the sign of the doors' side along the bus's right

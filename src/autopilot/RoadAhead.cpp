@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/SceneObject.h"
 
 namespace busline::autopilot {
 
@@ -33,8 +32,9 @@ float envelope(float speedThere, float distance, float braking) {
 
 }  // namespace
 
-void RoadAhead::look(const std::vector<Obstacle>& things, const RouteLine& road, float along,
-                     double now, const BusShape& bus) {
+void RoadAhead::look(const FrameView& view, const std::vector<Obstacle>& things,
+                     const RouteLine& road, float along, const BusShape& bus) {
+    const double now = view.gameTime;
     const double dt = lastLook_ < 0.0 ? 0.0 : now - lastLook_;
     lastLook_ = now;
     along_ = along;
@@ -42,21 +42,21 @@ void RoadAhead::look(const std::vector<Obstacle>& things, const RouteLine& road,
     sightings_.clear();
     std::vector<Track> tracks;
     for (const Obstacle& o : things) {
-        const SceneObject* thing = o.object.get();
-        if (!thing || !thing->activeInHierarchy()) continue;
-        const Vec3 at = thing->position() + thing->rotation() * o.centre;
+        const MarkView* thing = markOf(view, o.mark);
+        if (!thing) continue;
+        const Vec3 at = thing->position + thing->rotation * o.centre;
         Vec3 velocity{0.0f};
         for (const Track& t : tracks_)
-            if (t.object == thing && dt > 0.0) velocity = (at - t.at) / float(dt);
-        tracks.push_back({thing, at});
+            if (t.mark == o.mark && dt > 0.0) velocity = (at - t.at) / float(dt);
+        tracks.push_back({o.mark, at});
         const float ahead =
             road.project(at, along + 0.5f * (kSight - kBehind), 0.5f * (kSight + kBehind));
         if (ahead < along - kBehind || ahead > along + kSight) continue;
         // Its footprint measured across and along the road where it stands.
         const Vec3 heading = road.headingAt(ahead);
         const Vec3 side = lateralOf(heading);
-        const Vec3 right = flat(thing->right());
-        const Vec3 forward = flat(thing->forward());
+        const Vec3 right = flat(thing->rotation * Vec3{1.0f, 0.0f, 0.0f});
+        const Vec3 forward = flat(thing->rotation * kForward);
         const float halfAcross =
             std::abs(glm::dot(right, side)) * o.halfX + std::abs(glm::dot(forward, side)) * o.halfZ;
         const float halfAlong = std::abs(glm::dot(right, heading)) * o.halfX +

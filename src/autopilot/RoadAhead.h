@@ -8,6 +8,7 @@
 // a driver watching them would.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -25,9 +26,9 @@ class RoadAhead {
   public:
     static constexpr float kNothing = std::numeric_limits<float>::infinity();
 
-    // Looks at `things` from the bus at `along` on `road` at game time `now`.
-    void look(const std::vector<Obstacle>& things, const RouteLine& road, float along,
-              double now, const BusShape& bus);
+    // Looks at `things` as `view` shows them, from the bus at `along` on `road`.
+    void look(const FrameView& view, const std::vector<Obstacle>& things, const RouteLine& road,
+              float along, const BusShape& bus);
 
     // The lane offset to keep, across the road from the bus's own lane:
     // 0 or `passing` (the next lane over). `current` is the one kept so far.
@@ -47,7 +48,7 @@ class RoadAhead {
         bool walker;  // a passenger or the driver: waited for, never passed
     };
     struct Track {
-        const void* object;
+        std::uint64_t mark;
         Vec3 at;
     };
     struct Block {

@@ -13,7 +13,8 @@
 
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
+#include "game/LevelRun.h"
+#include "game/LevelStart.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Game.h"
 #include "level/GP_UIManager.h"
@@ -44,14 +45,14 @@ void PrintTo(const BlindCase& c, std::ostream* os) {
 class BlindRun {
   public:
     explicit BlindRun(const BlindCase& c) : case_(c), game_(options()), pilot_(blind()) {
-        autopilot::openLevel(game_.engine().store(), c.level, 0);
+        openLevel(game_.engine().store(), c.level, 0);
         game_.watchScenes([&](const Scene& scene) { narrator_.sceneBuilt(scene); });
         game_.setInput(&pilot_);
     }
 
     void play() {
         game_.start();
-        const double end = game_.engine().clock().time() + autopilot::LevelRun::kDefaultLimit;
+        const double end = game_.engine().clock().time() + LevelRun::kDefaultLimit;
         while (game_.engine().clock().time() < end && !ended() && !seen()) {
             game_.frame();
             for (const std::string& note : pilot_.takeNotes()) narrator_.note(note);
