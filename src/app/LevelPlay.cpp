@@ -126,7 +126,9 @@ int playLevel(const LevelPlayOptions& o) {
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
-    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
+    autopilot::AutopilotOptions driving = autopilot::onWorldRoads(game.contentFolder());
+    driving.blind = o.blind;
+    autopilot::Autopilot pilot(driving);
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     const bool byMonkey = o.monkey >= 0;
     InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
@@ -147,8 +149,9 @@ int playLevel(const LevelPlayOptions& o) {
     if (!o.quiet) {
         std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
                   << ", played by "
-                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
-                               : "the autopilot")
+                  << (byMonkey  ? "a monkey (seed " + std::to_string(o.monkey) + ")"
+                  : o.blind ? "the autopilot, blind to the road"
+                            : "the autopilot")
                   << "\n  content: " << game.contentFolder() << "\n\n";
     }
     LevelRun run(
@@ -177,7 +180,9 @@ int playLevel(const LevelPlayOptions& o) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
+    const std::string health =
+        outcome.health ? ", health " + std::to_string(*outcome.health) : std::string();
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << health << '\n';
     return outcome.completed ? 0 : 1;
 }
 
@@ -218,7 +223,7 @@ TableRow tableRow(const std::string& line) {
     row.gameTime = between(line, ", game time ", ",");
     row.left = between(line, ", countdown left ", ",");
     row.stops = between(line, ", stops served ", ",");
-    const std::string hash = between(line, ", hash ", "\n");
+    const std::string hash = between(line, ", hash ", ",");
     row.rest =
         complete ? hash : head.substr(head.find('(') == std::string::npos ? 0 : head.find('('));
     return row;
@@ -238,6 +243,7 @@ void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
                                      "--level",    std::to_string(job.level),
                                      "--bus",      std::to_string(job.bus)};
     if (!o.content.empty()) args.insert(args.end(), {"--content", o.content});
+    if (o.blind) args.push_back("--blind");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

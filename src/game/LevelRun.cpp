@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bus_events/BusCollision.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
@@ -27,6 +28,16 @@ int usedUpStops(const SceneObject& o) {
     if (isStopVolume(o) && !o.activeSelf()) ++used;
     for (const auto& child : o.children()) used += usedUpStops(*child);
     return used;
+}
+
+// The health left, in a level that shows the health bar.
+std::optional<int> shownHealth(const GameManager& game) {
+    const SceneObject* bar = game.Healthslider.get();
+    const SceneObject* bus = game.Bus.get();
+    if (!bar || !bar->activeInHierarchy() || !bus) return std::nullopt;
+    const BusCollision* health = bus->get<BusCollision>();
+    if (!health) return std::nullopt;
+    return health->Health;
 }
 
 }  // namespace
@@ -77,6 +88,7 @@ LevelOutcome LevelRun::outcome(double started) const {
         if (game->levels.validIndex(game->levelno))
             if (const SceneObject* root = game->levels[game->levelno].get())
                 o.stopsServed = usedUpStops(*root);
+        o.health = shownHealth(*game);
     }
     if (screens && screens->completed()) {
         o.completed = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/LevelStart.h"
@@ -21,6 +22,7 @@ struct LevelOutcome {
     double countdownLeft = 0.0;
     int stopsServed = 0;   // stops whose volume served the bus
     bool playable = true;  // false: the level was not played, having nothing to drive
+    std::optional<int> health;  // left, in a level that shows the health bar
 };
 
 class LevelRun {
