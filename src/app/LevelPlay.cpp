@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/Narrator.h"
+#include "app/StopSignals.h"
+#include "app/StoreNotices.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
@@ -122,9 +124,18 @@ int playLevel(const LevelPlayOptions& o) {
     Game game(std::move(options));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     Engine& engine = game.engine();
+    StoreNotices notices(std::cerr);
+    notices.poll(engine.store());
     Profiler profiler;
     if (o.profile) engine.setProfiler(&profiler);
-    autopilot::openLevel(engine.store(), o.level, o.bus);
+    if (o.dataDir.empty()) {
+        autopilot::openLevel(engine.store(), o.level, o.bus);
+    } else if (const std::string refused =
+                   autopilot::chooseStoredLevel(engine.store(), o.level, o.bus);
+               !refused.empty()) {
+        std::cerr << "busline play: " << refused << '\n';
+        return 1;
+    }
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
@@ -159,7 +170,9 @@ int playLevel(const LevelPlayOptions& o) {
         [&] {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
             narrator.poll();
+            notices.poll(engine.store());
         });
+    run.setStopWhen([] { return stopSignal() != 0; });
     if (!byMonkey) run.setPlayable(levelHasRoad);
     const LevelOutcome outcome =
         run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
@@ -170,19 +183,26 @@ int playLevel(const LevelPlayOptions& o) {
         std::cerr << writer->problem() << '\n';
         return 1;
     }
+    const bool kept = notices.finish(engine.store());
+    if (const int signal = stopSignal()) {
+        std::cout << kOutcomePrefix << "stopped by " << signalName(signal) << " after "
+                  << outcome.gameTime << " s of game time, progress "
+                  << (kept ? "saved" : "not saved") << hash << '\n';
+        return stoppedStatus(signal);
+    }
     if (byMonkey) {
         const Scene* scene = engine.currentScene();
         std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
                   << monkey.pressesMade() << " presses, ended in scene \""
                   << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
-        return storeStillSound(engine.store()) ? 0 : 1;
+        return storeStillSound(engine.store()) && kept ? 0 : 1;
     }
     if (!outcome.playable) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
     std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
-    return outcome.completed ? 0 : 1;
+    return outcome.completed && kept ? 0 : 1;
 }
 
 namespace {
@@ -311,15 +331,26 @@ int playAllLevels(const LevelPlayOptions& o) {
             if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
+    std::atomic<size_t> played{0};
     const unsigned workers =
         o.jobs > 0 ? unsigned(o.jobs)
                    : std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostDefaultJobs);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&] {
-            for (size_t i = nextJob++; i < jobs.size(); i = nextJob++) runJob(jobs[i], self, o);
+            // After a signal no new level starts; the ones running get it
+            // too from the terminal, or end on their own.
+            for (size_t i = nextJob++; i < jobs.size() && !stopSignal(); i = nextJob++) {
+                runJob(jobs[i], self, o);
+                ++played;
+            }
         });
     for (std::thread& t : pool) t.join();
+    if (const int signal = stopSignal()) {
+        std::printf("stopped by %s after %zu of %zu runs\n", signalName(signal).c_str(),
+                    played.load(), jobs.size());
+        return stoppedStatus(signal);
+    }
 
     int passed = 0, failed = 0;
     std::printf("%-5s %-3s  %-9s %9s %9s %5s  %s\n", "level", "bus", "outcome", "game time",

@@ -34,6 +34,7 @@
 
 #include "app/LevelBench.h"
 #include "app/LevelPlay.h"
+#include "app/StopSignals.h"
 #include "app/WindowPlay.h"
 #include "progress/StoredKeys.h"
 
@@ -139,6 +140,7 @@ void addPlayCommand(CLI::App& app, int& status) {
                       "Headless, with --all or --level: time the autopilot's runs (game seconds "
                       "per wall second, one core) instead of telling them");
     command->callback([o, level, one, all, bus, &status] {
+        catchStopSignals();
         if (level->bench && (all->count() > 0 || one->count() > 0)) {
             status = benchLevels(o->content,
                                  all->count() > 0 ? std::nullopt : std::optional(level->level),

@@ -1,5 +1,7 @@
 #include "app/WindowPlay.h"
 
+#include "app/StopSignals.h"
+#include "app/StoreNotices.h"
 #include <cstdlib>
 #include <iostream>
 
@@ -21,6 +23,7 @@ std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPla
                                                  std::string& problem) {
     frontend::WindowOptions window;
     window.fullscreen = o.fullscreen;
+    window.stopRequested = [] { return stopSignal() != 0; };
     if (!o.screenshot.empty()) {
         window.vsync = false;
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
@@ -42,11 +45,23 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     GameOptions options;
     options.content = GameContent::locate(o.content);
     options.store = std::move(store);
-    if (o.level >= 0) {
-        autopilot::openLevel(options.store, o.level, o.bus);
-        options.startScene = "GamePlay";
-    }
+    if (o.level >= 0) options.startScene = "GamePlay";
     Game game(std::move(options));
+    StoreNotices notices(std::cerr);
+    notices.poll(game.engine().store());
+    // A store in memory is a demo player, set up to play the level; a stored
+    // player plays only what the menu would let them.
+    if (o.level >= 0 && game.engine().store().file().empty()) {
+        autopilot::openLevel(game.engine().store(), o.level, o.bus);
+    } else if (o.level >= 0) {
+        const std::string refused =
+            autopilot::chooseStoredLevel(game.engine().store(), o.level, o.bus);
+        if (!refused.empty()) {
+            std::cerr << "busline play: " << refused << '\n';
+            status = 1;
+            return true;
+        }
+    }
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
@@ -70,7 +85,13 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
         status = written.empty() ? 0 : 1;
     } else {
         window->run();
-        status = game.engine().store().everySaveFailed() ? 1 : 0;
+        const bool kept = notices.finish(game.engine().store());
+        status = game.engine().store().everySaveFailed() || !kept ? 1 : 0;
+        if (const int signal = stopSignal()) {
+            std::cerr << "busline: stopped by " << signalName(signal) << ", progress "
+                      << (kept ? "saved" : "not saved") << '\n';
+            status = stoppedStatus(signal);
+        }
     }
     if (o.profile) std::cout << Profile::table(window->profilerTable().wholeRun());
     return true;

@@ -8,6 +8,7 @@
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/SceneObject.h"
+#include "progress/Progress.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::autopilot {
@@ -52,6 +53,17 @@ void openLevel(SettingsStore& store, int level, int bus) {
             store.set(mode.counter, std::max(store.get(mode.counter), level - mode.first + 1));
 }
 
+std::string chooseStoredLevel(SettingsStore& store, int level, int bus) {
+    const std::string where = store.file().empty() ? "" : " in " + store.file().string();
+    if (!progress::levelIsOpen(store, level))
+        return "level " + std::to_string(level) + " is not open for the player" + where;
+    if (!progress::busIsOwned(store, bus))
+        return "bus " + std::to_string(bus) + " is not owned by the player" + where;
+    store.set(keys::kLevel, level);
+    store.set(keys::kBusNo, bus);
+    return {};
+}
+
 LevelRun::LevelRun(Engine& engine, std::function<void()> start, std::function<void()> frame,
                    std::function<void()> afterFrame)
     : engine_(engine),
@@ -80,7 +92,7 @@ LevelOutcome LevelRun::play(double limit) {
     // A game paused for good would never reach the limit in game time; real
     // time bounds the run too.
     const double realStarted = engine_.clock().realTime();
-    while (!ended() && engine_.clock().time() - started < limit &&
+    while (!ended() && !(stop_ && stop_()) && engine_.clock().time() - started < limit &&
            engine_.clock().realTime() - realStarted < kRealTimeAllowance * limit) {
         frame_();
         if (afterFrame_) afterFrame_();
@@ -104,6 +116,8 @@ LevelOutcome LevelRun::outcome(double started) const {
     } else if (screens && screens->failed()) {
         o.reason =
             game && game->leftTime() <= 0.0 ? "the countdown ran out" : "a hazard ended the level";
+    } else if (stop_ && stop_()) {
+        o.reason = "stopped";
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "no end after %.0f s of game time", o.gameTime);

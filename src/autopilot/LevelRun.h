@@ -26,6 +26,11 @@ struct LevelOutcome {
 // open in its mode, the bus owned. Counters already higher stay.
 void openLevel(SettingsStore& store, int level, int bus);
 
+// For a player whose progress is stored: chooses the level and bus as the
+// menu would, granting nothing. Empty when chosen, else why not: a level the
+// player has not opened or a bus not owned.
+std::string chooseStoredLevel(SettingsStore& store, int level, int bus);
+
 class LevelRun {
   public:
     // `start` loads "GamePlay" and runs its first frame; `frame` runs one
@@ -38,6 +43,9 @@ class LevelRun {
     void setPlayable(std::function<bool(const Engine&)> playable) {
         playable_ = std::move(playable);
     }
+
+    // Asked after every frame; the run ends early when it says so (a signal came).
+    void setStopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // Starts the level and plays until it ends or `limit` game seconds have passed.
     LevelOutcome play(double limit = kDefaultLimit);
@@ -55,6 +63,7 @@ class LevelRun {
     std::function<void()> frame_;
     std::function<void()> afterFrame_;
     std::function<bool(const Engine&)> playable_;
+    std::function<bool()> stop_;
 };
 
 // The outcome as one line: "complete" or "failed (reason)", game time,

@@ -26,6 +26,7 @@ constexpr const char* kPauseButton = "Canvas/Pause_btn";
 constexpr const char* kSplashScene = "Splash";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr float kLongestFrame = 0.1f;  // a stall is played as this, not as a jump
+constexpr double kNoticeSeconds = 8.0;  // real time a notice stays on screen
 
 }  // namespace
 
@@ -120,7 +121,7 @@ bool GameWindow::create(std::string& problem) {
     io.LogFilename = nullptr;
     std::string fontProblem;
     parts_->painter = std::make_unique<ScreenPainter>(options_.font, fontProblem);
-    if (!fontProblem.empty()) notice_ = fontProblem;
+    if (!fontProblem.empty()) showNotice(fontProblem);
     parts_->imguiRenderer = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!parts_->imguiRenderer) {
         problem = "the screen renderer could not start on this OpenGL";
@@ -135,7 +136,8 @@ bool GameWindow::create(std::string& problem) {
     engine_.ads().setEnabled(parts_->settings.ads);
     std::string soundProblem;
     parts_->sound = std::make_unique<SoundMixer>(soundProblem);
-    if (!soundProblem.empty()) notice_ += (notice_.empty() ? "" : "; ") + soundProblem;
+    if (!soundProblem.empty())
+        showNotice(notice_.empty() ? soundProblem : notice_ + "; " + soundProblem);
     parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);
     engine_.setInput(&input_);
     engine_.setRenderHook([this](const Engine& e) {
@@ -170,6 +172,7 @@ void GameWindow::run() {
 
 bool GameWindow::frame(float realSeconds) {
     pumpEvents();
+    if (options_.stopRequested && options_.stopRequested()) closed_ = true;
     if (closed_ || engine_.quitRequested()) return false;
     pauseOnFocusLoss();
     leaveSplash();
@@ -178,12 +181,13 @@ bool GameWindow::frame(float realSeconds) {
     stepEngine(realSeconds);
     parts_->profilerTable->frameDone(realSeconds);
     keepSettings();
+    followStore();
     if (drawing_ && drewFrame_) {
         if (input_.takeScreenshot()) {
             const std::string problem = capture(options_.screenshots / "busline.png");
-            notice_ = problem.empty() ? "screenshot written to " +
-                                            (options_.screenshots / "busline.png").string()
-                                      : problem;
+            showNotice(problem.empty() ? "screenshot written to " +
+                                             (options_.screenshots / "busline.png").string()
+                                       : problem);
         }
         SDL_GL_SwapWindow(parts_->window);
         if (options_.finishFrames) glFinish();
@@ -305,6 +309,7 @@ void GameWindow::paintScreens(const Engine& engine, int width, int height) {
     }
     input_.fromScreen(held, actions.presses, actions.closeAd);
     parts_->profilerTable->paint(layout, parts_->painter->font());
+    paintNotice(layout);
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -314,8 +319,45 @@ void GameWindow::keepSettings() {
     if (!parts_->settingsDone) return;
     parts_->settingsDone = false;
     if (!parts_->settings.write(engine_.store()))
-        notice_ = "the window's settings could not be saved";
+        showNotice("the window's settings could not be saved");
     engine_.ads().setEnabled(parts_->settings.ads);
+}
+
+// What the settings store says (moved aside, read-only, a save failed or
+// recovered) is the player's to know: each message shows as it comes.
+void GameWindow::followStore() {
+    const std::vector<std::string>& messages = engine_.store().messages();
+    if (storeMessagesShown_ >= messages.size()) return;
+    storeMessagesShown_ = messages.size();
+    showNotice(messages.back());
+}
+
+void GameWindow::showNotice(std::string text) {
+    notice_ = std::move(text);
+    noticeShownAt_ = engine_.clock().realTime();
+}
+
+void GameWindow::paintNotice(const ScreenLayout& layout) const {
+    if (notice_.empty() || engine_.clock().realTime() - noticeShownAt_ > kNoticeSeconds) return;
+    const float scale = layout.scale();
+    const PixelRect at = layout.place(640, 720 - 12, 0, 0, 0.5f, 1.0f);
+    ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(1200 * scale, 400 * scale));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * scale, 6 * scale));
+    ImGui::Begin("##notice", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImFont* font = parts_->painter->font();
+    if (font) ImGui::PushFont(font);
+    ImGui::SetWindowFontScale(18.0f / ImGui::GetFont()->FontSize * scale);
+    ImGui::PushTextWrapPos(1180 * scale);
+    ImGui::TextUnformatted(notice_.c_str());
+    ImGui::PopTextWrapPos();
+    if (font) ImGui::PopFont();
+    ImGui::End();
+    ImGui::PopStyleVar();
 }
 
 void GameWindow::settingsButton(const ScreenLayout& layout) {

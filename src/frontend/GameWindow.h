@@ -10,7 +10,9 @@
 // window or the game's own exit ends the loop.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +39,8 @@ struct WindowOptions {
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     double splashSeconds = 2.0;               // real time the title card stands before the menu
     std::filesystem::path screenshots = ".";  // where F12 writes
+    // Asked every frame; the window closes when it says so (a signal came).
+    std::function<bool()> stopRequested;
 };
 
 class GameWindow {
@@ -67,6 +71,8 @@ class GameWindow {
     const SoundMixer& sound() const;
     // The profiler's table that F3 shows and hides.
     ProfilerOverlay& profilerTable();
+    // The last notice shown at the foot of the screen: a store message, a
+    // screenshot written, a font or sound that could not be had.
     std::string notice() const { return notice_; }
 
   private:
@@ -80,6 +86,9 @@ class GameWindow {
     void settingsButton(const ScreenLayout& layout);
     void keepSettings();
     void pauseOnFocusLoss();
+    void followStore();
+    void showNotice(std::string text);
+    void paintNotice(const ScreenLayout& layout) const;
     void leaveSplash();
     void stepEngine(float realSeconds);
     std::string capture(const std::filesystem::path& file);
@@ -95,6 +104,8 @@ class GameWindow {
     bool focusLost_ = false;
     int sceneLoadsSeen_ = 0;
     std::string notice_;
+    double noticeShownAt_ = 0.0;  // real time
+    size_t storeMessagesShown_ = 0;
 };
 
 }  // namespace busline::frontend
