@@ -59,6 +59,9 @@ std::string chooseStoredLevel(SettingsStore& store, int level, int bus) {
         return "level " + std::to_string(level) + " is not open for the player" + where;
     if (!progress::busIsOwned(store, bus))
         return "bus " + std::to_string(bus) + " is not owned by the player" + where;
+    // The menu's start gives a new player's counters their first value.
+    for (const ModeRange& mode : kModes)
+        if (store.get(mode.counter) == 0) store.set(mode.counter, 1);
     store.set(keys::kLevel, level);
     store.set(keys::kBusNo, bus);
     return {};

@@ -27,7 +27,8 @@ struct LevelOutcome {
 void openLevel(SettingsStore& store, int level, int bus);
 
 // For a player whose progress is stored: chooses the level and bus as the
-// menu would, granting nothing. Empty when chosen, else why not: a level the
+// menu would, granting nothing (a new player's counters get the menu's first
+// values). Empty when chosen, else why not: a level the
 // player has not opened or a bus not owned.
 std::string chooseStoredLevel(SettingsStore& store, int level, int bus);
 
