@@ -33,20 +33,36 @@ std::string levelFileName(int n) {
     return name;
 }
 
-// A number names a level of the content; anything else is a file.
-fs::path descriptionOf(const std::string& level, const fs::path& content) {
-    if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
-        level.size() <= 2)
-        return content / "levels" / levelFileName(std::stoi(level));
-    return level;
+bool isNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A number names a level of the content; anything else is a file.
+fs::path descriptionOf(const std::string& level, const fs::path& content) {
+    return isNumber(level) ? content / "levels" / levelFileName(std::stoi(level)) : fs::path(level);
+}
+
+// Problems go to standard error, as every command reports them.
 int report(const std::vector<std::string>& problems) {
-    for (const std::string& p : problems) std::cout << p << '\n';
+    for (const std::string& p : problems) std::cerr << p << '\n';
     return problems.empty() ? 0 : 1;
 }
 
+// A refused combination, as one line naming the option and why; empty when fine.
+std::string refusedMapChoice(const MapOptions& o) {
+    if (!o.all.empty() && !o.level.empty())
+        return "--all: draws every level; give LEVEL or --all DIR, not both";
+    if (!o.all.empty() && !o.out.empty()) return "--out: --all names its pictures levelNN.png";
+    if (isNumber(o.level) && (o.level.size() > 2 || std::stoi(o.level) > 39))
+        return "LEVEL: " + o.level + " is not a level (0 to 39)";
+    return {};
+}
+
 int drawMaps(const MapOptions& o) {
+    if (const std::string refused = refusedMapChoice(o); !refused.empty()) {
+        std::cerr << "busline map: " << refused << '\n';
+        return 2;
+    }
     std::vector<std::string> problems;
     const world::MapFont font(world::MapFont::kDefaultFile, problems);
     if (!font.usable()) return report(problems);
@@ -55,7 +71,7 @@ int drawMaps(const MapOptions& o) {
         std::error_code error;
         fs::create_directories(o.all, error);
         if (error) {
-            std::cout << o.all << ": cannot make the folder (" << error.message() << ")\n";
+            std::cerr << o.all << ": cannot make the folder (" << error.message() << ")\n";
             return 1;
         }
         int written = 0;
@@ -69,8 +85,8 @@ int drawMaps(const MapOptions& o) {
         return report(problems);
     }
     if (o.level.empty()) {
-        std::cout << "give a LEVEL (a number or a description file) or --all DIR\n";
-        return 1;
+        std::cerr << "busline map: give a LEVEL (a number or a description file) or --all DIR\n";
+        return 2;
     }
     const fs::path description = descriptionOf(o.level, content);
     const fs::path png =

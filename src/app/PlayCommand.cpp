@@ -34,6 +34,7 @@
 
 #include "app/LevelBench.h"
 #include "app/LevelPlay.h"
+#include "app/OptionChecks.h"
 #include "app/StopSignals.h"
 #include "app/WindowPlay.h"
 #include "progress/StoredKeys.h"
@@ -68,6 +69,20 @@ SettingsStore openStore(const PlayOptions& o) {
     }
     if (!o.dataDir.empty()) return SettingsStore(fs::path(o.dataDir) / "settings.db");
     return SettingsStore(SettingsStore::defaultPath());
+}
+
+// Levels played at once by --all, at most.
+constexpr long long kMostJobs = 64;
+
+CLI::Validator wholeNumberIn(long long least, long long most) {
+    return CLI::Validator(
+        [least, most](std::string& text) { return wholeNumberProblem(text, least, most); },
+        std::to_string(least) + " to " + std::to_string(most));
+}
+
+CLI::Validator gameSeconds() {
+    return CLI::Validator([](std::string& text) { return secondsProblem(text, kMostGameSeconds); },
+                          "0 to 86400 s");
 }
 
 // Headless, the level (3 unless chosen) is played by the autopilot (LevelPlay.h).
@@ -107,39 +122,62 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto* one = command
                     ->add_option("--level", level->level,
                                  "Play this level (0 to 39), driven by the autopilot")
-                    ->check(CLI::Range(0, 39));
+                    ->check(wholeNumberIn(0, 39));
     auto* bus = command
                     ->add_option("--bus", level->bus,
                                  "With this bus of the garage (default 0; with --all, only it)")
-                    ->check(CLI::Range(0, kGarageBuses - 1));
+                    ->check(wholeNumberIn(0, kGarageBuses - 1));
     auto* all = command->add_flag("--all", level->all,
                                   "Headless: play every level with every bus, as a table");
-    command
-        ->add_option("--jobs", level->jobs,
-                     "With --all: levels played at once (default: half the cores, at most 6)")
-        ->check(CLI::PositiveNumber);
-    command->add_flag("--paced", level->paced,
+    auto* jobs =
+        command
+            ->add_option("--jobs", level->jobs,
+                         "With --all: levels played at once (default: half the cores, at most 6)")
+            ->check(wholeNumberIn(1, kMostJobs));
+    auto* paced = command->add_flag("--paced", level->paced,
                       "With --all: a run done in under 60 s or over 200 s of game time, or with "
                       "under 60 s left, fails too");
-    command
-        ->add_option("--monkey", level->monkey,
-                     "Random input from this seed instead of the autopilot")
-        ->excludes(yourself)
-        ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()));
-    command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)")
-        ->check(CLI::Range(0.0, kMostGameSeconds));
+    auto* monkey = command
+                       ->add_option("--monkey", level->monkey,
+                                    "Random input from this seed instead of the autopilot")
+                       ->excludes(yourself)
+                       ->check(wholeNumberIn(0, std::numeric_limits<long long>::max()));
+    auto* seconds =
+        command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)")
+            ->check(gameSeconds());
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
-        ->check(CLI::Range(0.0, kMostGameSeconds));
+        ->check(gameSeconds());
     command->add_flag("--profile", o->profile,
                       "Print the wall time per engine phase, per script class and per frame at "
                       "the end (in the window, F3 shows it live)");
     command->add_flag("--bench", level->bench,
                       "Headless, with --all or --level: time the autopilot's runs (game seconds "
                       "per wall second, one core) instead of telling them");
-    command->callback([o, level, one, all, bus, &status] {
+    command->callback([=, &status] {
+        PlayChoices given;
+        given.headless = o->headless;
+        given.window = !o->headless;
+        given.level = one->count() > 0;
+        given.bus = bus->count() > 0;
+        given.all = all->count() > 0;
+        given.jobs = jobs->count() > 0;
+        given.paced = paced->count() > 0;
+        given.monkey = monkey->count() > 0;
+        given.seconds = seconds->count() > 0;
+        given.yourself = o->window.yourself;
+        given.fullscreen = o->window.fullscreen;
+        given.screenshot = shot->count() > 0;
+        given.record = !o->record.empty();
+        given.bench = level->bench;
+        given.dataDir = o->dataDir;
+        if (const std::string refused = refusedPlayChoice(given); !refused.empty()) {
+            std::cerr << "busline play: " << refused << '\n';
+            status = 2;
+            return;
+        }
         catchStopSignals();
         if (level->bench && (all->count() > 0 || one->count() > 0)) {
             status = benchLevels(o->content,

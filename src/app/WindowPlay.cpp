@@ -19,8 +19,19 @@ namespace {
 
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
 
+// Wayland's library prints its own complaint when it has no folder to find
+// the display's socket in; without one there is no Wayland display to find,
+// so it is not tried, and no display says so in the window's one line.
+void skipUnreachableWayland() {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    const bool absolute = socket && socket[0] == '/';
+    if (std::getenv("SDL_VIDEODRIVER") || absolute || std::getenv("XDG_RUNTIME_DIR")) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
 std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
                                                  std::string& problem) {
+    skipUnreachableWayland();
     frontend::WindowOptions window;
     window.fullscreen = o.fullscreen;
     window.stopRequested = [] { return stopSignal() != 0; };
@@ -29,7 +40,8 @@ std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPla
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
     }
     auto game = frontend::GameWindow::open(engine, window, problem);
-    if (!game && !o.screenshot.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!game && !o.screenshot.empty() && (!driver || std::string(driver) == "x11")) {
         // A screenshot needs no screen: draw off screen instead.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         problem.clear();

@@ -14,16 +14,28 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "platform/services/WholeFile.h"
+
 namespace busline::frontend {
+
+namespace {
+
+// The encoder hands the picture over in pieces; it is written whole, checked.
+void appendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
+
+}  // namespace
 
 std::string writePng(const std::filesystem::path& file, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
         return "cannot write " + file.string() + ": the image has no pixels";
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4))
-        return "cannot write " + file.string() + " (is the folder there and writable?)";
-    return {};
+    std::string png;
+    if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4,
+                                image.rgba.data(), image.width * 4))
+        return "cannot write " + file.string() + ": the picture could not be encoded";
+    return writeWholeFile(file, png.data(), png.size());
 }
 
 std::string readPng(const std::filesystem::path& file, Image& image) {

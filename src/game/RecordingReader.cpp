@@ -134,8 +134,34 @@ class Reading {
 
 }  // namespace
 
+namespace {
+
+// A day of game time recorded is under 200 MB; a record line is under a
+// hundred bytes. Anything past these is not a recording, and reading it
+// would only cost time and memory.
+constexpr uintmax_t kMostBytes = 256u << 20;
+constexpr size_t kLongestLine = 64u << 10;
+
+// Why `file` cannot be a recording before a byte of it is read: it is not a
+// regular file (a device or a FIFO would never end), or it is too large.
+std::string refusedBeforeReading(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status)) return "cannot read the recording \"" + file.string() + "\"";
+    if (!std::filesystem::is_regular_file(status))
+        return "the recording \"" + file.string() + "\" is not a file";
+    if (std::filesystem::file_size(file, error) > kMostBytes)
+        return "the recording \"" + file.string() + "\" is larger than " +
+               std::to_string(kMostBytes >> 20) + " MiB";
+    return {};
+}
+
+}  // namespace
+
 std::optional<Recording> RecordingReader::read(const std::filesystem::path& file,
                                                std::string& problem) {
+    problem = refusedBeforeReading(file);
+    if (!problem.empty()) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         problem = "cannot read the recording \"" + file.string() + "\"";
@@ -144,8 +170,16 @@ std::optional<Recording> RecordingReader::read(const std::filesystem::path& file
     std::vector<std::string> lines;
     std::string line;
     bool ended = true;
+    uintmax_t bytes = 0;
     while (std::getline(in, line)) {
         ended = !in.eof();
+        bytes += line.size() + 1;
+        if (line.size() > kLongestLine || bytes > kMostBytes) {
+            problem = file.string() + ":" + std::to_string(lines.size() + 1) +
+                      ": a line longer than any record (" + std::to_string(kLongestLine) +
+                      " bytes at most)";
+            return std::nullopt;
+        }
         lines.push_back(line);
     }
     // A last line without its line break was cut short.
