@@ -212,6 +212,7 @@ struct Job {
     int bus;
     std::string line;  // the child's outcome line
     int status = 0;
+    bool ran = false;  // false: a signal stopped the table before it
 };
 
 // A child's outcome line in columns: "complete" or "failed (why)", then
@@ -258,6 +259,7 @@ std::string selfPath() {
 // unit of a game) and keeps its outcome line. The child is started directly,
 // never through a shell, so no folder name can change what runs.
 void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
+    job.ran = true;
     std::vector<std::string> args = {self,         "play",
                                      "--headless", "--quiet",
                                      "--level",    std::to_string(job.level),
@@ -346,17 +348,12 @@ int playAllLevels(const LevelPlayOptions& o) {
             }
         });
     for (std::thread& t : pool) t.join();
-    if (const int signal = stopSignal()) {
-        std::printf("stopped by %s after %zu of %zu runs\n", signalName(signal).c_str(),
-                    played.load(), jobs.size());
-        return stoppedStatus(signal);
-    }
 
     int passed = 0, failed = 0;
     std::printf("%-5s %-3s  %-9s %9s %9s %5s  %s\n", "level", "bus", "outcome", "game time",
                 "time left", "stops", "why / state hash");
     for (const Job& job : jobs) {
-        if (job.status == kExitNoRoad) continue;
+        if (job.status == kExitNoRoad || !job.ran) continue;
         TableRow row = tableRow(job.line);
         bool ok = job.status == 0;
         if (ok && o.paced) {
@@ -380,6 +377,11 @@ int playAllLevels(const LevelPlayOptions& o) {
         std::printf("levels with no road yet: %s\n", list.c_str());
     }
     std::printf("%d passed, %d failed\n", passed, failed);
+    if (const int signal = stopSignal()) {
+        std::printf("stopped by %s after %zu of %zu runs\n", signalName(signal).c_str(),
+                    played.load(), jobs.size());
+        return stoppedStatus(signal);
+    }
     return failed == 0 ? 0 : 1;
 }
 

@@ -178,13 +178,14 @@ void addPlayCommand(CLI::App& app, int& status) {
             status = 2;
             return;
         }
-        catchStopSignals();
         if (level->bench && (all->count() > 0 || one->count() > 0)) {
             status = benchLevels(o->content,
                                  all->count() > 0 ? std::nullopt : std::optional(level->level),
                                  level->bus, o->profile);
             return;
         }
+        // Timing saves nothing, so a signal may end it at once; play ends cleanly.
+        catchStopSignals();
         level->oneBus = bus->count() > 0;
         level->quiet = o->quiet;
         level->profile = o->profile;
