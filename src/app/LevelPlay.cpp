@@ -28,13 +28,13 @@
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
-#include "game/RecordingInput.h"
-#include "game/RecordingWriter.h"
-#include "game/Replay.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
+#include "recording/RecordingInput.h"
+#include "recording/RecordingWriter.h"
+#include "recording/Replay.h"
 
 namespace busline::app {
 
@@ -147,8 +147,7 @@ int playLevel(const LevelPlayOptions& o) {
     std::optional<RecordingInput> recorder;
     if (!o.record.empty()) {
         std::string problem;
-        const std::optional<RecordingHeader> header =
-            Replay::header(game, o.level, o.bus, problem);
+        const std::optional<RecordingHeader> header = Replay::header(game, o.level, o.bus, problem);
         if (!header) {
             std::cerr << problem << '\n';
             return 1;

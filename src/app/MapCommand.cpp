@@ -1,10 +1,9 @@
 // `busline map LEVEL [--out FILE.png] [--content DIR]` and
 // `busline map --all DIR`: top-down pictures of levels from their
-// descriptions (src/world/LevelMap.h). LEVEL is a level number (its
+// descriptions (src/map/LevelMap.h). LEVEL is a level number (its
 // description is content/levels/levelNN.json) or a description file.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,7 +11,7 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
-#include "world/LevelMap.h"
+#include "map/LevelMap.h"
 
 namespace busline::app {
 
@@ -27,19 +26,14 @@ struct MapOptions {
     std::string content;
 };
 
-std::string levelFileName(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.json", n);
-    return name;
-}
-
 bool isNumber(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // A number names a level of the content; anything else is a file.
 fs::path descriptionOf(const std::string& level, const fs::path& content) {
-    return isNumber(level) ? content / "levels" / levelFileName(std::stoi(level)) : fs::path(level);
+    return isNumber(level) ? content / "levels" / map::levelFileName(std::stoi(level), "json")
+                           : fs::path(level);
 }
 
 // Problems go to standard error, as every command reports them.
@@ -64,7 +58,7 @@ int drawMaps(const MapOptions& o) {
         return 2;
     }
     std::vector<std::string> problems;
-    const world::MapFont font(world::MapFont::kDefaultFile, problems);
+    const map::MapFont font(map::MapFont::kDefaultFile, problems);
     if (!font.usable()) return report(problems);
     const fs::path content = GameContent::locate(o.content);
     if (!o.all.empty()) {
@@ -74,13 +68,7 @@ int drawMaps(const MapOptions& o) {
             std::cerr << o.all << ": cannot make the folder (" << error.message() << ")\n";
             return 1;
         }
-        int written = 0;
-        for (int n = 0; n < 40; ++n) {
-            const fs::path png =
-                fs::path(o.all) / ("level" + levelFileName(n).substr(5, 2) + ".png");
-            if (world::writeLevelMap(content / "levels" / levelFileName(n), png, font, problems))
-                ++written;
-        }
+        const int written = map::writeLevelMaps(content / "levels", o.all, 40, font, problems);
         std::cout << "wrote " << written << " maps to " << o.all << '\n';
         return report(problems);
     }
@@ -91,7 +79,7 @@ int drawMaps(const MapOptions& o) {
     const fs::path description = descriptionOf(o.level, content);
     const fs::path png =
         o.out.empty() ? fs::path(description.stem().string() + ".png") : fs::path(o.out);
-    if (world::writeLevelMap(description, png, font, problems))
+    if (map::writeLevelMap(description, png, font, problems))
         std::cout << "wrote " << png.string() << '\n';
     return report(problems);
 }

@@ -1,4 +1,4 @@
-#include "world/LevelMap.h"
+#include "map/LevelMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,10 @@
 #include "world/LevelCheck.h"
 #include "world/LevelScenery.h"
 
-namespace busline::world {
+namespace busline::map {
+
+// The map draws the world's own descriptions and scenery.
+using namespace busline::world;
 
 namespace {
 
@@ -245,4 +248,20 @@ bool writeLevelMap(const std::filesystem::path& description, const std::filesyst
     return drawLevelMap(*level, font).writePng(png.string(), problems);
 }
 
-}  // namespace busline::world
+std::string levelFileName(int level, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
+    return name;
+}
+
+int writeLevelMaps(const std::filesystem::path& levels, const std::filesystem::path& folder,
+                   int count, const MapFont& font, std::vector<std::string>& problems) {
+    int written = 0;
+    for (int n = 0; n < count; ++n)
+        if (writeLevelMap(levels / levelFileName(n, "json"), folder / levelFileName(n, "png"), font,
+                          problems))
+            ++written;
+    return written;
+}
+
+}  // namespace busline::map

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/Recording.h"
+#include "recording/Recording.h"
 
 namespace busline {
 

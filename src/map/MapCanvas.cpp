@@ -1,15 +1,15 @@
-#include "world/MapCanvas.h"
+#include "map/MapCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "map/MapFont.h"
 #include "platform/services/WholeFile.h"
-#include "world/MapFont.h"
 
 #include <stb_image_write.h>
 
-namespace busline::world {
+namespace busline::map {
 
 namespace {
 
@@ -130,4 +130,4 @@ bool MapCanvas::writePng(const std::string& file, std::vector<std::string>& prob
     return problem.empty();
 }
 
-}  // namespace busline::world
+}  // namespace busline::map

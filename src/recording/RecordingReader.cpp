@@ -1,11 +1,11 @@
-#include "game/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "game/RecordingLine.h"
+#include "recording/RecordingLine.h"
 
 namespace busline {
 

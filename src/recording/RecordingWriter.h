@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/Recording.h"
+#include "recording/Recording.h"
 
 namespace busline {
 
