@@ -23,10 +23,10 @@
 
 #include "Ratio.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
-#include "frontend/GameWindow.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
+#include "hosts/sdl/GameWindow.h"
 
 extern char** environ;
 
@@ -51,8 +51,8 @@ void softwareRendering() {
     setenv("LP_NUM_THREADS", "2", 0);
 }
 
-frontend::WindowOptions timedWindow() {
-    frontend::WindowOptions w;
+sdl::WindowOptions timedWindow() {
+    sdl::WindowOptions w;
     w.vsync = false;
     w.finishFrames = true;
     return w;
@@ -67,7 +67,7 @@ double coldStartSeconds() {
     options.store.set("window_play_with", 3);
     Game game(std::move(options));
     std::string problem;
-    auto window = frontend::GameWindow::open(game.engine(), timedWindow(), problem);
+    auto window = sdl::GameWindow::open(game.engine(), timedWindow(), problem);
     if (!window) {
         std::fprintf(stderr, "window_cold_start: no window (%s)\n", problem.c_str());
         return 0.0;
@@ -93,11 +93,11 @@ const FrameFigures& levelThreeFrames() {
         options.content = content();
         options.startScene = "GamePlay";
         options.store.set("window_play_with", 3);
-        autopilot::openLevel(options.store, 3, 0);
+        openLevel(options.store, 3, 0);
         Game game(std::move(options));
         autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
         std::string problem;
-        auto window = frontend::GameWindow::open(game.engine(), timedWindow(), problem);
+        auto window = sdl::GameWindow::open(game.engine(), timedWindow(), problem);
         FrameFigures f;
         if (!window) {
             std::fprintf(stderr, "window_frame: no window (%s)\n", problem.c_str());

@@ -21,13 +21,13 @@
 #include "app/StopSignals.h"
 #include "app/StoreNotices.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
+#include "game/LevelRun.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
@@ -41,7 +41,6 @@ namespace busline::app {
 namespace {
 
 namespace fs = std::filesystem;
-using autopilot::LevelOutcome;
 
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
@@ -129,9 +128,8 @@ int playLevel(const LevelPlayOptions& o) {
     Profiler profiler;
     if (o.profile) engine.setProfiler(&profiler);
     if (o.dataDir.empty()) {
-        autopilot::openLevel(engine.store(), o.level, o.bus);
-    } else if (const std::string refused =
-                   autopilot::chooseStoredLevel(engine.store(), o.level, o.bus);
+        openLevel(engine.store(), o.level, o.bus);
+    } else if (const std::string refused = chooseStoredLevel(engine.store(), o.level, o.bus);
                !refused.empty()) {
         std::cerr << "busline play: " << refused << '\n';
         return 1;
@@ -164,7 +162,7 @@ int playLevel(const LevelPlayOptions& o) {
                                : "the autopilot")
                   << "\n  content: " << game.contentFolder().string() << "\n\n";
     }
-    autopilot::LevelRun run(
+    LevelRun run(
         engine, [&] { game.start(); }, [&] { game.frame(); },
         [&] {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
@@ -173,8 +171,7 @@ int playLevel(const LevelPlayOptions& o) {
         });
     run.setStopWhen([] { return stopSignal() != 0; });
     if (!byMonkey) run.setPlayable(levelHasRoad);
-    const LevelOutcome outcome =
-        run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
     narrator.finish();
     if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
@@ -200,7 +197,7 @@ int playLevel(const LevelPlayOptions& o) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
     return outcome.completed && kept ? 0 : 1;
 }
 

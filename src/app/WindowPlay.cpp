@@ -1,17 +1,17 @@
 #include "app/WindowPlay.h"
 
-#include "app/StopSignals.h"
-#include "app/StoreNotices.h"
 #include <cstdlib>
 #include <iostream>
 
+#include "app/StopSignals.h"
+#include "app/StoreNotices.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
-#include "frontend/GameWindow.h"
 #include "frontend/ProfilerOverlay.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
+#include "hosts/sdl/GameWindow.h"
 
 namespace busline::app {
 
@@ -29,23 +29,23 @@ void skipUnreachableWayland() {
     setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
-std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
-                                                 std::string& problem) {
+std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
+                                            std::string& problem) {
     skipUnreachableWayland();
-    frontend::WindowOptions window;
+    sdl::WindowOptions window;
     window.fullscreen = o.fullscreen;
     window.stopRequested = [] { return stopSignal() != 0; };
     if (!o.screenshot.empty()) {
         window.vsync = false;
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
     }
-    auto game = frontend::GameWindow::open(engine, window, problem);
+    auto game = sdl::GameWindow::open(engine, window, problem);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!game && !o.screenshot.empty() && (!driver || std::string(driver) == "x11")) {
         // A screenshot needs no screen: draw off screen instead.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         problem.clear();
-        game = frontend::GameWindow::open(engine, window, problem);
+        game = sdl::GameWindow::open(engine, window, problem);
     }
     return game;
 }
@@ -64,10 +64,9 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     // A store in memory is a demo player, set up to play the level; a stored
     // player plays only what the menu would let them.
     if (o.level >= 0 && game.engine().store().file().empty()) {
-        autopilot::openLevel(game.engine().store(), o.level, o.bus);
+        openLevel(game.engine().store(), o.level, o.bus);
     } else if (o.level >= 0) {
-        const std::string refused =
-            autopilot::chooseStoredLevel(game.engine().store(), o.level, o.bus);
+        const std::string refused = chooseStoredLevel(game.engine().store(), o.level, o.bus);
         if (!refused.empty()) {
             std::cerr << "busline play: " << refused << '\n';
             status = 1;
