@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -32,6 +31,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
+#include "platform/services/FileSystem.h"
 #include "recording/RecordingInput.h"
 #include "recording/RecordingWriter.h"
 #include "recording/Replay.h"
@@ -40,7 +40,6 @@ namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
@@ -56,7 +55,7 @@ constexpr int kExitNoRoad = 2;
 
 SettingsStore openStore(const LevelPlayOptions& o) {
     if (o.dataDir.empty()) return SettingsStore::inMemory();
-    return SettingsStore(fs::path(o.dataDir) / "settings.db");
+    return SettingsStore(files::join(o.dataDir, "settings.db"));
 }
 
 // Volumes that end a level when the bus reaches them.
@@ -108,7 +107,7 @@ bool storeStillSound(const SettingsStore& store) {
     if (store.file().empty()) return true;
     const SettingsStore again(store.file());
     for (const std::string& m : again.messages())
-        std::cerr << store.file().string() << ": " << m << '\n';
+        std::cerr << store.file() << ": " << m << '\n';
     return again.messages().empty();
 }
 
@@ -160,7 +159,7 @@ int playLevel(const LevelPlayOptions& o) {
                   << ", played by "
                   << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
                                : "the autopilot")
-                  << "\n  content: " << game.contentFolder().string() << "\n\n";
+                  << "\n  content: " << game.contentFolder() << "\n\n";
     }
     LevelRun run(
         engine, [&] { game.start(); }, [&] { game.frame(); },
@@ -246,9 +245,8 @@ TableRow tableRow(const std::string& line) {
 }
 
 std::string selfPath() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string("busline") : self.string();
+    const std::string self = files::programFile();
+    return self.empty() ? std::string("busline") : self;
 }
 
 // Runs one level in a child process (static instances make a process the

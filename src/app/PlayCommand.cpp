@@ -28,22 +28,23 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
-#include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "app/LevelBench.h"
 #include "app/LevelPlay.h"
 #include "app/OptionChecks.h"
 #include "app/StopSignals.h"
 #include "app/WindowPlay.h"
+#include "platform/services/FileSystem.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // Mode 1's counter that opens the buttons of levels 0 to 3, for --fresh.
 constexpr int kDemoOpenButtons = 4;
@@ -67,22 +68,8 @@ SettingsStore openStore(const PlayOptions& o) {
         store.set(keys::kLevel1, kDemoOpenButtons);
         return store;
     }
-    if (!o.dataDir.empty()) return SettingsStore(fs::path(o.dataDir) / "settings.db");
+    if (!o.dataDir.empty()) return SettingsStore(files::join(o.dataDir, "settings.db"));
     return SettingsStore(SettingsStore::defaultPath());
-}
-
-// Levels played at once by --all, at most.
-constexpr long long kMostJobs = 64;
-
-CLI::Validator wholeNumberIn(long long least, long long most) {
-    return CLI::Validator(
-        [least, most](std::string& text) { return wholeNumberProblem(text, least, most); },
-        std::to_string(least) + " to " + std::to_string(most));
-}
-
-CLI::Validator gameSeconds() {
-    return CLI::Validator([](std::string& text) { return secondsProblem(text, kMostGameSeconds); },
-                          "0 to 86400 s");
 }
 
 // Headless, the level (3 unless chosen) is played by the autopilot (LevelPlay.h).
@@ -97,6 +84,24 @@ int playWindowOrHeadless(PlayOptions& o, const LevelPlayOptions& level) {
     return playLevel(level);
 }
 
+// A row of headless play's table as an option of `busline play`, checked by
+// the same rule a host without CLI11 applies.
+CLI::Option* addRow(CLI::App& command, const CommandOption& row) {
+    if (row.isFlag()) return command.add_flag(row.name, *std::get<bool*>(row.target), row.help);
+    CLI::Option* option = std::visit(
+        [&](auto* target) { return command.add_option(row.name, *target, row.help); }, row.target);
+    return option->check(
+        CLI::Validator([row](std::string& value) { return CommandLine::take(row, value); }, ""));
+}
+
+// Headless play's rows, by name, for the rules between them.
+std::map<std::string, CLI::Option*> addRows(CLI::App& command, LevelPlayOptions& level) {
+    std::map<std::string, CLI::Option*> rows;
+    for (const CommandOption& row : levelPlayOptionTable(level))
+        rows[row.name] = addRow(command, row);
+    return rows;
+}
+
 }  // namespace
 
 void addPlayCommand(CLI::App& app, int& status) {
@@ -108,76 +113,53 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto* fresh = command->add_flag(
         "--fresh", o->fresh,
         "Play on settings in memory (a demo player), leaving the stored progress alone");
-    command->add_option("--data-dir", o->dataDir, "Folder of the settings (default: the player's)")
-        ->excludes(fresh);
-    command->add_flag("--quiet", o->quiet, "Print only the closing summary");
-    command->add_option("--content", o->content, "The game's content folder (default: content)");
-    command->add_option("--record", o->record,
-                        "Write the run's recording to FILE, for `busline replay FILE`");
-    command->add_flag("--headless", o->headless, "Play with no window");
     auto* yourself = command->add_flag("--yourself", o->window.yourself,
                                        "With --level in the window: you drive, not the autopilot");
-    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
+    auto* fullscreen =
+        command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
-    auto* one = command
-                    ->add_option("--level", level->level,
-                                 "Play this level (0 to 39), driven by the autopilot")
-                    ->check(wholeNumberIn(0, 39));
-    auto* bus = command
-                    ->add_option("--bus", level->bus,
-                                 "With this bus of the garage (default 0; with --all, only it)")
-                    ->check(wholeNumberIn(0, kGarageBuses - 1));
-    auto* all = command->add_flag("--all", level->all,
-                                  "Headless: play every level with every bus, as a table");
-    auto* jobs =
-        command
-            ->add_option("--jobs", level->jobs,
-                         "With --all: levels played at once (default: half the cores, at most 6)")
-            ->check(wholeNumberIn(1, kMostJobs));
-    auto* paced = command->add_flag("--paced", level->paced,
-                      "With --all: a run done in under 60 s or over 200 s of game time, or with "
-                      "under 60 s left, fails too");
-    auto* monkey = command
-                       ->add_option("--monkey", level->monkey,
-                                    "Random input from this seed instead of the autopilot")
-                       ->excludes(yourself)
-                       ->check(wholeNumberIn(0, std::numeric_limits<long long>::max()));
-    auto* seconds =
-        command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)")
-            ->check(gameSeconds());
+    const auto rows = addRows(*command, *level);
+    rows.at("--data-dir")->excludes(fresh);
+    rows.at("--monkey")->excludes(yourself);
+    CLI::Option* const headless = rows.at("--headless");
+    CLI::Option* const one = rows.at("--level");
+    CLI::Option* const bus = rows.at("--bus");
+    CLI::Option* const all = rows.at("--all");
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
-        ->check(gameSeconds());
-    command->add_flag("--profile", o->profile,
-                      "Print the wall time per engine phase, per script class and per frame at "
-                      "the end (in the window, F3 shows it live)");
-    command->add_flag("--bench", level->bench,
-                      "Headless, with --all or --level: time the autopilot's runs (game seconds "
-                      "per wall second, one core) instead of telling them");
+        ->check(CLI::Validator(
+            [](std::string& text) { return secondsProblem(text, kMostGameSeconds); },
+            "0 to 86400 s"));
     command->callback([=, &status] {
         PlayChoices given;
-        given.headless = o->headless;
-        given.window = !o->headless;
+        given.headless = headless->count() > 0;
+        given.window = !given.headless;
         given.level = one->count() > 0;
         given.bus = bus->count() > 0;
         given.all = all->count() > 0;
-        given.jobs = jobs->count() > 0;
-        given.paced = paced->count() > 0;
-        given.monkey = monkey->count() > 0;
-        given.seconds = seconds->count() > 0;
-        given.yourself = o->window.yourself;
-        given.fullscreen = o->window.fullscreen;
+        given.jobs = rows.at("--jobs")->count() > 0;
+        given.paced = rows.at("--paced")->count() > 0;
+        given.monkey = rows.at("--monkey")->count() > 0;
+        given.seconds = rows.at("--seconds")->count() > 0;
+        given.yourself = yourself->count() > 0;
+        given.fullscreen = fullscreen->count() > 0;
         given.screenshot = shot->count() > 0;
-        given.record = !o->record.empty();
-        given.bench = level->bench;
-        given.dataDir = o->dataDir;
+        given.record = rows.at("--record")->count() > 0;
+        given.bench = rows.at("--bench")->count() > 0;
+        given.dataDir = level->dataDir;
         if (const std::string refused = refusedPlayChoice(given); !refused.empty()) {
             std::cerr << "busline play: " << refused << '\n';
             status = 2;
             return;
         }
+        o->dataDir = level->dataDir;
+        o->content = level->content;
+        o->record = level->record;
+        o->quiet = level->quiet;
+        o->profile = level->profile;
+        o->headless = level->headless = headless->count() > 0;
         if (level->bench && (all->count() > 0 || one->count() > 0)) {
             status = benchLevels(o->content,
                                  all->count() > 0 ? std::nullopt : std::optional(level->level),
@@ -187,12 +169,6 @@ void addPlayCommand(CLI::App& app, int& status) {
         // Timing saves nothing, so a signal may end it at once; play ends cleanly.
         catchStopSignals();
         level->oneBus = bus->count() > 0;
-        level->quiet = o->quiet;
-        level->profile = o->profile;
-        level->content = o->content;
-        level->dataDir = o->dataDir;
-        level->record = o->record;
-        level->headless = o->headless;
         if (all->count() > 0) {
             status = playAllLevels(*level);
             return;

@@ -10,7 +10,7 @@ void StoreNotices::poll(const SettingsStore& store) {
 bool StoreNotices::finish(SettingsStore& store) {
     const bool kept = !store.hasUnsavedChanges() || store.save();
     poll(store);
-    if (!kept) out_ << "This run's progress could not be saved to " << store.file().string() << ".\n";
+    if (!kept) out_ << "This run's progress could not be saved to " << store.file() << ".\n";
     return kept;
 }
 

@@ -14,34 +14,37 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include "platform/services/WholeFile.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline::frontend {
 
 namespace {
 
-// The encoder hands the picture over in pieces; it is written whole, checked.
+// The encoder hands the picture over in pieces; the file layer writes it
+// whole, checked to the close.
 void appendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
 
 }  // namespace
 
-std::string writePng(const std::filesystem::path& file, const Image& image) {
+std::string writePng(const std::string& file, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
-        return "cannot write " + file.string() + ": the image has no pixels";
+        return "cannot write " + file + ": the image has no pixels";
     std::string png;
     if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4,
                                 image.rgba.data(), image.width * 4))
-        return "cannot write " + file.string() + ": the picture could not be encoded";
-    return writeWholeFile(file, png.data(), png.size());
+        return "cannot write " + file + ": the picture could not be encoded";
+    std::string problem;
+    files::writeFile(file, png, problem);
+    return problem;
 }
 
-std::string readPng(const std::filesystem::path& file, Image& image) {
+std::string readPng(const std::string& file, Image& image) {
     int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-    if (!pixels) return "cannot read " + file.string() + ": " + stbi_failure_reason();
+    stbi_uc* pixels = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+    if (!pixels) return "cannot read " + file + ": " + stbi_failure_reason();
     image.rgba.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 4);
     stbi_image_free(pixels);
     return {};

@@ -36,7 +36,7 @@ void openLevel(SettingsStore& store, int level, int bus) {
 }
 
 std::string chooseStoredLevel(SettingsStore& store, int level, int bus) {
-    const std::string where = store.file().empty() ? "" : " in " + store.file().string();
+    const std::string where = store.file().empty() ? "" : " in " + store.file();
     if (!progress::levelIsOpen(store, level))
         return "level " + std::to_string(level) + " is not open for the player" + where;
     if (!progress::busIsOwned(store, bus))

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "map/MapFont.h"
-#include "platform/services/WholeFile.h"
+#include "platform/services/FileSystem.h"
 
 #include <stb_image_write.h>
 
@@ -13,7 +13,8 @@ namespace busline::map {
 
 namespace {
 
-// The encoder hands the picture over in pieces; it is written whole, checked.
+// The encoder hands the picture over in pieces; the file layer writes it
+// whole, checked to the close.
 void appendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
@@ -125,7 +126,8 @@ bool MapCanvas::writePng(const std::string& file, std::vector<std::string>& prob
         problems.push_back(file + ": the picture could not be encoded");
         return false;
     }
-    const std::string problem = writeWholeFile(file, png.data(), png.size());
+    std::string problem;
+    files::writeFile(file, png, problem);
     if (!problem.empty()) problems.push_back(problem);
     return problem.empty();
 }

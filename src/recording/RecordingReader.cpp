@@ -1,15 +1,18 @@
 #include "recording/RecordingReader.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/services/FileSystem.h"
 #include "recording/RecordingLine.h"
 
 namespace busline {
 
 namespace {
+
+// Hours of play at sixty polls a second; a bigger file is not a recording.
+constexpr size_t kMaxRecordingBytes = 256u << 20;
 
 template <class T>
 bool parse(std::string_view word, T& out, int base = 10) {
@@ -134,57 +137,19 @@ class Reading {
 
 }  // namespace
 
-namespace {
-
-// A day of game time recorded is under 200 MB; a record line is under a
-// hundred bytes. Anything past these is not a recording, and reading it
-// would only cost time and memory.
-constexpr uintmax_t kMostBytes = 256u << 20;
-constexpr size_t kLongestLine = 64u << 10;
-
-// Why `file` cannot be a recording before a byte of it is read: it is not a
-// regular file (a device or a FIFO would never end), or it is too large.
-std::string refusedBeforeReading(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (error || !std::filesystem::exists(status)) return "cannot read the recording \"" + file.string() + "\"";
-    if (!std::filesystem::is_regular_file(status))
-        return "the recording \"" + file.string() + "\" is not a file";
-    if (std::filesystem::file_size(file, error) > kMostBytes)
-        return "the recording \"" + file.string() + "\" is larger than " +
-               std::to_string(kMostBytes >> 20) + " MiB";
-    return {};
-}
-
-}  // namespace
-
-std::optional<Recording> RecordingReader::read(const std::filesystem::path& file,
+std::optional<Recording> RecordingReader::read(const std::string& file,
                                                std::string& problem) {
-    problem = refusedBeforeReading(file);
-    if (!problem.empty()) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "cannot read the recording \"" + file.string() + "\"";
+    std::string text;
+    std::string why;
+    if (!files::readFile(file, kMaxRecordingBytes, text, why)) {
+        problem = "cannot read the recording \"" + file + "\" (" + why + ")";
         return std::nullopt;
     }
+    // A last line without its line break was cut short, so only whole lines count.
     std::vector<std::string> lines;
-    std::string line;
-    bool ended = true;
-    uintmax_t bytes = 0;
-    while (std::getline(in, line)) {
-        ended = !in.eof();
-        bytes += line.size() + 1;
-        if (line.size() > kLongestLine || bytes > kMostBytes) {
-            problem = file.string() + ":" + std::to_string(lines.size() + 1) +
-                      ": a line longer than any record (" + std::to_string(kLongestLine) +
-                      " bytes at most)";
-            return std::nullopt;
-        }
-        lines.push_back(line);
-    }
-    // A last line without its line break was cut short.
-    if (!ended) lines.pop_back();
-    return Reading(file.string(), std::move(lines)).read(problem);
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    return Reading(file, std::move(lines)).read(problem);
 }
 
 }  // namespace busline

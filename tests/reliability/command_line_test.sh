@@ -45,17 +45,20 @@ refused "--record: only headless play records" play "${p[@]}" --fresh --level 3 
 refused "--data-dir: /etc/passwd is not a folder" play "${p[@]}" --headless --data-dir /etc/passwd
 refused "--all: draws every level" map 3 --all maps "${p[@]}"
 # --- Values ---
-refused "--seconds: nan is not a number" play "${p[@]}" --headless --monkey 1 --seconds nan
+refused "--seconds: --seconds takes a number, not \"nan\"" play "${p[@]}" --headless --monkey 1 --seconds nan
 refused "--at: nan is not a number" play "${p[@]}" --fresh --screenshot a.png --at nan
-refused "--level: abc is not a number" play "${p[@]}" --headless --level abc
-refused "--level: must be 0 to 39, not 40" play "${p[@]}" --headless --level 40
-refused "--jobs: must be 1 to 64, not 0" play "${p[@]}" --headless --all --jobs 0
+refused "--level: --level takes a whole number, not \"abc\"" play "${p[@]}" --headless --level abc
+refused "--level: --level must be from 0 to 39" play "${p[@]}" --headless --level 40
+refused "--jobs: --jobs must be from 1 to 1024" play "${p[@]}" --headless --all --jobs 0
 refused "LEVEL: 40 is not a level (0 to 39)" map 40 "${p[@]}"
 # --- Files that cannot be read, or written to the end ---
-refused "the recording \"/dev/zero\" is not a file" replay /dev/zero "${p[@]}"
-refused "cannot write /dev/full: No space left on device" map 0 --out /dev/full "${p[@]}"
-refused "cannot write /dev/full: No space left on device" play "${p[@]}" --fresh --level 3 --screenshot /dev/full --at 1
-refused "cannot write the recording \"/dev/full\"" play "${p[@]}" --headless --quiet --level 0 --monkey 1 --seconds 1 --record /dev/full
+# (Never a device as the file to write: a write lands beside the file and is
+# renamed over it.)
+refused "/dev/zero: cannot be read: a device, not a file" replay /dev/zero "${p[@]}"
+refused "cannot write \"/proc/version\"" map 0 --out /proc/version "${p[@]}"
+refused "cannot write \"$scratch/no/folder/a.png\"" map 0 --out "$scratch/no/folder/a.png" "${p[@]}"
+refused "cannot write \"/proc/version\"" play "${p[@]}" --fresh --level 3 --screenshot /proc/version --at 1
+refused "cannot write the recording \"/proc/version\"" play "${p[@]}" --headless --quiet --level 0 --monkey 1 --seconds 1 --record /proc/version
 
 echo "command lines refused: $failures failed rows"
 [ "$failures" -eq 0 ]
