@@ -70,7 +70,7 @@ LevelOutcome LevelRun::play(double limit) {
     // A game paused for good would never reach the limit in game time; real
     // time bounds the run too.
     const double realStarted = engine_.clock().realTime();
-    while (!ended() && engine_.clock().time() - started < limit &&
+    while (!ended() && !(stop_ && stop_()) && engine_.clock().time() - started < limit &&
            engine_.clock().realTime() - realStarted < kRealTimeAllowance * limit) {
         frame_();
         if (afterFrame_) afterFrame_();
@@ -95,6 +95,8 @@ LevelOutcome LevelRun::outcome(double started) const {
     } else if (screens && screens->failed()) {
         o.reason =
             game && game->leftTime() <= 0.0 ? "the countdown ran out" : "a hazard ended the level";
+    } else if (stop_ && stop_()) {
+        o.reason = "stopped";
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "no end after %.0f s of game time", o.gameTime);

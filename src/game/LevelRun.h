@@ -38,6 +38,9 @@ class LevelRun {
         playable_ = std::move(playable);
     }
 
+    // Asked after every frame; the run ends early when it says so (a signal came).
+    void setStopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+
     // Starts the level and plays until it ends or `limit` game seconds have passed.
     LevelOutcome play(double limit = kDefaultLimit);
 
@@ -54,6 +57,7 @@ class LevelRun {
     std::function<void()> frame_;
     std::function<void()> afterFrame_;
     std::function<bool(const Engine&)> playable_;
+    std::function<bool()> stop_;
 };
 
 // The outcome as one line: "complete" or "failed (reason)", game time,
