@@ -23,6 +23,8 @@ class MonkeyInput : public InputSource {
 
   private:
     void newDrive();
+    float unit();             // in [0, 1)
+    size_t below(size_t n);   // in [0, n)
 
     std::mt19937_64 random_;
     DriveInput drive_;

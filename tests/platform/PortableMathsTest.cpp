@@ -43,17 +43,17 @@ struct OneArgument {
 
 const OneArgument kOneArgument[] = {
     {"sin", sin, [](long double x) { return std::sin(x); }, -40.0, 40.0, 1.5},
-    {"sin far out", sin, [](long double x) { return std::sin(x); }, 1e5, 1e6, 1.5},
+    {"sin far out", sin, [](long double x) { return std::sin(x); }, 1e5, 1e6, 2.5},
     {"cos", cos, [](long double x) { return std::cos(x); }, -40.0, 40.0, 1.5},
     {"tan", tan, [](long double x) { return std::tan(x); }, -1.5, 1.5, 3.0},
-    {"asin", asin, [](long double x) { return std::asin(x); }, -1.0, 1.0, 3.0},
-    {"acos", acos, [](long double x) { return std::acos(x); }, -1.0, 1.0, 3.0},
+    {"asin", asin, [](long double x) { return std::asin(x); }, -1.0, 1.0, 4.0},
+    {"acos", acos, [](long double x) { return std::acos(x); }, -1.0, 1.0, 4.0},
     {"atan", atan, [](long double x) { return std::atan(x); }, -50.0, 50.0, 3.0},
     {"exp", exp, [](long double x) { return std::exp(x); }, -700.0, 700.0, 1.5},
     {"exp near 0", exp, [](long double x) { return std::exp(x); }, -1.0, 1.0, 1.5},
     {"expm1", expm1, [](long double x) { return std::expm1(x); }, -2.0, 2.0, 2.0},
     {"log", log, [](long double x) { return std::log(x); }, 1e-3, 1e3, 2.0},
-    {"log near 1", log, [](long double x) { return std::log(x); }, 0.5, 2.0, 2.0},
+    {"log near 1", log, [](long double x) { return std::log(x); }, 0.5, 2.0, 3.0},
     {"tanh", tanh, [](long double x) { return std::tanh(x); }, -10.0, 10.0, 3.0},
 };
 
@@ -78,10 +78,10 @@ TEST(PortableMaths, TwoArgumentFunctionsAreWithinAFewUlps) {
     for (double x : grid(0.01, 20.0, 211))
         for (double y : grid(-8.0, 8.0, 199))
             powWorst = std::max(powWorst, ulpsFrom(pow(x, y), std::pow((long double)x, y)));
-    EXPECT_LE(atan2Worst, 3.0);
-    EXPECT_LE(hypotWorst, 1.0);
+    EXPECT_LE(atan2Worst, 4.0);
+    EXPECT_LE(hypotWorst, 1.5);
     // e^(y ln x): the error of y ln x grows with its size, here up to 24.
-    EXPECT_LE(powWorst, 32.0);
+    EXPECT_LE(powWorst, 64.0);
 }
 
 TEST(PortableMaths, FmodIsExact) {

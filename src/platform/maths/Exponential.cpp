@@ -17,8 +17,11 @@ constexpr double kSmallestExpArgument = -0x1.74910d52d3052p+9; // ln(smallest su
 
 // exp on |r| <= ln2/2: 1 + r + r^2/2! ... to r^14, the rest below 1e-17.
 constexpr auto kExpSeries = inverseFactorials<15>(0, 1, false);
-// expm1 on the same range: the same series less its 1, divided by r.
-constexpr auto kExpm1Series = inverseFactorials<14>(1, 1, false);
+// expm1 on |x| <= 1, where e^x - 1 would cancel: the series of e^x less
+// its 1, divided by x, to x^20.
+constexpr auto kExpm1Series = inverseFactorials<20>(1, 1, false);
+// Whole powers up to this are taken by squaring: exact when the result is.
+constexpr double kLargestSquaredPower = 64.0;
 
 // 1, 1/3, 1/5, ...: 2 atanh(s)/(2s) for |s| <= 0.172, to s^22.
 constexpr std::array<double, 12> kAtanhSeries = [] {
@@ -43,6 +46,17 @@ bool isOddWhole(double y) {
 }
 
 bool isWhole(double y) { return std::isfinite(y) && y == std::trunc(y); }
+
+// x^n for a whole n, |n| <= kLargestSquaredPower, by repeated squaring.
+double wholePower(double x, double n) {
+    double result = 1.0;
+    double square = x;
+    for (long long bits = (long long)std::fabs(n); bits > 0; bits >>= 1) {
+        if (bits & 1) result *= square;
+        square *= square;
+    }
+    return n < 0.0 ? 1.0 / result : result;
+}
 
 // pow's limits for an infinite y, x not +-1 (C's table).
 double powOfInfinity(double x, double y) {
@@ -70,7 +84,7 @@ double exp(double x) {
 
 double expm1(double x) {
     if (std::isnan(x)) return x;
-    if (std::fabs(x) <= 0.5 * kLn2Head) return x * horner(x, kExpm1Series);
+    if (std::fabs(x) <= 1.0) return x * horner(x, kExpm1Series);
     if (x < -40.0) return -1.0;
     return exp(x) - 1.0;
 }
@@ -92,14 +106,15 @@ double log(double x) {
     return double(e) * kLn2Head + (double(e) * kLn2Tail + logM);
 }
 
-// C's special cases first; then x^y = e^(y ln x), a negative x allowed for
-// a whole y.
+// C's special cases first; small whole powers by squaring; then
+// x^y = e^(y ln x), a negative x allowed for a whole y.
 double pow(double x, double y) {
     if (y == 0.0 || x == 1.0) return 1.0;
     if (std::isnan(x) || std::isnan(y)) return x + y;
     if (std::isinf(y)) return x == -1.0 ? 1.0 : powOfInfinity(x, y);
     if (x == 0.0 || std::isinf(x)) return powOfZeroOrInfinity(x, y);
     if (x < 0.0 && !isWhole(y)) return (x - x) / (x - x);
+    if (isWhole(y) && std::fabs(y) <= kLargestSquaredPower) return wholePower(x, y);
     const double magnitude = exp(y * log(std::fabs(x)));
     return x < 0.0 && isOddWhole(y) ? -magnitude : magnitude;
 }

@@ -38,13 +38,17 @@ struct Reduced {
 
 Reduced reduce(double x) {
     const double k = std::nearbyint(x * kTwoOverPi);
+    if (k == 0.0) return {x, 0};  // x itself, -0 kept
     double r = x;
     for (double piece : kHalfPiPieces) r -= k * piece;
     const long long turns = static_cast<long long>(std::fmod(k, 4.0));
     return {r, int((turns + 4) % 4)};
 }
 
+// Below 2^-26, r^3/6 is under half a unit in r's last place: sin r is r,
+// -0 included.
 double sinKernel(double r) {
+    if (std::fabs(r) < 0x1p-26) return r;
     const double r2 = r * r;
     return r - r * r2 * horner(r2, kSinSeries);
 }

@@ -1,0 +1,208 @@
+#include "app/HeadlessLevel.h"
+
+#include <iostream>
+#include <optional>
+
+#include "app/Narrator.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/LevelRun.h"
+#include "autopilot/MonkeyInput.h"
+#include "autopilot/RoutePlan.h"
+#include "autopilot/WorldRoad.h"
+#include "game/Fnv1a.h"
+#include "game/Game.h"
+#include "game/GameContent.h"
+#include "game/RecordingInput.h"
+#include "game/RecordingWriter.h"
+#include "game/Replay.h"
+#include "level/GameManager.h"
+#include "platform/core/Collider.h"
+#include "platform/core/Profiler.h"
+#include "platform/core/RigidBody.h"
+
+namespace busline::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using autopilot::LevelOutcome;
+
+constexpr double kFrameTime = 0.02;
+constexpr const char* kCountdownLabel = "Canvas/Timer";
+constexpr const char* kOutcomePrefix = "outcome: ";
+constexpr const char* kNoRoad = "no road yet";
+constexpr const char* kGamePlay = "GamePlay";
+// The exit status of a level that has no road to drive yet.
+constexpr int kExitNoRoad = 2;
+
+SettingsStore openStore(const LevelPlayOptions& o) {
+    if (o.dataDir.empty()) return SettingsStore::inMemory();
+    return SettingsStore(fs::path(o.dataDir) / "settings.db");
+}
+
+GameOptions gameOptions(const LevelPlayOptions& o) {
+    GameOptions options;
+    options.content = GameContent::locate(o.content);
+    options.store = openStore(o);
+    options.startScene = kGamePlay;
+    options.frameTime = kFrameTime;
+    return options;
+}
+
+// Volumes that end a level when the bus reaches them.
+bool endsTheLevel(const std::string& tag) {
+    const auto kind = autopilot::placeKindOfTag(tag);
+    return kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park ||
+           tag == "FinishStunt" || tag == "Garage_Point";
+}
+
+bool hasFinalPlace(const SceneObject& o) {
+    if (o.get<Collider>() && endsTheLevel(o.tag())) return true;
+    for (const auto& child : o.children())
+        if (hasFinalPlace(*child)) return true;
+    return false;
+}
+
+// Ground: a solid box no body carries, wide enough to drive a bus on.
+constexpr float kGroundSpan = 20.0f;
+
+bool hasGround(const SceneObject& o, bool underBody) {
+    const bool body = underBody || o.get<RigidBody>();
+    if (const Collider* c = o.get<Collider>(); c && !c->isTrigger && !body &&
+                                               o.activeInHierarchy() && c->size.x >= kGroundSpan &&
+                                               c->size.z >= kGroundSpan)
+        return true;
+    for (const auto& child : o.children())
+        if (hasGround(*child, body)) return true;
+    return false;
+}
+
+// A level can be driven when it has an end to drive to and solid ground to drive on.
+bool levelHasRoad(const Engine& engine) {
+    const GameManager* game = GameManager::_Instance.get();
+    if (!game || !game->levels.validIndex(game->levelno)) return false;
+    const SceneObject* level = game->levels[game->levelno].get();
+    if (!level || !hasFinalPlace(*level)) return false;
+    for (const auto& root : engine.currentScene()->roots())
+        if (hasGround(*root, false)) return true;
+    return false;
+}
+
+// The soak passes when nothing broke the player's progress: saves reached the
+// store, and a stored file opens again without a problem.
+bool storeStillSound(const SettingsStore& store) {
+    if (store.everySaveFailed()) {
+        std::cerr << "every save failed\n";
+        return false;
+    }
+    if (store.file().empty()) return true;
+    const SettingsStore again(store.file());
+    for (const std::string& m : again.messages())
+        std::cerr << store.file().string() << ": " << m << '\n';
+    return again.messages().empty();
+}
+
+}  // namespace
+
+struct HeadlessLevel::Run {
+    explicit Run(const LevelPlayOptions& o)
+        : options(o),
+          game(gameOptions(o)),
+          pilot(autopilot::onWorldRoads(game.contentFolder())),
+          monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey)),
+          levelRun(
+              game.engine(), [this] { game.start(); }, [this] { game.frame(); },
+              [this] {
+                  for (const std::string& note : pilot.takeNotes()) narrator->note(note);
+                  narrator->poll();
+              }) {}
+
+    bool byMonkey() const { return options.monkey >= 0; }
+    bool startRecording(InputSource*& player);
+
+    LevelPlayOptions options;
+    Game game;
+    Profiler profiler;
+    std::optional<Narrator> narrator;  // from the start, once the level is chosen in the store
+    autopilot::Autopilot pilot;
+    autopilot::MonkeyInput monkey;
+    std::optional<RecordingWriter> writer;
+    std::optional<RecordingInput> recorder;
+    autopilot::LevelRun levelRun;
+    int failed = -1;  // an exit status when the run could not be played
+};
+
+bool HeadlessLevel::Run::startRecording(InputSource*& player) {
+    std::string problem;
+    const std::optional<RecordingHeader> header =
+        Replay::header(game, options.level, options.bus, problem);
+    if (!header) {
+        std::cerr << problem << '\n';
+        return false;
+    }
+    writer.emplace(options.record, *header);
+    recorder.emplace(player, *writer);
+    player = &*recorder;
+    return true;
+}
+
+HeadlessLevel::HeadlessLevel(const LevelPlayOptions& options)
+    : run_(std::make_unique<Run>(options)) {}
+
+HeadlessLevel::~HeadlessLevel() = default;
+
+bool HeadlessLevel::start() {
+    Run& r = *run_;
+    const LevelPlayOptions& o = r.options;
+    for (const std::string& p : r.game.problems()) std::cerr << p << '\n';
+    Engine& engine = r.game.engine();
+    if (o.profile) engine.setProfiler(&r.profiler);
+    autopilot::openLevel(engine.store(), o.level, o.bus);
+    r.narrator.emplace(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
+    r.game.watchScenes([&r](const Scene& scene) { r.narrator->sceneBuilt(scene); });
+    InputSource* player = r.byMonkey() ? static_cast<InputSource*>(&r.monkey) : &r.pilot;
+    if (!o.record.empty() && !r.startRecording(player)) {
+        r.failed = 1;
+        return false;
+    }
+    r.game.setInput(player);
+    if (!o.quiet) {
+        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
+                  << ", played by "
+                  << (r.byMonkey() ? "a monkey (seed " + std::to_string(o.monkey) + ")"
+                                   : "the autopilot")
+                  << "\n  content: " << r.game.contentFolder().string() << "\n\n";
+    }
+    if (!r.byMonkey()) r.levelRun.setPlayable(levelHasRoad);
+    return r.levelRun.begin(r.byMonkey() ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+}
+
+bool HeadlessLevel::frame() { return run_->failed < 0 && run_->levelRun.advance(); }
+
+int HeadlessLevel::finish() {
+    Run& r = *run_;
+    if (r.failed >= 0) return r.failed;
+    const LevelOutcome outcome = r.levelRun.result();
+    r.narrator->finish();
+    if (r.options.profile) std::cout << '\n' << Profile::table(r.profiler.profile()) << '\n';
+    const std::string hash = ", hash " + Fnv1a::hex(r.game.stateHash());
+    if (r.writer && !r.writer->finish(r.game.stateHash())) {
+        std::cerr << r.writer->problem() << '\n';
+        return 1;
+    }
+    if (r.byMonkey()) {
+        const Scene* scene = r.game.engine().currentScene();
+        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
+                  << r.monkey.pressesMade() << " presses, ended in scene \""
+                  << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
+        return storeStillSound(r.game.engine().store()) ? 0 : 1;
+    }
+    if (!outcome.playable) {
+        std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
+        return kExitNoRoad;
+    }
+    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
+    return outcome.completed ? 0 : 1;
+}
+
+}  // namespace busline::app
