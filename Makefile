@@ -6,7 +6,7 @@ SANITIZE ?= 0
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench maps fuzz soak format clean
+.PHONY: setup configure build run test bench maps fuzz soak web format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -47,6 +47,15 @@ soak:
 	@$(MAKE) --no-print-directory build BUILD=build-asan SANITIZE=1 BUILD_TYPE=Debug
 	@bash tests/reliability/kill_test.sh ./build-asan/busline_savestress $(SOAK_ROUNDS)
 	@bash scripts/soak.sh ./build-asan/busline $(SOAK_MINUTES) $(SOAK_SECONDS)
+
+# The game as WebAssembly (wasm32-wasi, clang 19) in build-web: the module
+# and its page in build-web/site, the packed content, and the Node launcher:
+# `node build-web/busline.mjs play --level 3 --bus 0 --headless`.
+web:
+	@bash scripts/setup.sh web
+	@cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/Wasm32Wasi.cmake \
+		-DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-web -j $(JOBS)
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -2,6 +2,7 @@
 # lld 19 over the wasm32 C and C++ libraries Debian installs in /usr
 # (scripts/setup.sh web). That C++ library has no exceptions, no <fstream>
 # and no <filesystem>; the game's code needs none of them.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})  # Platform/WASI.cmake
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
@@ -16,7 +17,6 @@ set(CMAKE_CXX_COMPILER_TARGET ${triple})
 set(CMAKE_SYSROOT /usr)
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld")
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
 
 # Headers only from the host (glm, nlohmann-json); never its libraries.
 set(CMAKE_FIND_ROOT_PATH /usr)
