@@ -19,12 +19,12 @@
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
 using autopilot::LevelOutcome;
 
 constexpr double kFrameTime = 0.02;
@@ -37,7 +37,7 @@ constexpr int kExitNoRoad = 2;
 
 SettingsStore openStore(const LevelPlayOptions& o) {
     if (o.dataDir.empty()) return SettingsStore::inMemory();
-    return SettingsStore(fs::path(o.dataDir) / "settings.db");
+    return SettingsStore(files::join(o.dataDir, "settings.db"));
 }
 
 GameOptions gameOptions(const LevelPlayOptions& o) {
@@ -98,7 +98,7 @@ bool storeStillSound(const SettingsStore& store) {
     if (store.file().empty()) return true;
     const SettingsStore again(store.file());
     for (const std::string& m : again.messages())
-        std::cerr << store.file().string() << ": " << m << '\n';
+        std::cerr << store.file() << ": " << m << '\n';
     return again.messages().empty();
 }
 
@@ -171,7 +171,7 @@ bool HeadlessLevel::start() {
                   << ", played by "
                   << (r.byMonkey() ? "a monkey (seed " + std::to_string(o.monkey) + ")"
                                    : "the autopilot")
-                  << "\n  content: " << r.game.contentFolder().string() << "\n\n";
+                  << "\n  content: " << r.game.contentFolder() << "\n\n";
     }
     if (!r.byMonkey()) r.levelRun.setPlayable(levelHasRoad);
     return r.levelRun.begin(r.byMonkey() ? o.seconds : autopilot::LevelRun::kDefaultLimit);

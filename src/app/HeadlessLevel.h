@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/LevelPlay.h"
+#include "app/LevelPlayOptions.h"
 
 namespace busline::app {
 

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,12 +17,11 @@
 #include <vector>
 
 #include "app/HeadlessLevel.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline::app {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kLevels = 40;
 // Levels played at once unless told: half the cores, at most this many, as the
@@ -87,9 +85,8 @@ TableRow tableRow(const std::string& line) {
 }
 
 std::string selfPath() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string("busline") : self.string();
+    const std::string self = files::programFile();
+    return self.empty() ? std::string("busline") : self;
 }
 
 // Runs one level in a child process (static instances make a process the

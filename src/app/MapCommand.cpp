@@ -5,20 +5,19 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "platform/services/FileSystem.h"
 #include "world/LevelMap.h"
 
 namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 struct MapOptions {
     std::string level;
@@ -34,10 +33,10 @@ std::string levelFileName(int n) {
 }
 
 // A number names a level of the content; anything else is a file.
-fs::path descriptionOf(const std::string& level, const fs::path& content) {
+std::string descriptionOf(const std::string& level, const std::string& content) {
     if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
         level.size() <= 2)
-        return content / "levels" / levelFileName(std::stoi(level));
+        return files::join(content, "levels/" + levelFileName(std::stoi(level)));
     return level;
 }
 
@@ -50,19 +49,19 @@ int drawMaps(const MapOptions& o) {
     std::vector<std::string> problems;
     const world::MapFont font(world::MapFont::kDefaultFile, problems);
     if (!font.usable()) return report(problems);
-    const fs::path content = GameContent::locate(o.content);
+    const std::string content = GameContent::locate(o.content);
     if (!o.all.empty()) {
-        std::error_code error;
-        fs::create_directories(o.all, error);
-        if (error) {
-            std::cout << o.all << ": cannot make the folder (" << error.message() << ")\n";
+        std::string problem;
+        if (!files::makeFolders(o.all, problem)) {
+            std::cout << problem << '\n';
             return 1;
         }
         int written = 0;
         for (int n = 0; n < 40; ++n) {
-            const fs::path png =
-                fs::path(o.all) / ("level" + levelFileName(n).substr(5, 2) + ".png");
-            if (world::writeLevelMap(content / "levels" / levelFileName(n), png, font, problems))
+            const std::string png =
+                files::join(o.all, "level" + levelFileName(n).substr(5, 2) + ".png");
+            if (world::writeLevelMap(files::join(content, "levels/" + levelFileName(n)), png, font,
+                                     problems))
                 ++written;
         }
         std::cout << "wrote " << written << " maps to " << o.all << '\n';
@@ -72,11 +71,11 @@ int drawMaps(const MapOptions& o) {
         std::cout << "give a LEVEL (a number or a description file) or --all DIR\n";
         return 1;
     }
-    const fs::path description = descriptionOf(o.level, content);
-    const fs::path png =
-        o.out.empty() ? fs::path(description.stem().string() + ".png") : fs::path(o.out);
+    const std::string description = descriptionOf(o.level, content);
+    const std::string png =
+        o.out.empty() ? files::stemOf(description) + ".png" : o.out;
     if (world::writeLevelMap(description, png, font, problems))
-        std::cout << "wrote " << png.string() << '\n';
+        std::cout << "wrote " << png << '\n';
     return report(problems);
 }
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/FileSystem.h"
 #include "world/LevelDescription.h"
 
 namespace busline::autopilot {
 
-RouteLine worldRoad(const std::filesystem::path& content, int level) {
+RouteLine worldRoad(const std::string& content, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.json", level);
-    const std::filesystem::path file = content / "levels" / name;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return {};
+    const std::string file = files::join(content, std::string("levels/") + name);
+    if (!files::exists(file)) return {};
     std::vector<std::string> problems;
     const std::optional<world::LevelDescription> description =
         world::readLevelDescription(file, problems);
@@ -22,7 +22,7 @@ RouteLine worldRoad(const std::filesystem::path& content, int level) {
     return RouteLine(description->road.samples());
 }
 
-AutopilotOptions onWorldRoads(const std::filesystem::path& content) {
+AutopilotOptions onWorldRoads(const std::string& content) {
     AutopilotOptions options;
     options.road = [content](int level) { return worldRoad(content, level); };
     options.laneOffset = 0.0f;

@@ -16,6 +16,7 @@
 #include "frontend/SoundMixer.h"
 #include "frontend/WindowSettings.h"
 #include "platform/core/Engine.h"
+#include "platform/services/FileSystem.h"
 #include "platform/view/FrameViewBuilder.h"
 
 namespace busline::frontend {
@@ -180,9 +181,9 @@ bool GameWindow::frame(float realSeconds) {
     keepSettings();
     if (drawing_ && drewFrame_) {
         if (input_.takeScreenshot()) {
-            const std::string problem = capture(options_.screenshots / "busline.png");
+            const std::string problem = capture(files::join(options_.screenshots, "busline.png"));
             notice_ = problem.empty() ? "screenshot written to " +
-                                            (options_.screenshots / "busline.png").string()
+                                            files::join(options_.screenshots, "busline.png")
                                       : problem;
         }
         SDL_GL_SwapWindow(parts_->window);
@@ -212,7 +213,7 @@ void GameWindow::advanceTo(double gameSeconds, float frameSeconds) {
     drawing_ = true;
 }
 
-std::string GameWindow::drawAndCapture(const std::filesystem::path& file) {
+std::string GameWindow::drawAndCapture(const std::string& file) {
     pumpEvents();
     drewFrame_ = false;
     engine_.stepFrame(0.0f);
@@ -333,7 +334,7 @@ void GameWindow::settingsButton(const ScreenLayout& layout) {
     ImGui::PopFont();
 }
 
-std::string GameWindow::capture(const std::filesystem::path& file) {
+std::string GameWindow::capture(const std::string& file) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(parts_->window, &width, &height);
     Image image;

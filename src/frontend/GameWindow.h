@@ -10,7 +10,6 @@
 // window or the game's own exit ends the loop.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,7 +35,7 @@ struct WindowOptions {
     bool finishFrames = false;  // wait until each frame is drawn (for timing it)
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     double splashSeconds = 2.0;               // real time the title card stands before the menu
-    std::filesystem::path screenshots = ".";  // where F12 writes
+    std::string screenshots = ".";  // where F12 writes
 };
 
 class GameWindow {
@@ -59,7 +58,7 @@ class GameWindow {
     void advanceTo(double gameSeconds, float frameSeconds);
     // Draws one frame without game time and writes it as a PNG; empty on
     // success, else what went wrong.
-    std::string drawAndCapture(const std::filesystem::path& file);
+    std::string drawAndCapture(const std::string& file);
 
     WindowInput& input() { return input_; }
     const FrameView& view() const { return view_; }
@@ -82,7 +81,7 @@ class GameWindow {
     void pauseOnFocusLoss();
     void leaveSplash();
     void stepEngine(float realSeconds);
-    std::string capture(const std::filesystem::path& file);
+    std::string capture(const std::string& file);
 
     Engine& engine_;
     WindowOptions options_;

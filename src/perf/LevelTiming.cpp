@@ -24,7 +24,7 @@ double LevelTiming::realtimeFactor() const {
     return playSeconds > 0.0 ? outcome.gameTime / playSeconds : 0.0;
 }
 
-LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
+LevelTiming timeLevel(const std::string& content, int level, int bus,
                       Profiler* profiler) {
     GameOptions options;
     options.content = content;

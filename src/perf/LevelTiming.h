@@ -5,7 +5,6 @@
 // what a player runs.
 #pragma once
 
-#include <filesystem>
 
 #include "autopilot/LevelRun.h"
 #include "platform/core/Profiler.h"
@@ -28,7 +27,7 @@ struct LevelTiming {
 
 // Plays `level` with `bus` from the content folder `content` on a fresh game
 // in this process; `profiler`, when given, is attached to its engine.
-LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
+LevelTiming timeLevel(const std::string& content, int level, int bus,
                       Profiler* profiler = nullptr);
 
 }  // namespace busline::perf

@@ -238,11 +238,11 @@ MapCanvas drawLevelMap(const LevelDescription& level, const MapFont& font, MapFr
     return canvas;
 }
 
-bool writeLevelMap(const std::filesystem::path& description, const std::filesystem::path& png,
+bool writeLevelMap(const std::string& description, const std::string& png,
                    const MapFont& font, std::vector<std::string>& problems) {
     std::optional<LevelDescription> level = readLevelDescription(description, problems);
     if (!level) return false;
-    return drawLevelMap(*level, font).writePng(png.string(), problems);
+    return drawLevelMap(*level, font).writePng(png, problems);
 }
 
 }  // namespace busline::world

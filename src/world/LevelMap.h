@@ -4,7 +4,6 @@
 // numbered in chain order, the start with its heading, and a legend.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ MapCanvas drawLevelMap(const LevelDescription& level, const MapFont& font,
 
 // Reads `description` and writes its map to `png`; false, with problems, if
 // either fails.
-bool writeLevelMap(const std::filesystem::path& description, const std::filesystem::path& png,
+bool writeLevelMap(const std::string& description, const std::string& png,
                    const MapFont& font, std::vector<std::string>& problems);
 
 }  // namespace busline::world

@@ -2,65 +2,18 @@
 
 #include <wasi/api.h>
 
-#include <functional>
-#include <limits>
-#include <string_view>
-
-#include "game/NumberText.h"
+#include "platform/services/CommandLine.h"
 
 namespace busline::wasi {
 
 namespace {
 
-// The longest stretch of game time an option may ask for: a day.
-constexpr double kMostGameSeconds = 86400.0;
-constexpr int kLastLevel = 39;
+constexpr const char* kUsage = "usage: play [options] | replay FILE [--content DIR]";
 
-template <typename Number>
-bool readNumber(const std::string& text, Number low, Number high, Number& out) {
-    Number value{};
-    if (!parseNumber(text, value) || !(value >= low && value <= high)) return false;
-    out = value;
-    return true;
-}
-
-struct Option {
-    std::string_view name;
-    bool takesValue;
-    // Stores the value (empty for a flag); false when it is not a fitting one.
-    std::function<bool(Arguments&, const std::string&)> store;
-};
-
-const std::vector<Option>& playOptions() {
-    static const std::vector<Option> options = {
-        {"--headless", false, [](Arguments& a, const std::string&) { return a.play.headless = true; }},
-        {"--quiet", false, [](Arguments& a, const std::string&) { return a.play.quiet = true; }},
-        {"--profile", false, [](Arguments& a, const std::string&) { return a.play.profile = true; }},
-        {"--level", true,
-         [](Arguments& a, const std::string& v) { return readNumber(v, 0, kLastLevel, a.play.level); }},
-        {"--bus", true,
-         [](Arguments& a, const std::string& v) {
-             return readNumber(v, 0, app::kGarageBuses - 1, a.play.bus);
-         }},
-        {"--monkey", true,
-         [](Arguments& a, const std::string& v) {
-             return readNumber(v, 0LL, std::numeric_limits<long long>::max(), a.play.monkey);
-         }},
-        {"--seconds", true,
-         [](Arguments& a, const std::string& v) {
-             return readNumber(v, 0.0, kMostGameSeconds, a.play.seconds);
-         }},
-        {"--record", true, [](Arguments& a, const std::string& v) { return !(a.play.record = v).empty(); }},
-        {"--data-dir", true, [](Arguments& a, const std::string& v) { return !(a.play.dataDir = v).empty(); }},
-        {"--content", true, [](Arguments& a, const std::string& v) { return !(a.play.content = v).empty(); }},
-    };
-    return options;
-}
-
-const Option* find(std::string_view name, bool replaying) {
-    for (const Option& o : playOptions())
-        if (o.name == name && (!replaying || name == "--content")) return &o;
-    return nullptr;
+std::string joined(const std::vector<std::string>& problems) {
+    std::string out;
+    for (const std::string& p : problems) out += (out.empty() ? "" : "; ") + p;
+    return out;
 }
 
 }  // namespace
@@ -69,38 +22,29 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& args, std
     Arguments out;
     out.play.headless = false;
     if (args.empty() || (args[0] != "play" && args[0] != "replay")) {
-        problem = "usage: play [options] | replay FILE [--content DIR]";
+        problem = kUsage;
         return std::nullopt;
     }
+    std::vector<std::string> words(args.begin() + 1, args.end());
     const bool replaying = args[0] == "replay";
-    out.command = replaying ? Arguments::Command::Replay : Arguments::Command::Play;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (replaying && args[i].rfind("--", 0) != 0 && out.replayFile.empty()) {
-            out.replayFile = args[i];
-            continue;
-        }
-        const Option* option = find(args[i], replaying);
-        if (!option) {
-            problem = "unknown option for " + args[0] + ": " + args[i];
-            return std::nullopt;
-        }
-        std::string value;
-        if (option->takesValue) {
-            if (i + 1 >= args.size()) {
-                problem = args[i] + " needs a value";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        if (!option->store(out, value)) {
-            problem = args[i - (option->takesValue ? 1 : 0)] + ": not a fitting value: " + value;
-            return std::nullopt;
-        }
+    if (replaying && !words.empty() && words.front().rfind("--", 0) != 0) {
+        out.replayFile = words.front();
+        words.erase(words.begin());
     }
-    if (replaying && out.replayFile.empty()) {
-        problem = "replay needs the recording's file";
+    CommandLine line(replaying ? std::vector<CommandOption>{{"--content", &out.play.content,
+                                                             "The game's content folder"}}
+                               : app::levelPlayOptionTable(out.play));
+    std::vector<std::string> problems;
+    if (!line.parse(words, problems)) {
+        problem = joined(problems);
         return std::nullopt;
     }
+    if (replaying && out.replayFile.empty()) problem = "replay needs the recording's file";
+    // A module plays one level: the host plays --all a level to a module.
+    if (out.play.all || out.play.bench)
+        problem = "--all and --bench are the host's: the module plays one level";
+    if (!problem.empty()) return std::nullopt;
+    out.command = replaying ? Arguments::Command::Replay : Arguments::Command::Play;
     out.play.headless = replaying || out.play.headless;
     return out;
 }

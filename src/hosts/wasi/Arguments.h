@@ -1,14 +1,15 @@
 // The module's command line, as the host passes it in WASI's arguments:
 // `play [--headless] [--level N] [--bus B] [--monkey SEED] [--seconds S]
 // [--record FILE] [--data-dir DIR] [--content DIR] [--quiet] [--profile]` and
-// `replay FILE [--content DIR]`, read as the desktop build reads them.
+// `replay FILE [--content DIR]`, read from the same table of options as the
+// desktop's command line (LevelPlayOptions.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/LevelPlay.h"
+#include "app/LevelPlayOptions.h"
 
 namespace busline::wasi {
 

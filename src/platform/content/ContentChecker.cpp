@@ -185,14 +185,14 @@ std::vector<std::string> ContentChecker::checkScene(const Scene& scene,
     return problems;
 }
 
-ContentChecker::Report ContentChecker::checkFile(const std::filesystem::path& file) const {
+ContentChecker::Report ContentChecker::checkFile(const std::string& file) const {
     Report report;
     auto name = SceneFile::sceneName(file, report.problems);
     if (!name) return report;
     Engine engine(registry_, SettingsStore::inMemory());
     Scene scene(engine, *name);
     if (!SceneFile::load(file, scene, report.problems)) return report;
-    report.problems = checkScene(scene, file.string());
+    report.problems = checkScene(scene, file);
     for (SceneObject* o : scene.allObjects()) {
         ++report.objects;
         report.components += o->components().size();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/core/ContactTracker.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/InputSource.h"
 #include "platform/core/PhysicsBackend.h"
@@ -252,11 +253,7 @@ template <class Fn>
 void Engine::guarded(Component* c, std::string_view during, Fn&& fn) {
     const Component* previous = current_;
     current_ = c;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        reportContentError(c, during, e.what());
-    }
+    if (const auto error = errorRaisedBy(fn)) reportContentError(c, during, *error);
     current_ = previous;
 }
 

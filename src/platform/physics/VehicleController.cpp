@@ -58,7 +58,7 @@ void VehicleController::onEnable() {
     if (!physics) return;
     object().require<RigidBody>("RigidBody (the body a VehicleController drives)");
     if (wheelPositions.empty())
-        throw ContentError("a VehicleController needs at least one wheel in wheelPositions");
+        raiseContentError("a VehicleController needs at least one wheel in wheelPositions");
     VehicleDesign design;
     design.wheelPositions = wheelPositions.items();
     design.wheelRadius = wheelRadius;

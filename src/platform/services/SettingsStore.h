@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +41,7 @@ class SettingsStore {
     // Opens, creating it and its parent folders if needed, the store at `file`.
     // Problems never throw: they are recorded in messages() and the store keeps
     // working in memory, trying the file again on the next save().
-    explicit SettingsStore(std::filesystem::path file);
+    explicit SettingsStore(std::string file);
     // A store that lives only in memory (tests, headless runs); save() succeeds.
     static SettingsStore inMemory();
 
@@ -67,14 +66,14 @@ class SettingsStore {
     // when a save succeeds again.
     const std::vector<std::string>& messages() const { return messages_; }
     // Empty for a store that lives in memory.
-    const std::filesystem::path& file() const { return file_; }
+    const std::string& file() const { return file_; }
     // Every known key with its value, sorted by key.
     std::vector<std::pair<std::string, int32_t>> entries() const;
 
     // $BUSLINE_DATA_DIR/settings.db, else $XDG_DATA_HOME/busline/settings.db,
     // else $HOME/.local/share/busline/settings.db, else settings.db in the
     // working folder.
-    static std::filesystem::path defaultPath();
+    static std::string defaultPath();
 
   private:
     struct Entry {
@@ -98,7 +97,7 @@ class SettingsStore {
     bool writeDirtyEntries(std::string& error);
     void saveFailed(const std::string& problem);
 
-    std::filesystem::path file_;
+    std::string file_;
     bool persistent_ = false;
     detail::SqliteHandle db_;
     std::map<std::string, Entry, std::less<>> entries_;
