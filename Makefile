@@ -25,8 +25,10 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# With the WebAssembly build made (`make web`), its figures follow.
 bench: build
 	@./$(BUILD)/busline_bench $(if $(FILTER),--filter $(FILTER))
+	@$(if $(FILTER),true,bash scripts/web-bench.sh ./$(BUILD)/busline build-web content)
 
 # Top-down pictures of the forty levels, from their descriptions, in $(BUILD)/maps.
 maps: build

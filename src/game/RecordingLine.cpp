@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/Fnv1a.h"
-#include "game/NumberText.h"
+#include "platform/services/NumberText.h"
 
 namespace busline {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "game/NumberText.h"
+#include "platform/services/NumberText.h"
 #include "game/RecordingLine.h"
 #include "platform/services/FileSystem.h"
 

@@ -88,7 +88,7 @@ class ReplaySession : public Session {
     bool going() const { return !input_->finished() && input_->problem().empty(); }
 
     std::string file_;
-    std::filesystem::path content_;
+    std::string content_;
     std::string problem_;
     std::optional<Recording> recording_;
     std::unique_ptr<Game> game_;

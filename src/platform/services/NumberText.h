@@ -1,4 +1,4 @@
-// Numbers read from a recording's text alike in every build: integers by
+// Numbers read from text alike in every build: integers by
 // std::from_chars, floating-point numbers by strtod and strtof, which read
 // the shortest text std::to_chars writes back to the same bits (the
 // WebAssembly build's C++ library has no floating-point from_chars). Either
