@@ -7,8 +7,8 @@
 //   node busline.mjs replay FILE [--content DIR]
 //
 // The module sees only the folders it is given: the content (the one packed
-// beside this file unless --content says another) as /content, the settings
-// folder as /data, a recording's folder as /record. --all plays each level
+// beside this file unless --content says another) under the name it was
+// given, the settings folder as /data, a recording's folder as /record. --all plays each level
 // in a module of its own, as the desktop build plays each in a process, and
 // prints the same table.
 import { spawn } from 'node:child_process';
@@ -51,6 +51,7 @@ function moduleView(args) {
       out.push(a, '/data');
     } else if (a === '--record') {
       const file = path.resolve(args[++i]);
+      mkdirSync(path.dirname(file), { recursive: true });
       give(path.dirname(file), '/record');
       out.push(a, '/record/' + path.basename(file));
     } else if (args[0] === 'replay' && i === 1) {
@@ -61,8 +62,10 @@ function moduleView(args) {
       out.push(a);
     }
   }
-  give(content, '/content');
-  out.push('--content', '/content');
+  // The content keeps the name it was given, so the run tells it as the
+  // desktop's does: a relative name is found from the module's "/".
+  give(content, path.isAbsolute(content) ? content : '/' + path.normalize(content));
+  out.push('--content', content);
   return { args: out, preopens };
 }
 
