@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/services/FileSystem.h"
+#include "platform/services/SettingsBlob.h"
 
 namespace busline {
 
@@ -301,6 +302,15 @@ SettingsStore::SettingsStore(std::string file) : file_(std::move(file)), persist
     if (const std::optional<OpenProblem> problem = open()) loadReadOnly(*problem);
 }
 
+SettingsStore::SettingsStore(std::shared_ptr<SettingsBlobHost> host)
+    : file_(host->name()), persistent_(true), blob_(std::move(host)) {
+    if (const std::optional<OpenProblem> problem = open()) {
+        failing_ = true;
+        messages_.push_back("Cannot open settings file " + file_ + " (" + problem->reason +
+                            "); settings are kept in memory only until it can be saved.");
+    }
+}
+
 SettingsStore SettingsStore::inMemory() {
     return SettingsStore();
 }
@@ -330,13 +340,13 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::entries() const {
 bool SettingsStore::save() {
     ++savesTried_;
     std::optional<std::string> problem;
-    if (persistent_ && !db_) {
+    if (persistent_ && !attached()) {
         if (auto failed = open()) problem = failed->reason;
     }
     const bool pending = std::any_of(entries_.begin(), entries_.end(),
                                      [](const auto& item) { return item.second.dirty; });
     std::string error;
-    if (!problem && db_ && pending && !writeDirtyEntries(error)) problem = error;
+    if (!problem && attached() && pending && !writeDirtyEntries(error)) problem = error;
     if (problem) {
         saveFailed(*problem);
         return false;
@@ -375,6 +385,7 @@ std::string SettingsStore::defaultPath() {
 // else that goes wrong leaves the file alone, is returned, and is retried on
 // the next save.
 std::optional<SettingsStore::OpenProblem> SettingsStore::open() {
+    if (blob_) return openBlob();
     if (auto problem = createParentFolder()) return OpenProblem{*problem, false};
     Attached attached = attach(file_);
     if (attached.outcome.verdict == Verdict::kDamaged) {
@@ -451,9 +462,52 @@ std::optional<std::string> SettingsStore::moveAside(const std::string& damage) {
     return std::nullopt;
 }
 
+std::optional<SettingsStore::OpenProblem> SettingsStore::openBlob() {
+    std::map<std::string, int32_t> stored;
+    std::string problem;
+    if (!readBlob(stored, problem)) return OpenProblem{problem, false};
+    blobOpen_ = true;
+    merge(stored);
+    seenFile_ = true;
+    return std::nullopt;
+}
+
+// A blob that is not ours is moved aside, as a damaged file is, and reads as empty.
+bool SettingsStore::readBlob(std::map<std::string, int32_t>& stored, std::string& problem) {
+    std::string blob;
+    bool present = false;
+    if (!blob_->read(blob, present, problem)) return false;
+    std::string damage;
+    stored.clear();
+    if (!present || settings_blob::decode(blob, stored, damage)) return true;
+    std::string movedTo;
+    if (!blob_->moveAside(movedTo, problem)) {
+        problem = "it is not a settings store (" + damage + ") and could not be moved aside: " +
+                  problem;
+        return false;
+    }
+    messages_.push_back("Settings file " + file_ + " could not be read as a settings store (" +
+                        damage + "); moved it to " + movedTo + " and started with fresh settings.");
+    stored.clear();
+    return true;
+}
+
+// Another copy of the game on the same blob (a second browser tab) may have
+// saved since this one read it, so the blob is read again and only the
+// values this run changed are written over it; the whole blob is then
+// replaced at once, so a save is all there or not at all.
+bool SettingsStore::writeBlob(std::string& error) {
+    std::map<std::string, int32_t> stored;
+    if (!readBlob(stored, error)) return false;
+    for (const auto& [key, entry] : entries_)
+        if (entry.dirty) stored[key] = entry.value;
+    return blob_->write(settings_blob::encode(stored), error);
+}
+
 // All pending values go in one transaction: either every one of them is on
 // disk when this returns true, or none is and they stay pending.
 bool SettingsStore::writeDirtyEntries(std::string& error) {
+    if (blob_) return writeBlob(error);
     sqlite3* db = db_.get();
     sqlite3_stmt* raw = nullptr;
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&

@@ -29,6 +29,8 @@ struct sqlite3;
 
 namespace busline {
 
+class SettingsBlobHost;
+
 namespace detail {
 struct SqliteCloser {
     void operator()(sqlite3* db) const;
@@ -42,6 +44,9 @@ class SettingsStore {
     // Problems never throw: they are recorded in messages() and the store keeps
     // working in memory, trying the file again on the next save().
     explicit SettingsStore(std::string file);
+    // The same store kept as one blob the host holds (SettingsBlob.h), for a
+    // host without a file system: the same keys, messages and saves.
+    explicit SettingsStore(std::shared_ptr<SettingsBlobHost> host);
     // A store that lives only in memory (tests, headless runs); save() succeeds.
     static SettingsStore inMemory();
 
@@ -89,6 +94,10 @@ class SettingsStore {
     };
 
     std::optional<OpenProblem> open();
+    std::optional<OpenProblem> openBlob();
+    bool readBlob(std::map<std::string, int32_t>& stored, std::string& problem);
+    bool writeBlob(std::string& error);
+    bool attached() const { return db_ || blobOpen_; }
     void merge(const std::map<std::string, int32_t>& stored);
     void loadReadOnly(const OpenProblem& problem);
     void reportSkipped(const std::vector<std::string>& keys);
@@ -100,6 +109,8 @@ class SettingsStore {
     std::string file_;
     bool persistent_ = false;
     detail::SqliteHandle db_;
+    std::shared_ptr<SettingsBlobHost> blob_;
+    bool blobOpen_ = false;  // the blob was read: saves go to it
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> messages_;
     bool seenFile_ = false;  // the file's values have been read
