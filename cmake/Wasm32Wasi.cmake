@@ -15,8 +15,10 @@ set(CMAKE_RANLIB llvm-ranlib-19 CACHE FILEPATH "")
 set(CMAKE_C_COMPILER_TARGET ${triple})
 set(CMAKE_CXX_COMPILER_TARGET ${triple})
 set(CMAKE_SYSROOT /usr)
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld")
+# WASI has one process and no process ids; its emulation gives getpid a
+# constant, enough for the file layer's temporary names.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -D_WASI_EMULATED_GETPID")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -lwasi-emulated-getpid")
 
 # Headers only from the host (glm, nlohmann-json); never its libraries.
 set(CMAKE_FIND_ROOT_PATH /usr)
