@@ -1,19 +1,18 @@
-// The bus of the bare-Bullet worlds the physics benchmarks step against ours:
-// the pair filter our backend uses, the bus body, its trigger detector and its
-// raycast vehicle tuned as our VehicleController tunes it, written straight on
-// Bullet.
+// The bare-Bullet worlds the physics benchmarks step against ours: the pair
+// filter our backend uses, the bus body, its trigger detector and its raycast
+// vehicle built with the engine's own tuning, written straight on Bullet.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
-#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/PhysicsBackend.h"
+#include "platform/physics/bullet/BulletVehicle.h"
 
 namespace busline::bench {
-
-constexpr float kBareGravity = 9.81f;
 
 // Bullet's pairs as our backend filters them: a trigger with anything, two
 // solids when one moves; never two volumes of the bus, which are marked by
@@ -58,32 +57,13 @@ inline std::unique_ptr<btCollisionObject> addBareDetector(btDiscreteDynamicsWorl
     return detector;
 }
 
-struct BareWheels {
-    float suspensionStiffness;
-    float suspensionRestLength;
-    float tyreGrip;
-    float wheelRadius;
-};
-
-template <typename Positions>
-std::unique_ptr<btRaycastVehicle> addBareVehicle(btDiscreteDynamicsWorld& world, btRigidBody& bus,
-                                                 btVehicleRaycaster& raycaster, float mass,
-                                                 const BareWheels& w, const Positions& wheels) {
-    btRaycastVehicle::btVehicleTuning tuning;
-    const float critical = 2.0f * std::sqrt(w.suspensionStiffness);
-    tuning.m_suspensionStiffness = w.suspensionStiffness;
-    tuning.m_suspensionCompression = 0.3f * critical;
-    tuning.m_suspensionDamping = 0.5f * critical;
-    tuning.m_maxSuspensionTravelCm = w.suspensionRestLength * 100.0f;
-    tuning.m_frictionSlip = w.tyreGrip;
-    tuning.m_maxSuspensionForce = 4.0f * mass * kBareGravity;
+inline std::unique_ptr<btRaycastVehicle> addBareVehicle(btDiscreteDynamicsWorld& world,
+                                                        btRigidBody& bus,
+                                                        btVehicleRaycaster& raycaster, float mass,
+                                                        const VehicleDesign& design) {
+    const btRaycastVehicle::btVehicleTuning tuning = vehicleTuning(design, mass);
     auto vehicle = std::make_unique<btRaycastVehicle>(tuning, &bus, &raycaster);
-    vehicle->setCoordinateSystem(0, 1, 2);
-    for (const Vec3& p : wheels)
-        vehicle
-            ->addWheel(btVector3(p.x, p.y, p.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                       w.suspensionRestLength, w.wheelRadius, tuning, p.z > 0)
-            .m_rollInfluence = 0.1f;
+    addVehicleWheels(*vehicle, design, tuning);
     world.addAction(vehicle.get());
     return vehicle;
 }
@@ -96,5 +76,35 @@ inline void driveBare(btRaycastVehicle& vehicle, float throttle, float steer) {
         vehicle.setSteeringValue(front ? steer * 0.6f : 0.0f, w);
     }
 }
+
+// What every bare world holds: Bullet's world with our gravity and pair
+// filter, the volumes and shapes it owns, and the bus on its vehicle.
+struct BareWorld {
+    BareWorld() {
+        world_.setGravity(btVector3(0, -kGravity, 0));
+        world_.getPairCache()->setOverlapFilterCallback(&filter_);
+    }
+    ~BareWorld() {
+        if (vehicle_) world_.removeAction(vehicle_.get());
+        for (auto& o : objects_) world_.removeCollisionObject(o.get());
+        if (bus_) world_.removeRigidBody(bus_.get());
+    }
+    BareWorld(const BareWorld&) = delete;
+    BareWorld& operator=(const BareWorld&) = delete;
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_{&configuration_};
+    btDbvtBroadphase broadphase_;
+    SamePairsAsOurs filter_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+    btDefaultVehicleRaycaster raycaster_{&world_};
+    btCompoundShape busShape_{false};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::unique_ptr<btRigidBody> bus_;
+    btCollisionObject* detector_ = nullptr;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+};
 
 }  // namespace busline::bench

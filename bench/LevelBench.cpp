@@ -97,11 +97,9 @@ std::unique_ptr<btCollisionShape> shapeOf(const Collider& c) {
 
 // Every live volume of the built level straight on Bullet, and the bus on a
 // raycast vehicle tuned as our VehicleController tunes it.
-class BareLevel {
+class BareLevel : BareWorld {
   public:
     BareLevel(const Scene& scene, const SceneObject& bus, const SceneObject& detector) {
-        world_.setGravity(btVector3(0, -kBareGravity, 0));
-        world_.getPairCache()->setOverlapFilterCallback(&filter_);
         for (SceneObject* o : scene.allObjects()) {
             if (!o->activeInHierarchy() || isUnder(*o, bus)) continue;
             for (const auto& component : o->components()) {
@@ -119,11 +117,6 @@ class BareLevel {
             }
         }
         buildBus(bus, detector);
-    }
-    ~BareLevel() {
-        world_.removeAction(vehicle_.get());
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
-        world_.removeRigidBody(bus_.get());
     }
     size_t volumes() const { return objects_.size(); }
 
@@ -158,26 +151,10 @@ class BareLevel {
             btTransform(btQuaternion::getIdentity(), btVector3(offset.x, offset.y, offset.z));
 
         const VehicleController& v = *bus.get<VehicleController>();
-        vehicle_ = addBareVehicle(
-            world_, *bus_, raycaster_, mass,
-            {v.suspensionStiffness, v.suspensionRestLength, v.tyreGrip, v.wheelRadius},
-            v.wheelPositions.items());
+        vehicle_ = addBareVehicle(world_, *bus_, raycaster_, mass, v.design());
     }
 
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
-    btDbvtBroadphase broadphase_;
-    SamePairsAsOurs filter_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
-    btDefaultVehicleRaycaster raycaster_{&world_};
-    btCompoundShape busShape_{false};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
-    std::unique_ptr<btRigidBody> bus_;
-    btCollisionObject* detector_ = nullptr;
     btTransform detectorOffset_;
-    std::unique_ptr<btRaycastVehicle> vehicle_;
 };
 
 double physicsLevelThreeVersusBareBullet() {

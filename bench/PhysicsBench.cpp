@@ -140,11 +140,9 @@ void level(Scene& s, const Layout& l) {
 
 // The same level straight on Bullet, the way a game without our engine
 // would set it up.
-class BareLevel {
+class BareLevel : BareWorld {
   public:
     explicit BareLevel(const Layout& l) {
-        world_.setGravity(btVector3(0, -kBareGravity, 0));
-        world_.getPairCache()->setOverlapFilterCallback(&filter_);
         addStatic(road_, btVector3(l.groundHalf, 0.5f, l.groundHalf), btVector3(0, -0.5f, 0));
         for (const Vec3& at : l.boxes) {
             auto shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
@@ -177,12 +175,7 @@ class BareLevel {
         }
         buildBus();
     }
-    ~BareLevel() {
-        world_.removeAction(vehicle_.get());
-        for (auto& o : objects_) world_.removeCollisionObject(o.get());
-        world_.removeRigidBody(bus_.get());
-        world_.removeRigidBody(road_.get());
-    }
+    ~BareLevel() { world_.removeRigidBody(road_.get()); }
 
     void step() {
         ++steps_;
@@ -224,29 +217,13 @@ class BareLevel {
         objects_.push_back(addBareDetector(world_, *shapes_.back()));
         detector_ = objects_.back().get();
 
-        const VehicleDesign design;
-        vehicle_ = addBareVehicle(world_, *bus_, raycaster_, kBusMass,
-                                  {design.suspensionStiffness, design.suspensionRestLength,
-                                   design.tyreGrip, design.wheelRadius},
-                                  VehicleController().wheelPositions);
+        vehicle_ =
+            addBareVehicle(world_, *bus_, raycaster_, kBusMass, VehicleController().design());
     }
 
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
-    btDbvtBroadphase broadphase_;
-    SamePairsAsOurs filter_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
-    btDefaultVehicleRaycaster raycaster_{&world_};
     btCapsuleShape walkerShape_{kWalkerRadius, kWalkerHeight - 2 * kWalkerRadius};
-    btCompoundShape busShape_{false};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btCollisionObject>> objects_;
     std::vector<btCollisionObject*> walkers_;
     std::unique_ptr<btRigidBody> road_;
-    std::unique_ptr<btRigidBody> bus_;
-    btCollisionObject* detector_ = nullptr;
-    std::unique_ptr<btRaycastVehicle> vehicle_;
     long long steps_ = 0;
 };
 

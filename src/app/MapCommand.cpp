@@ -1,18 +1,17 @@
 // `busline map LEVEL [--out FILE.png] [--content DIR]` and
 // `busline map --all DIR`: top-down pictures of levels from their
-// descriptions (src/world/LevelMap.h). LEVEL is a level number (its
+// descriptions (src/map/LevelMap.h). LEVEL is a level number (its
 // description is content/levels/levelNN.json) or a description file.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "map/LevelMap.h"
 #include "platform/services/FileSystem.h"
-#include "world/LevelMap.h"
 
 namespace busline::app {
 
@@ -26,17 +25,11 @@ struct MapOptions {
     std::string content;
 };
 
-std::string levelFileName(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.json", n);
-    return name;
-}
-
 // A number names a level of the content; anything else is a file.
 std::string descriptionOf(const std::string& level, const std::string& content) {
     if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
         level.size() <= 2)
-        return files::join(content, "levels/" + levelFileName(std::stoi(level)));
+        return files::join(content, "levels/" + map::levelFileName(std::stoi(level), "json"));
     return level;
 }
 
@@ -47,7 +40,7 @@ int report(const std::vector<std::string>& problems) {
 
 int drawMaps(const MapOptions& o) {
     std::vector<std::string> problems;
-    const world::MapFont font(world::MapFont::kDefaultFile, problems);
+    const map::MapFont font(map::MapFont::kDefaultFile, problems);
     if (!font.usable()) return report(problems);
     const std::string content = GameContent::locate(o.content);
     if (!o.all.empty()) {
@@ -56,14 +49,8 @@ int drawMaps(const MapOptions& o) {
             std::cout << problem << '\n';
             return 1;
         }
-        int written = 0;
-        for (int n = 0; n < 40; ++n) {
-            const std::string png =
-                files::join(o.all, "level" + levelFileName(n).substr(5, 2) + ".png");
-            if (world::writeLevelMap(files::join(content, "levels/" + levelFileName(n)), png, font,
-                                     problems))
-                ++written;
-        }
+        const int written =
+            map::writeLevelMaps(files::join(content, "levels"), o.all, 40, font, problems);
         std::cout << "wrote " << written << " maps to " << o.all << '\n';
         return report(problems);
     }
@@ -74,7 +61,7 @@ int drawMaps(const MapOptions& o) {
     const std::string description = descriptionOf(o.level, content);
     const std::string png =
         o.out.empty() ? files::stemOf(description) + ".png" : o.out;
-    if (world::writeLevelMap(description, png, font, problems))
+    if (map::writeLevelMap(description, png, font, problems))
         std::cout << "wrote " << png << '\n';
     return report(problems);
 }

@@ -12,8 +12,8 @@
 
 #include "app/Commands.h"
 #include "game/Fnv1a.h"
-#include "game/Replay.h"
-#include "game/ReplayInput.h"
+#include "recording/Replay.h"
+#include "recording/ReplayInput.h"
 
 namespace busline::app {
 

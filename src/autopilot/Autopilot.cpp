@@ -19,8 +19,6 @@ namespace busline::autopilot {
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
-constexpr float kGravity = 9.81f;
 // A bus slower than this stands.
 constexpr float kStanding = 0.3f;
 // Standing this long inside a place shows the autopilot is there.

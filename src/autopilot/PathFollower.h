@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/services/MobileControls.h"
+#include "platform/core/MobileControls.h"
 
 namespace busline::autopilot {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frontend/ScreenLayout.h"
-#include "platform/services/MobileControls.h"
+#include "platform/core/MobileControls.h"
 #include "platform/view/FrameView.h"
 
 struct ImFont;

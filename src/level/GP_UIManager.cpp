@@ -22,6 +22,34 @@ constexpr int kHomeScenePosition = 1;
 // screens script says so wherever a level tries to end.
 Ref<GP_UIManager> GP_UIManager::_Instance = Ref<GP_UIManager>::named("GP_UIManager::_Instance");
 
+namespace {
+
+// What the pause and end panels' buttons ask of GamePlayFun.
+using PauseAction = void (*)(GP_UIManager&);
+const std::pair<const char*, PauseAction> kPauseActions[] = {
+    {"Restart",
+     [](GP_UIManager& m) {
+         m.engine().clock().setSpeed(1.0f);
+         m.engine().loadScene(kGamePlayScene);
+     }},
+    {"Resume",
+     [](GP_UIManager& m) {
+         m.engine().clock().setSpeed(1.0f);
+         m.Pause_Panel->setActive(false);
+         m.engine().ads().showBanner(BannerPosition::TopRight);
+     }},
+    // The clock is left alone: the menu's start-up sets it.
+    {"Home", [](GP_UIManager& m) { m.engine().loadScene(kHomeScenePosition); }},
+};
+
+std::vector<std::string> pauseCommands() {
+    std::vector<std::string> names;
+    for (const auto& [name, action] : kPauseActions) names.emplace_back(name);
+    return names;
+}
+
+}  // namespace
+
 void GP_UIManager::describe(ScriptType<GP_UIManager>& t) {
     t.field("Complete_Panel", &GP_UIManager::Complete_Panel)
         .field("Pause_Panel", &GP_UIManager::Pause_Panel)
@@ -33,7 +61,7 @@ void GP_UIManager::describe(ScriptType<GP_UIManager>& t) {
         .op("CompleteFun", &GP_UIManager::CompleteFun)
         .op("FailedFun", &GP_UIManager::FailedFun)
         .op("PauseFun", &GP_UIManager::PauseFun)
-        .op("GamePlayFun", &GP_UIManager::GamePlayFun)
+        .op("GamePlayFun", &GP_UIManager::GamePlayFun, pauseCommands())
         .op("NextFun", &GP_UIManager::NextFun)
         .op("PromoOneFun", &GP_UIManager::PromoOneFun)
         .op("PromoTwoFun", &GP_UIManager::PromoTwoFun)
@@ -77,17 +105,8 @@ void GP_UIManager::PauseFun() {
 }
 
 void GP_UIManager::GamePlayFun(const std::string& command) {
-    if (command == "Restart") {
-        engine().clock().setSpeed(1.0f);
-        engine().loadScene(kGamePlayScene);
-    } else if (command == "Resume") {
-        engine().clock().setSpeed(1.0f);
-        Pause_Panel->setActive(false);
-        engine().ads().showBanner(BannerPosition::TopRight);
-    } else if (command == "Home") {
-        // The clock is left alone: the menu's start-up sets it.
-        engine().loadScene(kHomeScenePosition);
-    }
+    for (const auto& [name, action] : kPauseActions)
+        if (name == command) action(*this);
 }
 
 void GP_UIManager::NextFun() {

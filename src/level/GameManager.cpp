@@ -21,6 +21,8 @@ namespace {
 constexpr double kCountdownSeconds = 240.0;
 constexpr int kCountdownMinutes = 4;
 constexpr const char* kExpiredLabel = "0 0 : 0 0";
+// Game_Menu_fun's one argument: the Controls button cycles the steering mode.
+constexpr const char* kStepSteeringCommand = "Control";
 // In levels 2 to 9, child 2 of the level's root holds its path passengers.
 constexpr int kPassengerGroupChild = 2;
 
@@ -81,7 +83,7 @@ void GameManager::describe(ScriptType<GameManager>& t) {
         .field("Passengers", &GameManager::Passengers)
         .field("Paths", &GameManager::Paths);
 
-    t.op("Game_Menu_fun", &GameManager::Game_Menu_fun)
+    t.op("Game_Menu_fun", &GameManager::Game_Menu_fun, {kStepSteeringCommand})
         .op("ButtonVanish", &GameManager::ButtonVanish)
         .op("Seltbelt_btn_Fun", &GameManager::Seltbelt_btn_Fun)
         .op("Continuebtn", &GameManager::Continuebtn)
@@ -266,7 +268,7 @@ void GameManager::update() {
 // -------------------------------------------------------- driving screen
 
 void GameManager::Game_Menu_fun(const std::string& command) {
-    if (command == "Control") stepSteeringMode();
+    if (command == kStepSteeringCommand) stepSteeringMode();
 }
 
 void GameManager::stepSteeringMode() {

@@ -53,7 +53,9 @@ void MM_UIManager::describe(ScriptType<MM_UIManager>& t) {
     t.field("Edit_Price", &MM_UIManager::Edit_Price);
     t.field("Target_Position", &MM_UIManager::Target_Position);
 
-    t.op("MainMenuFun", &MM_UIManager::MainMenuFun);
+    std::vector<std::string> menuCommands;
+    for (const auto& [command, action] : menuActions()) menuCommands.emplace_back(command);
+    t.op("MainMenuFun", &MM_UIManager::MainMenuFun, std::move(menuCommands));
     t.op("VehicleInventroy_explore", &MM_UIManager::VehicleInventroy_explore);
     t.op("BuyFun", &MM_UIManager::BuyFun);
     t.op("SelectFun", &MM_UIManager::SelectFun);
@@ -290,9 +292,10 @@ void MM_UIManager::AddsOff() {
 
 // ------------------------------------------------------------ panels
 
-void MM_UIManager::MainMenuFun(const std::string& name) {
-    using Action = void (*)(MM_UIManager&);
-    static const std::pair<std::string_view, Action> kActions[] = {
+// What each menu button's argument to MainMenuFun does; describe() declares
+// these names as the arguments MainMenuFun knows.
+std::span<const MM_UIManager::MenuAction> MM_UIManager::menuActions() {
+    static const MenuAction kActions[] = {
         {"Play",
          [](MM_UIManager& m) {
              m.MainMenu_Panel->setActive(false);
@@ -354,7 +357,11 @@ void MM_UIManager::MainMenuFun(const std::string& name) {
          }},
         {"Yes", [](MM_UIManager& m) { m.engine().quit(); }},
     };
-    for (const auto& [command, action] : kActions) {
+    return kActions;
+}
+
+void MM_UIManager::MainMenuFun(const std::string& name) {
+    for (const auto& [command, action] : menuActions()) {
         if (command != name) continue;
         action(*this);
         return;

@@ -7,8 +7,11 @@
 // Everything it keeps between scenes and runs lives in the stored keys.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
@@ -70,6 +73,9 @@ class MM_UIManager : public Script<MM_UIManager> {
     void MoreGames();
 
   private:
+    using MenuAction = std::pair<std::string_view, void (*)(MM_UIManager&)>;
+    static std::span<const MenuAction> menuActions();
+
     void prepareStoredKeys();
     void goOnAfterNext();
     void applyStoredSound();

@@ -171,7 +171,7 @@ class Checker {
             if (k == "stop" || k == "station" || k == "driverPick") ++stops;
         }
         const float seconds =
-            (end - level_.startAt) / (kPlausibleSpeedKmh / 3.6f) + kStopSeconds * float(stops);
+            (end - level_.startAt) / (kPlausibleSpeedKmh / kKmhPerMs) + kStopSeconds * float(stops);
         if (seconds > kCountdownSeconds)
             fault("the route needs about " + std::to_string(int(seconds)) + " s at " +
                   std::to_string(int(kPlausibleSpeedKmh)) + " km/h with " + std::to_string(stops) +

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzFolder.h"
-#include "game/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 using namespace busline;
 

@@ -10,11 +10,11 @@
 
 #include "game/Fnv1a.h"
 #include "game/Game.h"
-#include "game/RecordingInput.h"
-#include "game/RecordingReader.h"
-#include "game/RecordingWriter.h"
-#include "game/Replay.h"
 #include "game/ScriptedInput.h"
+#include "recording/RecordingInput.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingWriter.h"
+#include "recording/Replay.h"
 
 namespace busline {
 namespace {

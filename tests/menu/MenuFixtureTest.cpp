@@ -57,6 +57,39 @@ TEST(MenuFixture, TheFixtureSceneStartsCleanly) {
     }
 }
 
+// A button's misspelt argument ("Pley" for "Play") is refused by the check,
+// and in play is logged once, naming the scene, the object and the field,
+// and does nothing.
+TEST(MenuFixture, AnArgumentTheMenuDoesNotKnowIsReported) {
+    HeadlessRunner run{registerMenuScripts};
+    run.engine().registerScene("MainMenu", SceneFile::factory(menuFixture()));
+    run.engine().loadScene("MainMenu");
+    run.frames(2);
+    const std::string play = "Canvas/MainMenu_Panel/Play_btn";
+    run.component<Button>(play).onClick[0].arg.text = "Pley";
+
+    const auto problems =
+        ContentChecker(run.registry()).checkScene(*run.engine().scene(), "menu.json");
+    ASSERT_EQ(problems.size(), 1u) << joined(problems);
+    EXPECT_EQ(
+        problems[0],
+        "menu.json: object \"" + play +
+            "\", Button, onClick entry 0, field \"arg\": "
+            "MM_UIManager.MainMenuFun knows no argument \"Pley\" (it knows \"Play\", \"VBack\", "
+            "\"MBack\", \"M1\", \"M2\", \"M3\", \"L1Back\", \"L2Back\", \"L3Back\", \"Exit\", "
+            "\"No\", \"Yes\")");
+
+    EXPECT_TRUE(run.press(play));
+    EXPECT_TRUE(run.press(play));
+    ASSERT_EQ(run.engine().contentErrors().size(), 1u) << joined(run.engine().contentErrors());
+    const std::string& logged = run.engine().contentErrors()[0];
+    const std::vector<std::string> parts = {"scene \"MainMenu\"", "object \"" + play + "\"",
+                                            "field \"arg\"", "\"Pley\""};
+    for (const std::string& part : parts)
+        EXPECT_NE(logged.find(part), std::string::npos) << part << " in " << logged;
+    EXPECT_TRUE(run.object("Canvas/MainMenu_Panel").activeSelf()) << "the menu stays where it was";
+}
+
 TEST(MenuFixture, TheContractNamesWhatTheMenuCannotRunWithout) {
     struct Case {
         const char* breaks;

@@ -22,8 +22,8 @@
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
-#include "game/Replay.h"
-#include "game/ReplayInput.h"
+#include "recording/Replay.h"
+#include "recording/ReplayInput.h"
 #include "hosts/wasi/Arguments.h"
 #include "hosts/wasi/HostInput.h"
 

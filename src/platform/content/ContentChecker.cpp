@@ -7,6 +7,7 @@
 
 #include "platform/content/SceneFile.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace busline {
 
@@ -182,7 +183,27 @@ std::vector<std::string> ContentChecker::checkScene(const Scene& scene,
                     file + ": object \"" + o->path() + "\", script " + std::string(c->typeName()),
                     problems);
     checkTags(scene, file, problems);
+    checkClickArguments(scene, file, problems);
     return problems;
+}
+
+void ContentChecker::checkClickArguments(const Scene& scene, const std::string& file,
+                                         std::vector<std::string>& problems) const {
+    for (SceneObject* o : scene.allObjects())
+        for (const auto& c : o->components()) {
+            const auto* button = dynamic_cast<const Button*>(c.get());
+            if (!button) continue;
+            for (size_t i = 0; i < button->onClick.size(); ++i) {
+                const ClickWiring& w = button->onClick[i];
+                const ScriptInfo* script = registry_.find(w.script);
+                const OperationInfo* op = script ? script->operation(w.operation) : nullptr;
+                const std::string unknown = op ? op->unknownArgument(w.arg) : std::string();
+                if (!unknown.empty())
+                    problems.push_back(file + ": object \"" + o->path() +
+                                       "\", Button, onClick entry " + std::to_string(i) +
+                                       ", field \"arg\": " + w.script + "." + unknown);
+            }
+        }
 }
 
 ContentChecker::Report ContentChecker::checkFile(const std::string& file) const {

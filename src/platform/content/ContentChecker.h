@@ -42,6 +42,9 @@ class ContentChecker {
                         std::vector<std::string>& problems) const;
     void checkTags(const Scene& scene, const std::string& file,
                    std::vector<std::string>& problems) const;
+    // Every button's text arguments are ones their operations know.
+    void checkClickArguments(const Scene& scene, const std::string& file,
+                             std::vector<std::string>& problems) const;
 
     const ScriptRegistry& registry_;
 };

@@ -28,6 +28,7 @@
 #include "platform/core/ContentError.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/InputSource.h"
+#include "platform/core/MobileControls.h"
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/Scene.h"
@@ -36,7 +37,6 @@
 #include "platform/services/AdService.h"
 #include "platform/services/DebugLog.h"
 #include "platform/services/ExternalLinks.h"
-#include "platform/services/MobileControls.h"
 #include "platform/services/SettingsStore.h"
 
 namespace busline {

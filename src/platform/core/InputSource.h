@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/MobileControls.h"
+#include "platform/core/DriveInput.h"
 
 namespace busline {
 

@@ -12,6 +12,8 @@ using Quat = glm::quat;
 
 inline constexpr Vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
+// Kilometres an hour in one metre a second.
+inline constexpr float kKmhPerMs = 3.6f;
 
 struct Color {
     float r = 1.0f;

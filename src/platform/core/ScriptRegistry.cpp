@@ -1,6 +1,17 @@
 #include "platform/core/ScriptRegistry.h"
 
+#include <algorithm>
+
 namespace busline {
+
+std::string OperationInfo::unknownArgument(const OperationArg& given) const {
+    if (given.kind != ArgKind::Text || knownArgs.empty() ||
+        std::find(knownArgs.begin(), knownArgs.end(), given.text) != knownArgs.end())
+        return {};
+    std::string known;
+    for (const std::string& k : knownArgs) known += (known.empty() ? "\"" : ", \"") + k + "\"";
+    return std::string(name) + " knows no argument \"" + given.text + "\" (it knows " + known + ")";
+}
 
 const char* fieldKindName(FieldKind kind) {
     switch (kind) {

@@ -74,6 +74,13 @@ struct OperationInfo {
     const char* name;
     ArgKind arg;
     std::function<void(Component&, const OperationArg&)> call;
+    // The texts a text operation knows as its argument; empty: any text.
+    // A scene's click wiring giving another is a content error.
+    std::vector<std::string> knownArgs;
+
+    // Empty when `arg` is one the operation knows; otherwise what is wrong
+    // with it ("MainMenuFun knows no argument \"Pley\" (it knows ...)").
+    std::string unknownArgument(const OperationArg& arg) const;
 };
 
 // What a script expects of the scene beyond the types of its fields, declared
@@ -315,28 +322,39 @@ class ScriptType {
     }
 
     ScriptType& op(const char* name, void (D::*fn)()) {
-        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OperationArg&) {
-                                        (static_cast<D&>(c).*fn)();
-                                    }});
+        info_.operations.push_back(
+            {name,
+             ArgKind::None,
+             [fn](Component& c, const OperationArg&) { (static_cast<D&>(c).*fn)(); },
+             {}});
         return *this;
     }
     ScriptType& op(const char* name, void (D::*fn)(int)) {
-        info_.operations.push_back({name, ArgKind::Int, [fn](Component& c, const OperationArg& a) {
+        info_.operations.push_back({name,
+                                    ArgKind::Int,
+                                    [fn](Component& c, const OperationArg& a) {
                                         (static_cast<D&>(c).*fn)(int(a.integer));
-                                    }});
+                                    },
+                                    {}});
         return *this;
     }
-    ScriptType& op(const char* name, void (D::*fn)(const std::string&)) {
-        info_.operations.push_back({name, ArgKind::Text, [fn](Component& c, const OperationArg& a) {
-                                        (static_cast<D&>(c).*fn)(a.text);
-                                    }});
+    // `known`: the arguments the operation acts on (see OperationInfo::knownArgs).
+    ScriptType& op(const char* name, void (D::*fn)(const std::string&),
+                   std::vector<std::string> known = {}) {
+        info_.operations.push_back(
+            {name, ArgKind::Text,
+             [fn](Component& c, const OperationArg& a) { (static_cast<D&>(c).*fn)(a.text); },
+             std::move(known)});
         return *this;
     }
     // A timed sequence reachable by name: calling it starts it on the script.
     ScriptType& sequence(const char* name, TimedSequence (D::*fn)()) {
-        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OperationArg&) {
+        info_.operations.push_back({name,
+                                    ArgKind::None,
+                                    [fn](Component& c, const OperationArg&) {
                                         c.startSequence((static_cast<D&>(c).*fn)());
-                                    }});
+                                    },
+                                    {}});
         return *this;
     }
 

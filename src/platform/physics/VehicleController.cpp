@@ -11,7 +11,6 @@ namespace busline {
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
 // Below this forward speed (m/s) the brake pedal selects reverse.
 constexpr float kReverseBelow = 0.5f;
 // How much of the steering lock is left at top speed.
@@ -53,19 +52,23 @@ float VehicleController::speedKmh() const {
     return body ? std::abs(glm::dot(body->velocity, object().forward())) * kKmhPerMs : 0.0f;
 }
 
+VehicleDesign VehicleController::design() const {
+    VehicleDesign d;
+    d.wheelPositions = wheelPositions.items();
+    d.wheelRadius = wheelRadius;
+    d.suspensionRestLength = suspensionRestLength;
+    d.suspensionStiffness = suspensionStiffness;
+    d.tyreGrip = tyreGrip;
+    return d;
+}
+
 void VehicleController::onEnable() {
     PhysicsBackend* physics = engine().physics();
     if (!physics) return;
     object().require<RigidBody>("RigidBody (the body a VehicleController drives)");
     if (wheelPositions.empty())
         raiseContentError("a VehicleController needs at least one wheel in wheelPositions");
-    VehicleDesign design;
-    design.wheelPositions = wheelPositions.items();
-    design.wheelRadius = wheelRadius;
-    design.suspensionRestLength = suspensionRestLength;
-    design.suspensionStiffness = suspensionStiffness;
-    design.tyreGrip = tyreGrip;
-    physics->attachVehicle(*this, object(), std::move(design));
+    physics->attachVehicle(*this, object(), design());
     physics_ = physics;
     steer_ = 0.0f;
 }

@@ -51,6 +51,8 @@ class VehicleController : public Script<VehicleController> {
     void setNitrous(bool on) { nitrous = on; }
     // Speed along the bus, forwards or in reverse, as the speedometer shows it.
     float speedKmh() const;
+    // The vehicle this controller has the physics build on its bus.
+    VehicleDesign design() const;
 
     void onEnable() override;
     void onDisable() override;

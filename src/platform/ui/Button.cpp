@@ -26,6 +26,14 @@ bool Button::press() {
                 "object \"" + target->path() + "\" has no script " + w.script);
             continue;
         }
+        const OperationInfo* op = script->info() ? script->info()->operation(w.operation) : nullptr;
+        if (const std::string unknown = op ? op->unknownArgument(w.arg) : std::string();
+            !unknown.empty()) {
+            engine().reportContentError(this, "a button press",
+                                        "onClick entry " + std::to_string(&w - wiring.data()) +
+                                            ", field \"arg\": " + w.script + "." + unknown);
+            continue;
+        }
         engine().callOperation(*script, w.operation, w.arg);
     }
     return true;

@@ -1,4 +1,5 @@
 #include "platform/physics/bullet/BulletPhysics.h"
+#include "platform/physics/bullet/BulletVehicle.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -694,30 +695,11 @@ void BulletPhysics::buildVehicles() {
         auto it = bodyOf_.find(v->chassis);
         if (it == bodyOf_.end() || !it->second->rb) continue;
         BodyEntry& body = *it->second;
-        const VehicleDesign& d = v->design;
-        btRaycastVehicle::btVehicleTuning tuning;
-        const float critical = 2.0f * std::sqrt(d.suspensionStiffness);
-        tuning.m_suspensionStiffness = d.suspensionStiffness;
-        tuning.m_suspensionCompression = 0.3f * critical;
-        tuning.m_suspensionDamping = 0.5f * critical;
-        tuning.m_maxSuspensionTravelCm = d.suspensionRestLength * 100.0f;
-        tuning.m_frictionSlip = d.tyreGrip;
-        // Each wheel can carry the whole vehicle a few times over, so a
-        // heavy bus never bottoms out on Bullet's small default limit.
-        tuning.m_maxSuspensionForce = 4.0f * std::max(body.mass, 1.0f) * kGravity;
+        const btRaycastVehicle::btVehicleTuning tuning = vehicleTuning(v->design, body.mass);
         v->body = &body;
         v->raycaster = std::make_unique<GroundRaycaster>(world_->dynamics, *body.rb);
         v->vehicle = std::make_unique<btRaycastVehicle>(tuning, body.rb.get(), v->raycaster.get());
-        // Right, up and forward are the object's x, y and z.
-        v->vehicle->setCoordinateSystem(0, 1, 2);
-        for (const Vec3& p : d.wheelPositions) {
-            btWheelInfo& wheel =
-                v->vehicle->addWheel(toBt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                     d.suspensionRestLength, d.wheelRadius, tuning, p.z > 0.0f);
-            // Body roll from the tyres' side forces, scaled down so a tall bus
-            // leans in a turn instead of tipping over.
-            wheel.m_rollInfluence = 0.1f;
-        }
+        addVehicleWheels(*v->vehicle, v->design, tuning);
         v->inStep = false;
     }
 }
@@ -902,6 +884,33 @@ void BulletPhysics::touchingPairs(std::vector<std::pair<Collider*, Collider*>>& 
             out.push_back(pair);
             last = pair;
         }
+    }
+}
+
+btRaycastVehicle::btVehicleTuning vehicleTuning(const VehicleDesign& d, float mass) {
+    btRaycastVehicle::btVehicleTuning tuning;
+    const float critical = 2.0f * std::sqrt(d.suspensionStiffness);
+    tuning.m_suspensionStiffness = d.suspensionStiffness;
+    tuning.m_suspensionCompression = 0.3f * critical;
+    tuning.m_suspensionDamping = 0.5f * critical;
+    tuning.m_maxSuspensionTravelCm = d.suspensionRestLength * 100.0f;
+    tuning.m_frictionSlip = d.tyreGrip;
+    // Each wheel can carry the whole vehicle a few times over, so a
+    // heavy bus never bottoms out on Bullet's small default limit.
+    tuning.m_maxSuspensionForce = 4.0f * std::max(mass, 1.0f) * kGravity;
+    return tuning;
+}
+
+void addVehicleWheels(btRaycastVehicle& vehicle, const VehicleDesign& d,
+                      const btRaycastVehicle::btVehicleTuning& tuning) {
+    vehicle.setCoordinateSystem(0, 1, 2);
+    for (const Vec3& p : d.wheelPositions) {
+        btWheelInfo& wheel =
+            vehicle.addWheel(toBt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                             d.suspensionRestLength, d.wheelRadius, tuning, p.z > 0.0f);
+        // Body roll from the tyres' side forces, scaled down so a tall bus
+        // leans in a turn instead of tipping over.
+        wheel.m_rollInfluence = 0.1f;
     }
 }
 

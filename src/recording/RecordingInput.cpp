@@ -1,4 +1,4 @@
-#include "game/RecordingInput.h"
+#include "recording/RecordingInput.h"
 
 #include "platform/core/Engine.h"
 

@@ -1,12 +1,12 @@
-#include "game/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 #include <charconv>
 #include <sstream>
 #include <vector>
 
-#include "platform/services/NumberText.h"
-#include "game/RecordingLine.h"
 #include "platform/services/FileSystem.h"
+#include "platform/services/NumberText.h"
+#include "recording/RecordingLine.h"
 
 namespace busline {
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/Math.h"
 
-namespace busline::world {
+namespace busline::map {
 
 class MapFont;
 
@@ -44,4 +44,4 @@ class MapCanvas {
     std::vector<unsigned char> rgb_;
 };
 
-}  // namespace busline::world
+}  // namespace busline::map

@@ -1,4 +1,4 @@
-#include "game/RecordingLine.h"
+#include "recording/RecordingLine.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,14 +1,18 @@
-#include "world/LevelMap.h"
+#include "map/LevelMap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
+#include "platform/services/FileSystem.h"
 #include "world/LevelCheck.h"
 #include "world/LevelScenery.h"
 
-namespace busline::world {
+namespace busline::map {
+
+// The map draws the world's own descriptions and scenery.
+using namespace busline::world;
 
 namespace {
 
@@ -245,4 +249,20 @@ bool writeLevelMap(const std::string& description, const std::string& png,
     return drawLevelMap(*level, font).writePng(png, problems);
 }
 
-}  // namespace busline::world
+std::string levelFileName(int level, const char* extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.%s", level, extension);
+    return name;
+}
+
+int writeLevelMaps(const std::string& levels, const std::string& folder,
+                   int count, const MapFont& font, std::vector<std::string>& problems) {
+    int written = 0;
+    for (int n = 0; n < count; ++n)
+        if (writeLevelMap(files::join(levels, levelFileName(n, "json")),
+                          files::join(folder, levelFileName(n, "png")), font, problems))
+            ++written;
+    return written;
+}
+
+}  // namespace busline::map

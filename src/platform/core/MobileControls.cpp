@@ -1,4 +1,4 @@
-#include "platform/services/MobileControls.h"
+#include "platform/core/MobileControls.h"
 
 namespace busline {
 

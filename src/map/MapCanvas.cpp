@@ -1,13 +1,13 @@
-#include "world/MapCanvas.h"
+#include "map/MapCanvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "world/MapFont.h"
+#include "map/MapFont.h"
 
 #include <stb_image_write.h>
 
-namespace busline::world {
+namespace busline::map {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool MapCanvas::writePng(const std::string& file, std::vector<std::string>& prob
     return true;
 }
 
-}  // namespace busline::world
+}  // namespace busline::map

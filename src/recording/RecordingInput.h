@@ -3,8 +3,8 @@
 // gave, with whether the engine polled for a step or for a frame.
 #pragma once
 
-#include "game/RecordingWriter.h"
 #include "platform/core/InputSource.h"
+#include "recording/RecordingWriter.h"
 
 namespace busline {
 

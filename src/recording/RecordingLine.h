@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/Recording.h"
+#include "recording/Recording.h"
 
 namespace busline {
 

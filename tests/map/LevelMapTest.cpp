@@ -5,12 +5,13 @@
 
 #include <cmath>
 
-#include "WorldTestSupport.h"
-#include "world/LevelMap.h"
+#include "map/LevelMap.h"
+#include "world/WorldTestSupport.h"
 
 #include <stb_image.h>
 
-namespace busline::world {
+namespace busline::map {
+using namespace busline::world;
 namespace {
 
 struct Png {
@@ -90,4 +91,4 @@ TEST(LevelMapTest, AMissingFontOrDescriptionIsReported) {
 }
 
 }  // namespace
-}  // namespace busline::world
+}  // namespace busline::map

@@ -1,4 +1,4 @@
-#include "game/ReplayInput.h"
+#include "recording/ReplayInput.h"
 
 #include "platform/core/Engine.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/Game.h"
-#include "game/Recording.h"
-#include "game/ReplayInput.h"
+#include "recording/Recording.h"
+#include "recording/ReplayInput.h"
 
 namespace busline {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Recording.h"
 #include "platform/core/InputSource.h"
+#include "recording/Recording.h"
 
 namespace busline {
 

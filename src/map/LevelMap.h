@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "map/MapCanvas.h"
+#include "map/MapFont.h"
 #include "world/LevelDescription.h"
-#include "world/MapCanvas.h"
-#include "world/MapFont.h"
 
-namespace busline::world {
+namespace busline::map {
 
 // Picture geometry: metres to pixels, fitted to the level's world.
 struct MapFrame {
@@ -26,7 +26,7 @@ struct MapFrame {
 inline constexpr int kMapSize = 1100;     // pixels on the world's longer side
 inline constexpr int kLegendWidth = 300;  // pixels to the right of the world
 
-MapCanvas drawLevelMap(const LevelDescription& level, const MapFont& font,
+MapCanvas drawLevelMap(const world::LevelDescription& level, const MapFont& font,
                        MapFrame* frame = nullptr);
 
 // Reads `description` and writes its map to `png`; false, with problems, if
@@ -34,4 +34,12 @@ MapCanvas drawLevelMap(const LevelDescription& level, const MapFont& font,
 bool writeLevelMap(const std::string& description, const std::string& png,
                    const MapFont& font, std::vector<std::string>& problems);
 
-}  // namespace busline::world
+// "level03.json", "level03.png": a level's file of the given extension.
+std::string levelFileName(int level, const char* extension);
+
+// Writes the maps of levels 0 to count - 1, described in `levels`, into
+// `folder` as levelNN.png; the number written (problems say what was not).
+int writeLevelMaps(const std::string& levels, const std::string& folder,
+                   int count, const MapFont& font, std::vector<std::string>& problems);
+
+}  // namespace busline::map

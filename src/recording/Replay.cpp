@@ -1,8 +1,8 @@
-#include "game/Replay.h"
+#include "recording/Replay.h"
 
 #include "game/ContentHash.h"
 #include "game/Fnv1a.h"
-#include "game/RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 namespace busline {
 

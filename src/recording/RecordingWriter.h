@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/Recording.h"
 #include "platform/services/FileSystem.h"
+#include "recording/Recording.h"
 
 namespace busline {
 

@@ -1,4 +1,4 @@
-#include "world/MapFont.h"
+#include "map/MapFont.h"
 
 #include "platform/content/JsonFile.h"
 
@@ -8,7 +8,7 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-namespace busline::world {
+namespace busline::map {
 
 struct MapFont::State {
     std::string bytes;
@@ -55,4 +55,4 @@ float MapFont::ascent(float size) const {
     return float(ascent) * stbtt_ScaleForPixelHeight(&state_->info, size);
 }
 
-}  // namespace busline::world
+}  // namespace busline::map

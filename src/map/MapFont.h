@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace busline::world {
+namespace busline::map {
 
 class MapFont {
   public:
@@ -35,4 +35,4 @@ class MapFont {
     std::unique_ptr<State> state_;
 };
 
-}  // namespace busline::world
+}  // namespace busline::map

@@ -1,7 +1,7 @@
-#include "game/RecordingWriter.h"
+#include "recording/RecordingWriter.h"
 
 #include "game/Fnv1a.h"
-#include "game/RecordingLine.h"
+#include "recording/RecordingLine.h"
 
 namespace busline {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "game/Recording.h"
+#include "recording/Recording.h"
 
 namespace busline {
 
