@@ -25,8 +25,8 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
-#include "frontend/GameWindow.h"
 #include "game/Game.h"
+#include "hosts/sdl/GameWindow.h"
 
 extern char** environ;
 
@@ -51,8 +51,8 @@ void softwareRendering() {
     setenv("LP_NUM_THREADS", "2", 0);
 }
 
-frontend::WindowOptions timedWindow() {
-    frontend::WindowOptions w;
+sdl::WindowOptions timedWindow() {
+    sdl::WindowOptions w;
     w.vsync = false;
     w.finishFrames = true;
     return w;
@@ -67,7 +67,7 @@ double coldStartSeconds() {
     options.store.set("window_play_with", 3);
     Game game(std::move(options));
     std::string problem;
-    auto window = frontend::GameWindow::open(game.engine(), timedWindow(), problem);
+    auto window = sdl::GameWindow::open(game.engine(), timedWindow(), problem);
     if (!window) {
         std::fprintf(stderr, "window_cold_start: no window (%s)\n", problem.c_str());
         return 0.0;
@@ -97,7 +97,7 @@ const FrameFigures& levelThreeFrames() {
         Game game(std::move(options));
         autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
         std::string problem;
-        auto window = frontend::GameWindow::open(game.engine(), timedWindow(), problem);
+        auto window = sdl::GameWindow::open(game.engine(), timedWindow(), problem);
         FrameFigures f;
         if (!window) {
             std::fprintf(stderr, "window_frame: no window (%s)\n", problem.c_str());

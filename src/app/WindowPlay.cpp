@@ -7,9 +7,9 @@
 #include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
-#include "frontend/GameWindow.h"
 #include "frontend/ProfilerOverlay.h"
 #include "game/Game.h"
+#include "hosts/sdl/GameWindow.h"
 
 namespace busline::app {
 
@@ -17,20 +17,20 @@ namespace {
 
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
 
-std::unique_ptr<frontend::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
-                                                 std::string& problem) {
-    frontend::WindowOptions window;
+std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
+                                            std::string& problem) {
+    sdl::WindowOptions window;
     window.fullscreen = o.fullscreen;
     if (!o.screenshot.empty()) {
         window.vsync = false;
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
     }
-    auto game = frontend::GameWindow::open(engine, window, problem);
+    auto game = sdl::GameWindow::open(engine, window, problem);
     if (!game && !o.screenshot.empty() && !std::getenv("SDL_VIDEODRIVER")) {
         // A screenshot needs no screen: draw off screen instead.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         problem.clear();
-        game = frontend::GameWindow::open(engine, window, problem);
+        game = sdl::GameWindow::open(engine, window, problem);
     }
     return game;
 }

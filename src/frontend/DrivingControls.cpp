@@ -21,11 +21,15 @@ ImVec2 at(float x, float y) {
     return {x, y};
 }
 
-// An invisible hold area over a rect; true while the mouse holds it.
-bool holdArea(const char* id, const PixelRect& r) {
-    ImGui::SetCursorScreenPos(at(r.x, r.y));
-    ImGui::InvisibleButton(id, at(std::max(r.width, 1.0f), std::max(r.height, 1.0f)));
-    return ImGui::IsItemActive();
+bool inside(const PixelRect& r, float x, float y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+float centreX(const PixelRect& r) {
+    return r.x + r.width * 0.5f;
+}
+float centreY(const PixelRect& r) {
+    return r.y + r.height * 0.5f;
 }
 
 void pad(ImDrawList& draw, ImFont* font, const PixelRect& r, const char* text, bool held) {
@@ -45,13 +49,41 @@ bool endsWith(const std::string& s, const char* tail) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
+// The label of each control drawn as a pad; the wheel and the stick draw themselves.
+const char* padLabel(Control c) {
+    switch (c) {
+        case Control::Left:
+            return "<";
+        case Control::Right:
+            return ">";
+        case Control::Brake:
+            return "Brake";
+        case Control::Gas:
+            return "Gas";
+        case Control::Nitro:
+            return "Nitro";
+        case Control::Wheel:
+        case Control::Stick:
+            break;
+    }
+    return nullptr;
+}
+
+float neutralZoned(float v) {
+    v = std::clamp(v, -1.0f, 1.0f);
+    if (std::abs(v) < kTiltNeutral) return 0.0f;
+    return std::copysign((std::abs(v) - kTiltNeutral) / (1.0f - kTiltNeutral), v);
+}
+
 }  // namespace
 
 float tiltSteer(float mouseX, float windowWidth) {
     if (windowWidth <= 0.0f) return 0.0f;
-    const float v = std::clamp((mouseX / windowWidth - 0.5f) * 2.0f, -1.0f, 1.0f);
-    if (std::abs(v) < kTiltNeutral) return 0.0f;
-    return std::copysign((std::abs(v) - kTiltNeutral) / (1.0f - kTiltNeutral), v);
+    return neutralZoned((mouseX / windowWidth - 0.5f) * 2.0f);
+}
+
+float leanSteer(float degrees) {
+    return neutralZoned(degrees / kLeanLock);
 }
 
 float wheelSteer(float startAngle, float angle) {
@@ -67,79 +99,161 @@ float stickSteer(float dx, float radius) {
     return std::clamp(dx / radius, -1.0f, 1.0f);
 }
 
-DriveInput DrivingControls::paint(SteeringMode mode, const FrameView& view,
-                                  const ScreenLayout& layout, ImFont* font) {
-    ImDrawList& draw = *ImGui::GetWindowDrawList();
-    DriveInput in;
-    in.steer = steering(mode, layout, draw, font);
-    const PixelRect brake = layout.place(950, 510, 140, 140, 1, 1);
-    const PixelRect gas = layout.place(1110, 480, 140, 170, 1, 1);
-    const bool braking = holdArea("##brake", brake);
-    const bool going = holdArea("##gas", gas);
-    pad(draw, font, brake, "Brake", braking);
-    pad(draw, font, gas, "Gas", going);
-    in.brake = braking ? 1.0f : 0.0f;
-    in.throttle = going ? 1.0f : 0.0f;
+void DrivingControls::place(SteeringMode mode, const FrameView& view, const ScreenLayout& layout) {
+    mode_ = mode;
+    areas_.clear();
+    switch (mode) {
+        case SteeringMode::TouchButtons:
+            areas_.push_back({Control::Left, layout.place(30, 510, 140, 140, 0, 1)});
+            areas_.push_back({Control::Right, layout.place(190, 510, 140, 140, 0, 1)});
+            break;
+        case SteeringMode::Tilt:
+            break;
+        case SteeringMode::SteeringWheel:
+            areas_.push_back({Control::Wheel, layout.place(40, 450, 240, 240, 0, 1)});
+            break;
+        case SteeringMode::Joystick:
+            areas_.push_back({Control::Stick, layout.place(50, 460, 220, 220, 0, 1)});
+            break;
+    }
+    areas_.push_back({Control::Brake, layout.place(950, 510, 140, 140, 1, 1)});
+    areas_.push_back({Control::Gas, layout.place(1110, 480, 140, 170, 1, 1)});
     for (const WidgetView& w : view.widgets)
-        if (endsWith(w.path, kNitro)) {
-            const PixelRect r = layout.place(w);
-            in.boost = holdArea("##nitro", r);
-            pad(draw, font, r, "Nitro", in.boost);
+        if (endsWith(w.path, kNitro)) areas_.push_back({Control::Nitro, layout.place(w)});
+}
+
+const DrivingControls::Area* DrivingControls::areaAt(float x, float y) const {
+    // The last placed lies on top, as it is drawn.
+    for (auto a = areas_.rbegin(); a != areas_.rend(); ++a)
+        if (inside(a->rect, x, y)) return &*a;
+    return nullptr;
+}
+
+const DrivingControls::Area* DrivingControls::areaOf(Control control) const {
+    for (const Area& a : areas_)
+        if (a.control == control) return &a;
+    return nullptr;
+}
+
+void DrivingControls::take(const std::vector<HeldPointer>& held) {
+    std::map<int, Control> holds;
+    std::vector<int> seen;
+    for (const HeldPointer& p : held) {
+        seen.push_back(p.id);
+        if (auto kept = holds_.find(p.id); kept != holds_.end()) {
+            if (areaOf(kept->second)) holds[p.id] = kept->second;
+            continue;
         }
+        if (std::find(seen_.begin(), seen_.end(), p.id) != seen_.end()) continue;
+        if (const Area* a = areaAt(p.x, p.y)) holds[p.id] = a->control;
+    }
+    holds_ = std::move(holds);
+    seen_ = std::move(seen);
+}
+
+bool DrivingControls::holding(Control control) const {
+    for (const auto& [id, c] : holds_)
+        if (c == control) return true;
+    return false;
+}
+
+DriveInput DrivingControls::read(SteeringMode mode, const FrameView& view,
+                                 const ScreenLayout& layout, const std::vector<HeldPointer>& held,
+                                 std::optional<float> lean, float mouseX) {
+    place(mode, view, layout);
+    take(held);
+    auto holder = [&](Control c) -> const HeldPointer* {
+        for (const HeldPointer& p : held)
+            if (auto h = holds_.find(p.id); h != holds_.end() && h->second == c) return &p;
+        return nullptr;
+    };
+    switch (mode) {
+        case SteeringMode::TouchButtons:
+            steer_ =
+                (holding(Control::Right) ? 1.0f : 0.0f) - (holding(Control::Left) ? 1.0f : 0.0f);
+            break;
+        case SteeringMode::Tilt: {
+            const bool mouseInside = mouseX >= 0.0f && mouseX <= layout.width();
+            steer_ = lean          ? leanSteer(*lean)
+                     : mouseInside ? tiltSteer(mouseX, layout.width())
+                                   : 0.0f;
+            break;
+        }
+        case SteeringMode::SteeringWheel:
+            steer_ = wheel(holder(Control::Wheel));
+            break;
+        case SteeringMode::Joystick:
+            steer_ = stick(holder(Control::Stick));
+            break;
+    }
+    DriveInput in;
+    in.steer = steer_;
+    in.brake = holding(Control::Brake) ? 1.0f : 0.0f;
+    in.throttle = holding(Control::Gas) ? 1.0f : 0.0f;
+    in.boost = holding(Control::Nitro);
     return in;
 }
 
-float DrivingControls::steering(SteeringMode mode, const ScreenLayout& layout, ImDrawList& draw,
-                                ImFont* font) {
-    switch (mode) {
-        case SteeringMode::TouchButtons:
-            return buttons(layout, draw, font);
-        case SteeringMode::Tilt:
-            return tilt(layout, draw);
-        case SteeringMode::SteeringWheel:
-            return wheel(layout, draw);
-        case SteeringMode::Joystick:
-            return stick(layout, draw);
-    }
-    return 0.0f;
+void DrivingControls::hide(const std::vector<HeldPointer>& held) {
+    holds_.clear();
+    seen_.clear();
+    for (const HeldPointer& p : held) seen_.push_back(p.id);
+    steer_ = stickDx_ = wheelTurned_ = 0.0f;
+    wheelHeld_ = false;
 }
 
-float DrivingControls::buttons(const ScreenLayout& layout, ImDrawList& draw, ImFont* font) {
-    const PixelRect left = layout.place(30, 510, 140, 140, 0, 1);
-    const PixelRect right = layout.place(190, 510, 140, 140, 0, 1);
-    const bool l = holdArea("##left", left), r = holdArea("##right", right);
-    pad(draw, font, left, "<", l);
-    pad(draw, font, right, ">", r);
-    return (r ? 1.0f : 0.0f) - (l ? 1.0f : 0.0f);
+std::vector<int> DrivingControls::taken() const {
+    std::vector<int> ids;
+    for (const auto& [id, c] : holds_) ids.push_back(id);
+    return ids;
 }
 
-float DrivingControls::tilt(const ScreenLayout& layout, ImDrawList& draw) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool inside = io.MousePos.x >= 0.0f && io.MousePos.x <= layout.width();
-    const float steer = inside ? tiltSteer(io.MousePos.x, layout.width()) : 0.0f;
-    const PixelRect bar = layout.place(30, 590, 300, 40, 0, 1);
-    draw.AddRectFilled(at(bar.x, bar.y), at(bar.x + bar.width, bar.y + bar.height), kPad, 12.0f);
-    const float mid = bar.x + bar.width * 0.5f;
-    const float neutral = bar.width * 0.5f * kTiltNeutral;
-    draw.AddRectFilled(at(mid - neutral, bar.y), at(mid + neutral, bar.y + bar.height),
-                       IM_COL32(255, 255, 255, 40));
-    const float knob = mid + steer * bar.width * 0.5f;
-    draw.AddCircleFilled(at(knob, bar.y + bar.height * 0.5f), bar.height * 0.45f, kPadHeld);
-    return steer;
-}
-
-float DrivingControls::wheel(const ScreenLayout& layout, ImDrawList& draw) {
-    const PixelRect area = layout.place(40, 450, 240, 240, 0, 1);
-    const float cx = area.x + area.width * 0.5f, cy = area.y + area.height * 0.5f;
-    const float radius = area.width * 0.5f;
-    const bool held = holdArea("##wheel", area);
-    const ImVec2 m = ImGui::GetIO().MousePos;
-    const float angle = std::atan2(m.x - cx, cy - m.y);
+float DrivingControls::wheel(const HeldPointer* p) {
+    const PixelRect& area = areaOf(Control::Wheel)->rect;
+    const bool held = p != nullptr;
+    const float angle = held ? std::atan2(p->x - centreX(area), centreY(area) - p->y) : 0.0f;
     if (held && !wheelHeld_) wheelStart_ = angle - wheelTurned_ * kWheelLock;
     wheelHeld_ = held;
     wheelTurned_ = held ? wheelSteer(wheelStart_, angle) : 0.0f;
+    return wheelTurned_;
+}
+
+float DrivingControls::stick(const HeldPointer* p) {
+    const PixelRect& area = areaOf(Control::Stick)->rect;
+    const float radius = area.width * 0.5f;
+    stickDx_ = p ? std::clamp(p->x - centreX(area), -radius, radius) : 0.0f;
+    return stickSteer(stickDx_, radius);
+}
+
+void DrivingControls::draw(const ScreenLayout& layout, ImFont* font) const {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    if (mode_ == SteeringMode::Tilt) drawTilt(layout);
+    if (mode_ == SteeringMode::SteeringWheel) drawWheel();
+    if (mode_ == SteeringMode::Joystick) drawStick();
+    for (const Area& a : areas_)
+        if (const char* label = padLabel(a.control))
+            pad(draw, font, a.rect, label, holding(a.control));
+}
+
+void DrivingControls::drawTilt(const ScreenLayout& layout) const {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    const PixelRect bar = layout.place(30, 590, 300, 40, 0, 1);
+    draw.AddRectFilled(at(bar.x, bar.y), at(bar.x + bar.width, bar.y + bar.height), kPad, 12.0f);
+    const float mid = centreX(bar);
+    const float neutral = bar.width * 0.5f * kTiltNeutral;
+    draw.AddRectFilled(at(mid - neutral, bar.y), at(mid + neutral, bar.y + bar.height),
+                       IM_COL32(255, 255, 255, 40));
+    const float knob = mid + steer_ * bar.width * 0.5f;
+    draw.AddCircleFilled(at(knob, centreY(bar)), bar.height * 0.45f, kPadHeld);
+}
+
+void DrivingControls::drawWheel() const {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    const PixelRect& area = areaOf(Control::Wheel)->rect;
+    const float cx = centreX(area), cy = centreY(area);
+    const float radius = area.width * 0.5f;
     const float turn = wheelTurned_ * kWheelLock;
-    draw.AddCircle(at(cx, cy), radius * 0.9f, held ? kPadHeld : kEdge, 40, radius * 0.14f);
+    draw.AddCircle(at(cx, cy), radius * 0.9f, wheelHeld_ ? kPadHeld : kEdge, 40, radius * 0.14f);
     draw.AddCircleFilled(at(cx, cy), radius * 0.2f, kPad);
     for (float spoke : {0.0f, 2.0944f, 4.18879f}) {
         const float a = turn + spoke;
@@ -147,20 +261,17 @@ float DrivingControls::wheel(const ScreenLayout& layout, ImDrawList& draw) {
                      at(cx + std::sin(a) * radius * 0.85f, cy - std::cos(a) * radius * 0.85f),
                      kEdge, radius * 0.08f);
     }
-    return wheelTurned_;
 }
 
-float DrivingControls::stick(const ScreenLayout& layout, ImDrawList& draw) {
-    const PixelRect area = layout.place(50, 460, 220, 220, 0, 1);
-    const float cx = area.x + area.width * 0.5f, cy = area.y + area.height * 0.5f;
+void DrivingControls::drawStick() const {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    const PixelRect& area = areaOf(Control::Stick)->rect;
+    const float cx = centreX(area), cy = centreY(area);
     const float radius = area.width * 0.5f;
-    const bool held = holdArea("##stick", area);
-    const ImVec2 m = ImGui::GetIO().MousePos;
-    const float dx = held ? std::clamp(m.x - cx, -radius, radius) : 0.0f;
     draw.AddCircleFilled(at(cx, cy), radius, kPad, 40);
     draw.AddCircle(at(cx, cy), radius, kEdge, 40, 2.0f);
-    draw.AddCircleFilled(at(cx + dx, cy), radius * 0.4f, held ? kPadHeld : kEdge, 32);
-    return stickSteer(dx, radius);
+    draw.AddCircleFilled(at(cx + stickDx_, cy), radius * 0.4f,
+                         holding(Control::Stick) ? kPadHeld : kEdge, 32);
 }
 
 }  // namespace busline::frontend

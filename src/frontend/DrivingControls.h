@@ -1,42 +1,75 @@
-// The on-screen driving controls, worked with the mouse as a finger: the
-// steering control of the game's steering mode at the bottom left (mode 0
-// two buttons, 1 tilt — the mouse's sideways place in the window, with a
-// neutral zone —, 2 a wheel dragged round, 3 a joystick) and the pedals at
-// the bottom right, plus the nitrous control where the scene shows it.
-// Only what the player holds this frame counts; letting go centres the wheel
-// and the stick.
+// The on-screen driving controls, held by any number of pointers at once (a
+// phone has two thumbs on the screen): the steering control of the game's
+// steering mode at the bottom left (mode 0 two buttons, 1 tilt — the
+// device's lean, or without a sensor the mouse's sideways place in the
+// window, with a neutral zone —, 2 a wheel dragged round, 3 a joystick) and
+// the pedals at the bottom right, plus the nitrous control where the scene
+// shows it. ImGui follows one pointer, so the controls hit-test every
+// pointer themselves: a pointer that comes down on a control holds it until
+// it lifts; one that came down anywhere else holds none. Only what is held
+// this frame counts; letting go centres the wheel and the stick.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/ScreenLayout.h"
+#include "frontend/WindowInput.h"
 #include "platform/core/MobileControls.h"
 #include "platform/view/FrameView.h"
 
 struct ImFont;
-struct ImDrawList;
 
 namespace busline::frontend {
 
-// The pure part of each mode: from where the mouse is to a steering value.
+// The pure part of each mode: from where the pointer is to a steering value.
 float tiltSteer(float mouseX, float windowWidth);  // neutral zone in the middle
+float leanSteer(float degrees);                    // the same, full lock at kLeanLock
 float wheelSteer(float startAngle, float angle);   // radians turned, a full lock at kWheelLock
 float stickSteer(float dx, float radius);
 inline constexpr float kWheelLock = 2.2f;  // radians of wheel for a full lock
+inline constexpr float kLeanLock = 30.0f;  // degrees of lean for a full lock
+
+enum class Control { Left, Right, Brake, Gas, Nitro, Wheel, Stick };
 
 class DrivingControls {
   public:
-    // Draws into the current ImGui window and reads what the mouse holds.
-    DriveInput paint(SteeringMode mode, const FrameView& view, const ScreenLayout& layout,
-                     ImFont* font);
+    // Reads what the pointers held now hold. `lean` is the device's tilt
+    // when the host has a sensor; without one the mouse's x tilts.
+    DriveInput read(SteeringMode mode, const FrameView& view, const ScreenLayout& layout,
+                    const std::vector<HeldPointer>& held, std::optional<float> lean, float mouseX);
+    // The controls are not on the screen this frame: nothing is held, and
+    // the pointers down now hold nothing when the controls come back.
+    void hide(const std::vector<HeldPointer>& held);
+    // The pointers that hold a control, which the panels do not see.
+    std::vector<int> taken() const;
+    // Draws the controls as last read into the current ImGui window.
+    void draw(const ScreenLayout& layout, ImFont* font) const;
 
   private:
-    float steering(SteeringMode mode, const ScreenLayout& layout, ImDrawList& draw, ImFont* font);
-    float buttons(const ScreenLayout& layout, ImDrawList& draw, ImFont* font);
-    float tilt(const ScreenLayout& layout, ImDrawList& draw);
-    float wheel(const ScreenLayout& layout, ImDrawList& draw);
-    float stick(const ScreenLayout& layout, ImDrawList& draw);
+    struct Area {
+        Control control;
+        PixelRect rect;
+    };
+    void place(SteeringMode mode, const FrameView& view, const ScreenLayout& layout);
+    const Area* areaAt(float x, float y) const;
+    const Area* areaOf(Control control) const;
+    void take(const std::vector<HeldPointer>& held);
+    float wheel(const HeldPointer* p);
+    float stick(const HeldPointer* p);
+    bool holding(Control control) const;
+    void drawTilt(const ScreenLayout& layout) const;
+    void drawWheel() const;
+    void drawStick() const;
 
+    SteeringMode mode_ = SteeringMode::TouchButtons;
+    std::vector<Area> areas_;
+    std::map<int, Control> holds_;  // pointer id -> the control it holds
+    std::vector<int> seen_;         // pointers down at the last read
+    float steer_ = 0.0f;
+    float stickDx_ = 0.0f;
     float wheelStart_ = 0.0f;
     float wheelTurned_ = 0.0f;
     bool wheelHeld_ = false;

@@ -6,9 +6,10 @@ namespace busline::frontend {
 
 namespace {
 
-std::string compile(GLenum stage, const char* source, GLuint& shader) {
+std::string compile(GLenum stage, const char* prologue, const char* source, GLuint& shader) {
     shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {prologue, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -24,10 +25,11 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-std::string GlProgram::build(const char* vertexSource, const char* fragmentSource) {
+std::string GlProgram::build(const char* prologue, const char* vertexSource,
+                             const char* fragmentSource) {
     GLuint vs = 0, fs = 0;
-    std::string problem = compile(GL_VERTEX_SHADER, vertexSource, vs);
-    if (problem.empty()) problem = compile(GL_FRAGMENT_SHADER, fragmentSource, fs);
+    std::string problem = compile(GL_VERTEX_SHADER, prologue, vertexSource, vs);
+    if (problem.empty()) problem = compile(GL_FRAGMENT_SHADER, prologue, fragmentSource, fs);
     if (problem.empty()) {
         id_ = glCreateProgram();
         glAttachShader(id_, vs);

@@ -1,13 +1,10 @@
-// A linked OpenGL shader program built from our own sources, and its
-// uniforms by name.
+// A linked OpenGL shader program built from our own sources in the
+// host's shading dialect, and its uniforms by name.
 #pragma once
-
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <string>
 
+#include "frontend/Gl.h"
 #include "platform/core/Math.h"
 
 namespace busline::frontend {
@@ -20,7 +17,8 @@ class GlProgram {
     ~GlProgram();
 
     // Empty on success, else the compiler's or linker's log with the stage.
-    std::string build(const char* vertexSource, const char* fragmentSource);
+    // `prologue` (the dialect's version line) goes before each source.
+    std::string build(const char* prologue, const char* vertexSource, const char* fragmentSource);
     void use() const { glUseProgram(id_); }
 
     void set(const char* name, float v) const;

@@ -24,8 +24,7 @@ constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
 // Flat-shaded shapes have one normal per face, so the light is worked out
 // per vertex at no loss; only the distance fog is per pixel. That keeps the
 // fragment work small, which is what software rendering pays for.
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
@@ -51,8 +50,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* kLitFragment = R"(in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uFog;
 uniform vec3 uCamera;
@@ -71,8 +69,7 @@ void main() {
 // Drawn after the world at the far plane, so only the pixels nothing covers
 // pay for it. The view direction is linear across the screen, so the vertex
 // shader works it out and the fragment shader only normalises it.
-const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProj;
+const char* kSkyVertex = R"(uniform mat4 uInverseViewProj;
 out vec3 vDirection;
 out float vScreen;
 void main() {
@@ -87,8 +84,7 @@ void main() {
 
 // With a world drawn, the gradient follows the height of the view direction
 // above the horizon; on a screen with no world, the height on the screen.
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vDirection;
+const char* kSkyFragment = R"(in vec3 vDirection;
 in float vScreen;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -100,8 +96,7 @@ void main() {
 }
 )";
 
-const char* kBlobVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kBlobVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProj;
 out vec2 vLocal;
@@ -111,8 +106,7 @@ void main() {
 }
 )";
 
-const char* kBlobFragment = R"(#version 330 core
-in vec2 vLocal;
+const char* kBlobFragment = R"(in vec2 vLocal;
 out vec4 fragColor;
 void main() {
     float d = length(vLocal) * 2.0;
@@ -183,10 +177,11 @@ void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position,
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : shapes_(kShapeCount) {
-    problem_ = lit_.build(kLitVertex, kLitFragment);
-    if (problem_.empty()) problem_ = sky_.build(kSkyVertex, kSkyFragment);
-    if (problem_.empty()) problem_ = blob_.build(kBlobVertex, kBlobFragment);
+SceneRenderer::SceneRenderer(GlDialect dialect) : shapes_(kShapeCount) {
+    const char* prologue = shaderPrologue(dialect);
+    problem_ = lit_.build(prologue, kLitVertex, kLitFragment);
+    if (problem_.empty()) problem_ = sky_.build(prologue, kSkyVertex, kSkyFragment);
+    if (problem_.empty()) problem_ = blob_.build(prologue, kBlobVertex, kBlobFragment);
     if (!problem_.empty()) return;
     for (int s = 0; s < kShapeCount; ++s) makeShape(s);
     glGenVertexArrays(1, &skyVao_);
@@ -442,6 +437,16 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
 void SceneRenderer::draw(const FrameView& view, int width, int height,
                          const ViewPreference& preference) {
     stats_ = {};
+    // Errors raised before (the screens' drawing) are not the scene's; a
+    // lost context may report one for ever, so the draining stops.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    drawScene(view, width, height, preference);
+    stats_.glError = glGetError();
+}
+
+void SceneRenderer::drawScene(const FrameView& view, int width, int height,
+                              const ViewPreference& preference) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,8 +1,8 @@
-// Draws the 3D part of a frame view with OpenGL 3.3 core: the sky as a
-// vertical gradient, the ground, every object's shape and colour lit by a
-// sun and the sky's ambient light with distance fog, soft blobs under
-// objects that cast shadows, a pulsing column over each current checkpoint
-// and the particle effects that play.
+// Draws the 3D part of a frame view with what OpenGL 3.3 core and OpenGL ES
+// 3.0 share (Gl.h): the sky as a vertical gradient, the ground, every
+// object's shape and colour lit by a sun and the sky's ambient light with
+// distance fog, soft blobs under objects that cast shadows, a pulsing column
+// over each current checkpoint and the particle effects that play.
 //
 // GPU buffers live across frames: one unit mesh per shape, drawn instanced
 // with a model matrix and colour per object; the static scenery (objects
@@ -25,6 +25,7 @@ struct SkyLook;
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
 // How the player set the chase view: multiplies the camera's distance from
@@ -36,7 +37,7 @@ struct ViewPreference {
 
 class SceneRenderer {
   public:
-    SceneRenderer();
+    explicit SceneRenderer(GlDialect dialect);
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer();
@@ -65,6 +66,7 @@ class SceneRenderer {
         float emissive;
     };
 
+    void drawScene(const FrameView& view, int width, int height, const ViewPreference& preference);
     void makeShape(int shape);
     void collect(const FrameView& view);
     void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);

@@ -101,7 +101,8 @@ ScreenPainter::ScreenPainter(const std::string& fontFile, std::string& problem) 
     }
 }
 
-void ScreenPainter::arrange(const FrameView& view, const ScreenLayout& layout) {
+void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
+                            const ScreenLayout& layout) {
     placed_.clear();
     std::vector<const WidgetView*> dialogs;
     for (const WidgetView& w : view.widgets) {
@@ -118,7 +119,8 @@ void ScreenPainter::arrange(const FrameView& view, const ScreenLayout& layout) {
         return nullptr;
     };
     const WidgetView* top = dialogs.empty() ? nullptr : dialogs.back();
-    covered_ = top != nullptr;
+    dialogShown_ = top != nullptr;
+    covered_ = dialogShown_ || ads.interstitialShowing();
     for (const WidgetView& w : view.widgets)
         if (!dialogOf(w)) placed_.push_back({&w, layout.place(w), top == nullptr});
     for (const WidgetView* d : dialogs)
@@ -129,7 +131,6 @@ void ScreenPainter::arrange(const FrameView& view, const ScreenLayout& layout) {
 void ScreenPainter::paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
                           const ScreenKeys& keys, ScreenActions& out) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
-    arrange(view, layout);
     liveButtons_.clear();
     const bool adOpen = ads.interstitialShowing();
     for (Placed& p : placed_) {
@@ -138,10 +139,9 @@ void ScreenPainter::paint(const FrameView& view, const AdService& ads, const Scr
         drawWidget(draw, p, layout.scale(), out);
         if (endsWith(p.widget->path, kMinimap)) drawMinimap(draw, p.rect, view, layout.scale());
     }
-    if (view.hasBus && !covered_) drawSpeed(draw, view, layout);
+    if (view.hasBus && !dialogShown_) drawSpeed(draw, view, layout);
     drawBanners(draw, ads, layout);
     if (adOpen) {
-        covered_ = true;
         if (drawInterstitial(draw, layout) || keys.confirm) out.closeAd = true;
     } else {
         handleKeys(keys, out);

@@ -36,11 +36,14 @@ class ScreenPainter {
     // texture); without the file, ImGui's own font is used and `problem` says so.
     ScreenPainter(const std::string& fontFile, std::string& problem);
 
-    // Draws into the current ImGui window, which covers the screen.
+    // Places the frame's widgets; before paint(), so that covered() speaks
+    // of this frame.
+    void arrange(const FrameView& view, const AdService& ads, const ScreenLayout& layout);
+    // Draws the arranged widgets into the current ImGui window, which covers the screen.
     void paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
                const ScreenKeys& keys, ScreenActions& out);
-    // True when a dialog or the full-screen ad covered the last frame: the
-    // driving controls step aside.
+    // True when a dialog or the full-screen ad covers the frame arranged:
+    // the driving controls step aside.
     bool covered() const { return covered_; }
     ImFont* font() const { return font_; }
 
@@ -51,7 +54,6 @@ class ScreenPainter {
         bool live;  // takes clicks
     };
 
-    void arrange(const FrameView& view, const ScreenLayout& layout);
     void drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
     void drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
     void drawPanel(ImDrawList& draw, const Placed& p, float scale);
@@ -67,6 +69,7 @@ class ScreenPainter {
     std::vector<Placed> placed_;
     std::vector<std::string> liveButtons_;
     std::string highlight_;
+    bool dialogShown_ = false;
     bool covered_ = false;
 };
 

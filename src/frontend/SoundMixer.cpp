@@ -20,15 +20,17 @@ constexpr int kGatherFrames = 60;  // a source added to a live scene is heard wi
 // Holds the audio thread off the voices while the main thread changes them.
 class Locked {
   public:
-    explicit Locked(SDL_AudioDeviceID d) : d_(d) {
-        if (d_) SDL_LockAudioDevice(d_);
+    explicit Locked(AudioLock* d) : d_(d) {
+        if (d_) d_->lock();
     }
     ~Locked() {
-        if (d_) SDL_UnlockAudioDevice(d_);
+        if (d_) d_->unlock();
     }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
 
   private:
-    SDL_AudioDeviceID d_;
+    AudioLock* d_;
 };
 
 bool anyWalking(const Animator& a) {
@@ -40,31 +42,6 @@ bool doorOpen(const Animator& a) {
 }
 
 }  // namespace
-
-SoundMixer::SoundMixer(std::string& problem) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        problem = std::string("no sound: ") + SDL_GetError();
-        return;
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &SoundMixer::callback;
-    want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-        problem = std::string("no sound device: ") + SDL_GetError();
-        return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-}
-
-SoundMixer::~SoundMixer() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
 
 const Clip* SoundMixer::clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
@@ -208,11 +185,9 @@ std::vector<std::string> SoundMixer::audible() const {
     return names;
 }
 
-void SoundMixer::callback(void* self, Uint8* stream, int bytes) {
-    auto* out = reinterpret_cast<float*>(stream);
-    const int count = bytes / int(sizeof(float));
+void SoundMixer::fill(float* out, int count) {
     std::fill(out, out + count, 0.0f);
-    static_cast<SoundMixer*>(self)->mix(out, count);
+    mix(out, count);
 }
 
 void SoundMixer::mix(float* out, int count) {

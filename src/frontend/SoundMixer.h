@@ -1,4 +1,5 @@
-// The game's sound through SDL audio. Once a frame the mixer follows the
+// The game's sound, mixed for whatever audio device the host opens (the
+// device pulls samples with fill()). Once a frame the mixer follows the
 // scene: each AudioSource plays its clip from the start whenever its play
 // count rises, and is heard only while it is audible (enabled, playing, not
 // held by the engine's audio pause), so the sound switch, the pause and the
@@ -10,8 +11,6 @@
 // wash, a flying aeroplane its drone. The bus's engine note follows its speed
 // and the throttle.
 #pragma once
-
-#include <SDL.h>
 
 #include <map>
 #include <memory>
@@ -31,14 +30,26 @@ struct FrameView;
 
 namespace busline::frontend {
 
+// The host's audio device pulls samples on a thread of its own: while it is
+// locked, it pulls none.
+class AudioLock {
+  public:
+    virtual ~AudioLock() = default;
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+};
+
 class SoundMixer {
   public:
-    // Opens the default audio device; without one the mixer keeps its books
-    // silently and `problem` says why.
-    explicit SoundMixer(std::string& problem);
+    // Without a device the mixer keeps its books silently.
+    SoundMixer() = default;
     SoundMixer(const SoundMixer&) = delete;
     SoundMixer& operator=(const SoundMixer&) = delete;
-    ~SoundMixer();
+
+    // The device that pulls from this mixer, or nullptr when it closes.
+    void pulledBy(AudioLock* device) { device_ = device; }
+    // `count` mono samples at kSampleRate of what plays now, for the device.
+    void fill(float* out, int count);
 
     void follow(const Engine& engine, const FrameView& view);
     // The clips heard now, in the order they started; the engine note is "engine".
@@ -57,7 +68,6 @@ class SoundMixer {
         bool audible = false;
     };
 
-    static void callback(void* self, Uint8* stream, int bytes);
     void mix(float* out, int count);
     const Clip* clip(const std::string& name);
     void gather(const Scene& scene);
@@ -67,7 +77,7 @@ class SoundMixer {
     void oneShot(const std::string& clip);
     Voice* voiceOf(const void* key, const std::string& clip);
 
-    SDL_AudioDeviceID device_ = 0;
+    AudioLock* device_ = nullptr;
     std::map<std::string, Clip> clips_;
     std::vector<std::string> unknown_;
     std::vector<Voice> voices_;

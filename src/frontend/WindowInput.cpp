@@ -9,141 +9,180 @@ namespace {
 
 constexpr float kStickDeadZone = 0.15f;
 
-float axis(Sint16 raw) {
-    const float v = std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
+float deadZoned(float raw) {
+    const float v = std::clamp(raw, -1.0f, 1.0f);
     if (std::abs(v) < kStickDeadZone) return 0.0f;
     return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
 }
 
 }  // namespace
 
-WindowInput::~WindowInput() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
-}
-
-void WindowInput::handle(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            key(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0);
-            break;
-        case SDL_MOUSEMOTION:
-            mouseX_ = float(e.motion.x);
-            mouseY_ = float(e.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            mouseX_ = float(e.button.x);
-            mouseY_ = float(e.button.y);
-            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                          : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                : 2;
-            mouse_[b] = e.type == SDL_MOUSEBUTTONDOWN;
-            if (mouse_[b]) any_ = true;
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))].controller = c;
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-                SDL_GameControllerClose(it->second.controller);
-                pads_.erase(it);
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            padButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN);
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            padAxis(e.caxis);
-            break;
-        default:
-            break;
-    }
-}
-
-void WindowInput::key(SDL_Keycode code, bool down, bool repeat) {
+void WindowInput::handle(const KeyEvent& e) {
     struct WindowKey {
-        SDL_Keycode code;
+        Key key;
         bool WindowInput::*flag;
     };
     // The window's own keys: neither the game nor the title card hears them.
-    static constexpr WindowKey kWindowKeys[] = {{SDLK_F12, &WindowInput::screenshot_},
-                                                {SDLK_F3, &WindowInput::profilerKey_}};
+    static constexpr WindowKey kWindowKeys[] = {{Key::F12, &WindowInput::screenshot_},
+                                                {Key::F3, &WindowInput::profilerKey_}};
     for (const WindowKey& w : kWindowKeys) {
-        if (w.code != code) continue;
-        if (down && !repeat) this->*w.flag = true;
+        if (w.key != e.key) continue;
+        if (e.down && !e.repeat) this->*w.flag = true;
         return;
     }
-    if (down && !repeat) any_ = true;
-    struct Held {
-        SDL_Keycode code;
-        bool WindowInput::*flag;
+    if (e.down && !e.repeat) any_ = true;
+    static constexpr WindowKey kHeld[] = {
+        {Key::Left, &WindowInput::left_},   {Key::A, &WindowInput::left_},
+        {Key::Right, &WindowInput::right_}, {Key::D, &WindowInput::right_},
+        {Key::Up, &WindowInput::up_},       {Key::W, &WindowInput::up_},
+        {Key::Down, &WindowInput::down_},   {Key::S, &WindowInput::down_},
+        {Key::Space, &WindowInput::brake_}, {Key::Shift, &WindowInput::boost_},
     };
-    static constexpr Held kHeld[] = {
-        {SDLK_LEFT, &WindowInput::left_},    {SDLK_a, &WindowInput::left_},
-        {SDLK_RIGHT, &WindowInput::right_},  {SDLK_d, &WindowInput::right_},
-        {SDLK_UP, &WindowInput::up_},        {SDLK_w, &WindowInput::up_},
-        {SDLK_DOWN, &WindowInput::down_},    {SDLK_s, &WindowInput::down_},
-        {SDLK_SPACE, &WindowInput::brake_},  {SDLK_LSHIFT, &WindowInput::boost_},
-        {SDLK_RSHIFT, &WindowInput::boost_},
-    };
-    for (const Held& h : kHeld)
-        if (h.code == code) this->*h.flag = down;
-    if (!down || repeat) return;
+    for (const WindowKey& h : kHeld)
+        if (h.key == e.key) this->*h.flag = e.down;
+    if (!e.down || e.repeat) return;
     struct Pressed {
-        SDL_Keycode code;
-        GameKey key;
+        Key key;
+        GameKey game;
     };
     static constexpr Pressed kGameKeys[] = {
-        {SDLK_h, GameKey::Horn}, {SDLK_c, GameKey::Camera}, {SDLK_ESCAPE, GameKey::Pause}};
+        {Key::H, GameKey::Horn}, {Key::C, GameKey::Camera}, {Key::Escape, GameKey::Pause}};
     for (const Pressed& p : kGameKeys)
-        if (p.code == code) keys_.push_back(p.key);
-    if (code == SDLK_TAB) tab_ = true;
-    if (code == SDLK_RETURN || code == SDLK_KP_ENTER) enter_ = true;
+        if (p.key == e.key) keys_.push_back(p.game);
+    if (e.key == Key::Tab) tab_ = true;
+    if (e.key == Key::Enter) enter_ = true;
 }
 
-void WindowInput::padButton(const SDL_ControllerButtonEvent& e, bool down) {
-    auto it = pads_.find(e.which);
+void WindowInput::handle(const PointerEvent& e) {
+    if (e.id == kMousePointer)
+        mouse(e);
+    else
+        finger(e);
+}
+
+void WindowInput::mouse(const PointerEvent& e) {
+    mouseX_ = e.x;
+    mouseY_ = e.y;
+    if (e.phase == PointerPhase::Move) return;
+    const int b = int(e.button);
+    if (e.phase == PointerPhase::Down) {
+        mouse_[b] = true;
+        mouseFresh_[b] = true;
+        mouseLifted_[b] = false;
+        any_ = true;
+    } else if (mouseFresh_[b]) {
+        mouseLifted_[b] = true;
+    } else {
+        mouse_[b] = false;
+    }
+}
+
+void WindowInput::finger(const PointerEvent& e) {
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&](const Finger& f) { return f.id == e.id; });
+    if (e.phase == PointerPhase::Down) {
+        any_ = true;
+        if (it == fingers_.end()) {
+            fingers_.push_back({e.id, e.x, e.y, true, false});
+            return;
+        }
+    }
+    if (it == fingers_.end()) return;  // a finger that came down before we listened
+    it->x = e.x;
+    it->y = e.y;
+    if (e.phase != PointerPhase::Up) return;
+    if (it->fresh)
+        it->lifted = true;
+    else
+        fingers_.erase(it);
+}
+
+void WindowInput::pointersRead() {
+    for (int b = 0; b < 3; ++b) {
+        if (mouseLifted_[b]) mouse_[b] = mouseLifted_[b] = false;
+        mouseFresh_[b] = false;
+    }
+    for (Finger& f : fingers_) f.fresh = false;
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.lifted; }),
+        fingers_.end());
+}
+
+std::vector<HeldPointer> WindowInput::held() const {
+    std::vector<HeldPointer> out;
+    if (mouse_[int(MouseButton::Left)]) out.push_back({kMousePointer, mouseX_, mouseY_});
+    for (const Finger& f : fingers_) out.push_back({f.id, f.x, f.y});
+    return out;
+}
+
+PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
+    auto free = [&](int id) { return std::find(taken.begin(), taken.end(), id) == taken.end(); };
+    PanelPointer p;
+    if (fingers_.empty()) {
+        p.x = mouseX_;
+        p.y = mouseY_;
+        for (int b = 0; b < 3; ++b) p.down[b] = mouse_[b] && (b != 0 || free(kMousePointer));
+        return p;
+    }
+    for (const Finger& f : fingers_)
+        if (free(f.id)) {
+            p.x = f.x;
+            p.y = f.y;
+            p.down[0] = true;
+            break;
+        }
+    return p;
+}
+
+void WindowInput::handle(const PadEvent& e) {
+    if (e.kind == PadEvent::Kind::Added) {
+        pads_[e.pad];
+        return;
+    }
+    if (e.kind == PadEvent::Kind::Removed) {
+        pads_.erase(e.pad);
+        return;
+    }
+    auto it = pads_.find(e.pad);
     if (it == pads_.end()) return;
     PadState& pad = it->second;
-    switch (e.button) {
-        case SDL_CONTROLLER_BUTTON_X:
+    if (e.kind != PadEvent::Kind::Axis) {
+        padButton(pad, e.button, e.kind == PadEvent::Kind::ButtonDown);
+        return;
+    }
+    const float v = deadZoned(e.value);
+    if (e.axis == PadAxis::LeftX) pad.steer = v;
+    if (e.axis == PadAxis::TriggerRight) pad.throttle = std::max(0.0f, v);
+    if (e.axis == PadAxis::TriggerLeft) pad.brake = std::max(0.0f, v);
+}
+
+void WindowInput::padButton(PadState& pad, PadButton button, bool down) {
+    switch (button) {
+        case PadButton::X:
             pad.boost = down;
             break;
-        case SDL_CONTROLLER_BUTTON_B:
+        case PadButton::B:
             pad.handbrake = down;
             break;
-        case SDL_CONTROLLER_BUTTON_A:
+        case PadButton::A:
             if (down) enter_ = true;
             break;
-        case SDL_CONTROLLER_BUTTON_Y:
+        case PadButton::Y:
             if (down) keys_.push_back(GameKey::Camera);
             break;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case PadButton::LeftShoulder:
             if (down) keys_.push_back(GameKey::Horn);
             break;
-        case SDL_CONTROLLER_BUTTON_START:
+        case PadButton::Start:
             if (down) keys_.push_back(GameKey::Pause);
             break;
-        case SDL_CONTROLLER_BUTTON_BACK:
+        case PadButton::Back:
             if (down) tab_ = true;
             break;
-        default:
+        case PadButton::Other:
             break;
     }
     if (down) any_ = true;
-}
-
-void WindowInput::padAxis(const SDL_ControllerAxisEvent& e) {
-    auto it = pads_.find(e.which);
-    if (it == pads_.end()) return;
-    PadState& pad = it->second;
-    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.steer = axis(e.value);
-    if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) pad.throttle = std::max(0.0f, axis(e.value));
-    if (e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) pad.brake = std::max(0.0f, axis(e.value));
 }
 
 void WindowInput::fromScreen(const DriveInput& held, const std::vector<std::string>& presses,

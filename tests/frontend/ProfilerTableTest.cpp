@@ -91,12 +91,9 @@ TEST_F(ProfilerTable, TheWholeRunIsKeptWhileTheTableShowsAndHides) {
 
 TEST(WindowKeys, F3AndF12StayWithTheWindow) {
     WindowInput input;
-    for (SDL_Keycode key : {SDLK_F3, SDLK_F12}) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = key;
-        input.handle(e);
-        EXPECT_FALSE(input.anyPress()) << "the title card is not skipped by key " << key;
+    for (Key key : {Key::F3, Key::F12}) {
+        input.handle(KeyEvent{key, true, false});
+        EXPECT_FALSE(input.anyPress()) << "the title card is not skipped by key " << int(key);
     }
     EXPECT_TRUE(input.takeProfilerKey());
     EXPECT_TRUE(input.takeScreenshot());

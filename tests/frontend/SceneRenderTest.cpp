@@ -64,6 +64,25 @@ TEST_F(Street, SkyAboveRoadBelowAndTheBusInTheMiddle) {
     EXPECT_GT(grass.g, grass.b) << "the ground beside the road: " << text(grass);
 }
 
+// The renderer keeps to what OpenGL 3.3 core and OpenGL ES 3.0 share: on an
+// ES 3.0 context (as a phone's or a browser's WebGL 2), with the shaders'
+// ES version line and precisions, the scene raises no error and the picture
+// is the very same.
+TEST_F(Street, AnEsContextDrawsTheSamePicture) {
+    const Image core = screen->shoot("street_core");
+    EXPECT_EQ(screen->window().stats().glError, GLenum(GL_NO_ERROR));
+    screen.reset();
+    screen = std::make_unique<OffscreenWindow>(run.engine(), 1280, 720, true);
+    const Image es = screen->shoot("street_es");
+    EXPECT_EQ(screen->window().stats().glError, GLenum(GL_NO_ERROR));
+    ASSERT_EQ(es.rgba.size(), core.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < es.rgba.size(); ++i)
+        differing += std::abs(int(es.rgba[i]) - int(core.rgba[i])) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coarseColours(es), 4) << "not one flat colour";
+}
+
 TEST_F(Street, TheCurrentCheckpointStandsOutOverTheSky) {
     const Image image = screen->shoot("street_marker");
     // The column stands left of the road, far ahead; its colour is warm, not sky.

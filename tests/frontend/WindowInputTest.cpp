@@ -1,6 +1,6 @@
 // The window's input path: SDL events (keys, a mouse click on the start
-// button, the window losing focus) reach the game only as its input stream,
-// and the game does with them what its buttons and keys say.
+// button, two fingers on the driving controls, the window losing focus) reach the game only as its
+// input stream, and the game does with them what its buttons and keys say.
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
@@ -54,6 +54,32 @@ TEST_F(LevelThree, AClickOnStartIsAPressOfTheStartButton) {
     EXPECT_TRUE(streamHadPress("Canvas/Start_btn"));
     EXPECT_FALSE(shown("Canvas/Start_btn")) << "the game took the press";
     EXPECT_TRUE(shown("Canvas/Seatbelt_btn"));
+}
+
+// Two thumbs on a touch screen: SDL's finger events, each its own pointer.
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x / 1280.0f;
+    e.tfinger.y = y / 720.0f;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(LevelThree, TwoFingersSteerAndHoldTheGasTogether) {
+    pushFinger(SDL_FINGERDOWN, 11, 100, 580);   // the left steering button
+    pushFinger(SDL_FINGERDOWN, 12, 1180, 565);  // the gas pedal
+    screen->frames(3);
+    ASSERT_FALSE(tap->seen.empty());
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.steer, -1.0f);
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.throttle, 1.0f);
+    pushFinger(SDL_FINGERUP, 11, 100, 580);
+    screen->frames(2);
+    EXPECT_EQ(tap->seen.back().drive.steer, 0.0f) << "the lifted thumb lets go";
+    EXPECT_FLOAT_EQ(tap->seen.back().drive.throttle, 1.0f) << "the other still holds";
+    pushFinger(SDL_FINGERUP, 12, 1180, 565);
+    screen->frames(2);
+    EXPECT_EQ(tap->seen.back().drive.throttle, 0.0f);
 }
 
 TEST_F(LevelThree, TheHornKeyAndEscapeAreGameKeys) {

@@ -36,12 +36,13 @@ void keepDriverLoaded() {
 
 }  // namespace
 
-OffscreenWindow::OffscreenWindow(Engine& engine, int width, int height) {
+OffscreenWindow::OffscreenWindow(Engine& engine, int width, int height, bool es) {
     keepDriverLoaded();
     WindowOptions options;
     options.width = width;
     options.height = height;
     options.vsync = false;
+    options.es = es;
     std::string problem;
     window_ = GameWindow::open(engine, options, problem);
     if (!window_) throw std::runtime_error("no off-screen window: " + problem);

@@ -3,6 +3,7 @@
 // pixels read back from the PNG the window writes.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,15 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "frontend/GameWindow.h"
 #include "frontend/PngFile.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
+#include "hosts/sdl/GameWindow.h"
 #include "platform/core/Engine.h"
 #include "progress/StoredKeys.h"
 #include "support/InputTap.h"
 
 namespace busline::frontend::test {
+
+using sdl::GameWindow;
+using sdl::WindowOptions;
 
 struct Rgb {
     int r, g, b;
@@ -61,7 +65,8 @@ int coarseColours(const Image& image);
 
 class OffscreenWindow {
   public:
-    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720);
+    // `es`: on an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
+    explicit OffscreenWindow(Engine& engine, int width = 1280, int height = 720, bool es = false);
     GameWindow& window() { return *window_; }
     // Draws a frame, writes it as a PNG in the test's folder and reads it back.
     Image shoot(const std::string& name);

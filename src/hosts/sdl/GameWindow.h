@@ -1,31 +1,25 @@
-// The game in a window: SDL2 with an OpenGL 3.3 core context, the scene
-// drawn from the frame view, every screen drawn with Dear ImGui and the
-// player's input handed to the engine as its input stream.
+// The game in an SDL2 window: an OpenGL 3.3 core context, SDL's events
+// translated for the front end (SdlEvents.h), its audio device pulling the
+// front end's mixer (SdlAudio.h), ImGui's clipboard on the system's, F12's
+// screenshots and the frame loop. Everything drawn and heard, and every
+// mapping of the player's input to the game, is the shared front end's
+// (frontend/GameScreen.h).
 //
 // The window runs the engine one frame per displayed frame with the real
-// frame time; the engine paces its fixed physics steps by game time. When
-// the window loses focus during a level the game pauses as its pause button
-// does (a press of "Canvas/Pause_btn" through the input stream). F3 shows
-// the profiler's live table (ProfilerOverlay.h). Closing the
-// window or the game's own exit ends the loop.
+// frame time; the engine paces its fixed physics steps by game time.
+// Closing the window or the game's own exit ends the loop.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "frontend/SceneRenderer.h"
-#include "frontend/ScreenLayout.h"
-#include "frontend/WindowInput.h"
-#include "platform/view/FrameView.h"
+#include "frontend/GameScreen.h"
 
 namespace busline {
 class Engine;
 }
 
-namespace busline::frontend {
-
-class ProfilerOverlay;
-class SoundMixer;
+namespace busline::sdl {
 
 struct WindowOptions {
     int width = 1280;  // pixels, ignored in full screen
@@ -33,8 +27,11 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;          // run at the display's rate
     bool finishFrames = false;  // wait until each frame is drawn (for timing it)
-    std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    double splashSeconds = 2.0;               // real time the title card stands before the menu
+    // An OpenGL ES 3.0 context, as a phone or a browser has, instead of
+    // OpenGL 3.3 core: the screen draws on either with the same calls.
+    bool es = false;
+    // The screen's options; its shaders' dialect follows the context's.
+    frontend::ScreenOptions screen;
     std::string screenshots = ".";  // where F12 writes
 };
 
@@ -60,12 +57,12 @@ class GameWindow {
     // success, else what went wrong.
     std::string drawAndCapture(const std::string& file);
 
-    WindowInput& input() { return input_; }
-    const FrameView& view() const { return view_; }
-    const RenderStats& stats() const;
-    const SoundMixer& sound() const;
+    frontend::WindowInput& input() { return screen_->input(); }
+    const FrameView& view() const { return screen_->view(); }
+    const frontend::RenderStats& stats() const { return screen_->stats(); }
+    const frontend::SoundMixer& sound() const { return screen_->sound(); }
     // The profiler's table that F3 shows and hides.
-    ProfilerOverlay& profilerTable();
+    frontend::ProfilerOverlay& profilerTable() { return screen_->profilerTable(); }
     std::string notice() const { return notice_; }
 
   private:
@@ -74,26 +71,16 @@ class GameWindow {
     bool create(std::string& problem);
     static bool showsOnScreen(std::string& problem);
     void pumpEvents();
-    void draw(const Engine& engine);
-    void paintScreens(const Engine& engine, int width, int height);
-    void settingsButton(const ScreenLayout& layout);
-    void keepSettings();
-    void pauseOnFocusLoss();
-    void leaveSplash();
     void stepEngine(float realSeconds);
     std::string capture(const std::string& file);
 
     Engine& engine_;
     WindowOptions options_;
     std::unique_ptr<Parts> parts_;
-    WindowInput input_;
-    FrameView view_;
-    bool drawing_ = true;
-    bool drewFrame_ = false;
+    std::unique_ptr<frontend::GameScreen> screen_;
     bool closed_ = false;
-    bool focusLost_ = false;
     int sceneLoadsSeen_ = 0;
     std::string notice_;
 };
 
-}  // namespace busline::frontend
+}  // namespace busline::sdl

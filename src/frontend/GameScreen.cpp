@@ -1,0 +1,261 @@
+#include "frontend/GameScreen.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+
+#include "frontend/DrivingControls.h"
+#include "frontend/ProfilerOverlay.h"
+#include "frontend/ScreenPainter.h"
+#include "frontend/SetupScreen.h"
+#include "frontend/SoundMixer.h"
+#include "frontend/WindowSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/view/FrameViewBuilder.h"
+
+namespace busline::frontend {
+
+namespace {
+
+constexpr const char* kPauseButton = "Canvas/Pause_btn";
+constexpr const char* kSplashScene = "Splash";
+constexpr const char* kMenuScene = "MainMenu";
+
+}  // namespace
+
+struct GameScreen::Parts {
+    ImGuiContext* imgui = nullptr;
+    bool imguiRenderer = false;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<ScreenPainter> painter;
+    SoundMixer sound;
+    std::unique_ptr<ProfilerOverlay> profilerTable;
+    DrivingControls controls;
+    SetupScreen setup;
+    WindowSettings settings;
+    bool askedOnFirstRun = false;
+    bool settingsDone = false;  // kept once the frame is over: drawing changes nothing
+    FrameViewBuilder builder;
+    double splashStarted = -1.0;
+
+    ~Parts() {
+        renderer.reset();
+        if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
+        if (imgui) ImGui::DestroyContext(imgui);
+    }
+};
+
+std::unique_ptr<GameScreen> GameScreen::open(Engine& engine, const ScreenOptions& options,
+                                             std::string& problem) {
+    std::unique_ptr<GameScreen> s(new GameScreen(engine, options));
+    if (!s->create(problem)) return nullptr;
+    return s;
+}
+
+GameScreen::GameScreen(Engine& engine, const ScreenOptions& options)
+    : engine_(engine), options_(options) {}
+
+GameScreen::~GameScreen() {
+    engine_.setRenderHook({});
+    if (engine_.input() == &input_) engine_.setInput(nullptr);
+}
+
+bool GameScreen::create(std::string& problem) {
+    parts_ = std::make_unique<Parts>();
+    IMGUI_CHECKVERSION();
+    parts_->imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    std::string fontProblem;
+    parts_->painter = std::make_unique<ScreenPainter>(options_.font, fontProblem);
+    if (!fontProblem.empty()) notice_ = fontProblem;
+    parts_->imguiRenderer = ImGui_ImplOpenGL3_Init(imguiShaderVersion(options_.dialect));
+    if (!parts_->imguiRenderer) {
+        problem = "the screen renderer could not start on this OpenGL";
+        return false;
+    }
+    parts_->renderer = std::make_unique<SceneRenderer>(options_.dialect);
+    if (!parts_->renderer->problem().empty()) {
+        problem = "the scene renderer could not start: " + parts_->renderer->problem();
+        return false;
+    }
+    parts_->settings = WindowSettings::read(engine_.store());
+    engine_.ads().setEnabled(parts_->settings.ads);
+    parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);
+    engine_.setInput(&input_);
+    engine_.setRenderHook([this](const Engine& e) {
+        if (drawing_) draw(e);
+    });
+    return true;
+}
+
+const RenderStats& GameScreen::stats() const {
+    return parts_->renderer->stats();
+}
+
+SoundMixer& GameScreen::sound() {
+    return parts_->sound;
+}
+
+ProfilerOverlay& GameScreen::profilerTable() {
+    return *parts_->profilerTable;
+}
+
+void GameScreen::resize(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+}
+
+bool GameScreen::takeDrawn() {
+    const bool was = drawn_;
+    drawn_ = false;
+    return was;
+}
+
+void GameScreen::beforeFrame() {
+    pauseOnFocusLoss();
+    leaveSplash();
+    if (input_.takeProfilerKey()) parts_->profilerTable->toggle();
+}
+
+void GameScreen::afterFrame(float realSeconds) {
+    parts_->profilerTable->frameDone(realSeconds);
+    keepSettings();
+}
+
+void GameScreen::pauseOnFocusLoss() {
+    if (!focusLost_) return;
+    focusLost_ = false;
+    for (const WidgetView& w : view_.widgets)
+        if (w.path == kPauseButton && w.interactable) input_.press(kPauseButton);
+}
+
+void GameScreen::leaveSplash() {
+    const Scene* scene = engine_.currentScene();
+    if (!scene || scene->name() != kSplashScene) {
+        parts_->splashStarted = -1.0;
+        return;
+    }
+    const double now = engine_.clock().realTime();
+    if (parts_->splashStarted < 0.0) parts_->splashStarted = now;
+    const bool skipped = input_.anyPress();
+    if (skipped || now - parts_->splashStarted >= options_.splashSeconds) {
+        engine_.loadScene(1);
+        parts_->splashStarted = 1e300;  // asked once
+    }
+}
+
+void GameScreen::draw(const Engine& engine) {
+    parts_->builder.build(engine, view_);
+    parts_->renderer->draw(view_, width_, height_, parts_->settings.view());
+    paintScreens(engine);
+    parts_->sound.follow(engine, view_);
+    drawn_ = true;
+}
+
+// The controls show over a level unless a dialog covers it or the player
+// plays with keys or a pad.
+bool GameScreen::controlsShown() const {
+    const Parts& p = *parts_;
+    return view_.hasBus && !p.painter->covered() && p.settings.onScreenControls() &&
+           !p.setup.isOpen();
+}
+
+void GameScreen::paintScreens(const Engine& engine) {
+    Parts& p = *parts_;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(width_), float(height_));
+    io.DeltaTime = std::max(engine.clock().realDeltaTime(), 1e-4f);
+    const ScreenLayout layout{float(width_), float(height_)};
+    p.painter->arrange(view_, engine.ads(), layout);
+    const bool controlsShown = this->controlsShown();
+    DriveInput held;
+    if (controlsShown)
+        held = p.controls.read(engine.controls().mode(), view_, layout, input_.held(),
+                               input_.tilt(), input_.mouseX());
+    else
+        p.controls.hide(input_.held());  // hidden, they hold nothing
+    // ImGui follows one pointer: never one that holds a driving control.
+    const PanelPointer pointer = input_.panelPointer(p.controls.taken());
+    io.MousePos = ImVec2(pointer.x, pointer.y);
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = pointer.down[b];
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+
+    ScreenKeys keys;
+    keys.next = input_.takeTab();
+    keys.confirm = input_.takeEnter();
+    ScreenActions actions;
+    // One window over the whole screen holds every widget and control, so
+    // none hides another from the pointer.
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("##screen", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    p.painter->paint(view_, engine.ads(), layout, keys, actions);
+    if (controlsShown) p.controls.draw(layout, p.painter->font());
+    if (view_.scene == kMenuScene) settingsButton();
+    ImGui::End();
+    ImGui::PopStyleVar();
+    if (p.setup.paint(p.settings, layout, p.painter->font())) p.settingsDone = true;
+    if (p.setup.isOpen()) {
+        // The dialog has the player's attention: nothing under it is pressed or held.
+        actions = {};
+        held = {};
+    }
+    input_.fromScreen(held, actions.presses, actions.closeAd);
+    input_.pointersRead();
+    p.profilerTable->paint(layout, p.painter->font());
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void GameScreen::keepSettings() {
+    if (!parts_->settingsDone) return;
+    parts_->settingsDone = false;
+    if (!parts_->settings.write(engine_.store()))
+        notice_ = "the window's settings could not be saved";
+    engine_.ads().setEnabled(parts_->settings.ads);
+}
+
+void GameScreen::settingsButton() {
+    Parts& p = *parts_;
+    if (p.settings.playWith == PlayWith::Unchosen && !p.askedOnFirstRun) {
+        p.askedOnFirstRun = true;
+        p.setup.open();
+    }
+    const ScreenLayout layout{float(width_), float(height_)};
+    const PixelRect r = layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1);
+    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+    ImGui::PushFont(p.painter->font());
+    ImGui::SetWindowFontScale(0.55f * layout.scale());
+    if (ImGui::Button("Settings", ImVec2(r.width, r.height))) p.setup.open();
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+}
+
+Image GameScreen::readFrame() const {
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(size_t(width_) * size_t(height_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // OpenGL's rows run bottom to top; a picture's top to bottom.
+    const size_t row = size_t(width_) * 4;
+    for (int y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(image.rgba.begin() + long(y * row),
+                         image.rgba.begin() + long((y + 1) * row),
+                         image.rgba.begin() + long((height_ - 1 - y) * row));
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace busline::frontend

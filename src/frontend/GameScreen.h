@@ -1,0 +1,102 @@
+// The game drawn and heard on any host: once the host has made a current
+// OpenGL (or ES) context, the screen draws the frame view of each engine
+// frame (the 3D scene, then every screen with Dear ImGui and the driving
+// controls), mixes the sound the host's device pulls, and turns what the
+// host reports of the player (WindowInput) into the engine's input stream.
+//
+// The host runs the engine and owns the window, its events and its audio
+// device; the screen asks nothing of it but the drawable's size each frame.
+// When the window loses focus during a level the game pauses as its pause
+// button does (a press of "Canvas/Pause_btn" through the input stream); F3
+// shows the profiler's live table (ProfilerOverlay.h).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "frontend/Gl.h"
+#include "frontend/PngFile.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/WindowInput.h"
+#include "platform/view/FrameView.h"
+
+struct ImGuiContext;
+
+namespace busline {
+class Engine;
+}
+
+namespace busline::frontend {
+
+class ProfilerOverlay;
+class SoundMixer;
+
+struct ScreenOptions {
+    GlDialect dialect = GlDialect::Desktop33;
+    std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    double splashSeconds = 2.0;  // real time the title card stands before the menu
+};
+
+class GameScreen {
+  public:
+    // Sets up drawing on the current context and becomes the engine's input
+    // and render hook; nullptr with `problem` saying why it could not.
+    static std::unique_ptr<GameScreen> open(Engine& engine, const ScreenOptions& options,
+                                            std::string& problem);
+    GameScreen(const GameScreen&) = delete;
+    GameScreen& operator=(const GameScreen&) = delete;
+    ~GameScreen();
+
+    // Before each engine frame: the title card's time, the profiler key and
+    // a focus lost since the last frame.
+    void beforeFrame();
+    // The title card gives way to the menu after its time or at any press.
+    void leaveSplash();
+    // After each engine frame of `realSeconds`: the profiler's books and
+    // the settings the player changed.
+    void afterFrame(float realSeconds);
+    // The host's window lost the focus.
+    void focusLost() { focusLost_ = true; }
+    // The drawable's size, in pixels, for the frames to come.
+    void resize(int width, int height);
+    // Whether engine frames draw (a run to a moment of game time draws none).
+    void setDrawing(bool drawing) { drawing_ = drawing; }
+    // True once per engine frame that drew.
+    bool takeDrawn();
+    // The frame drawn last, read back from the back buffer, top row first.
+    Image readFrame() const;
+
+    WindowInput& input() { return input_; }
+    const FrameView& view() const { return view_; }
+    const RenderStats& stats() const;
+    SoundMixer& sound();
+    ProfilerOverlay& profilerTable();
+    // Something the player should know that did not stop the screen (no
+    // font, settings not saved), once.
+    std::string takeNotice() { return std::exchange(notice_, {}); }
+
+  private:
+    struct Parts;
+    GameScreen(Engine& engine, const ScreenOptions& options);
+    bool create(std::string& problem);
+    void draw(const Engine& engine);
+    void paintScreens(const Engine& engine);
+    bool controlsShown() const;
+    void settingsButton();
+    void keepSettings();
+    void pauseOnFocusLoss();
+
+    Engine& engine_;
+    ScreenOptions options_;
+    std::unique_ptr<Parts> parts_;
+    WindowInput input_;
+    FrameView view_;
+    int width_ = 1, height_ = 1;
+    bool drawing_ = true;
+    bool drawn_ = false;
+    bool focusLost_ = false;
+    std::string notice_;
+};
+
+}  // namespace busline::frontend
