@@ -11,6 +11,11 @@
 // given, the settings folder as /data, a recording's folder as /record. --all plays each level
 // in a module of its own, as the desktop build plays each in a process, and
 // prints the same table.
+//
+// Node 20 (V8 11.3) itself dies now and then of a segmentation fault while it
+// runs the module, more often on a loaded machine (about one run in ten with
+// ten at once); the module's results are not at fault, and a run that
+// completes is the desktop's to the bit.
 import { spawn } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { mkdirSync } from 'node:fs';
