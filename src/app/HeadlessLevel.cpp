@@ -5,27 +5,27 @@
 
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
-#include "recording/RecordingInput.h"
-#include "recording/RecordingWriter.h"
-#include "recording/Replay.h"
+#include "game/LevelRun.h"
+#include "game/LevelStart.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
 #include "platform/services/FileSystem.h"
+#include "recording/RecordingInput.h"
+#include "recording/RecordingWriter.h"
+#include "recording/Replay.h"
 
 namespace busline::app {
 
 namespace {
 
-using autopilot::LevelOutcome;
 
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
@@ -128,7 +128,7 @@ struct HeadlessLevel::Run {
     autopilot::MonkeyInput monkey;
     std::optional<RecordingWriter> writer;
     std::optional<RecordingInput> recorder;
-    autopilot::LevelRun levelRun;
+    LevelRun levelRun;
     int failed = -1;  // an exit status when the run could not be played
 };
 
@@ -157,7 +157,7 @@ bool HeadlessLevel::start() {
     for (const std::string& p : r.game.problems()) std::cerr << p << '\n';
     Engine& engine = r.game.engine();
     if (o.profile) engine.setProfiler(&r.profiler);
-    autopilot::openLevel(engine.store(), o.level, o.bus);
+    openLevel(engine.store(), o.level, o.bus);
     r.narrator.emplace(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     r.game.watchScenes([&r](const Scene& scene) { r.narrator->sceneBuilt(scene); });
     InputSource* player = r.byMonkey() ? static_cast<InputSource*>(&r.monkey) : &r.pilot;
@@ -174,7 +174,7 @@ bool HeadlessLevel::start() {
                   << "\n  content: " << r.game.contentFolder() << "\n\n";
     }
     if (!r.byMonkey()) r.levelRun.setPlayable(levelHasRoad);
-    return r.levelRun.begin(r.byMonkey() ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    return r.levelRun.begin(r.byMonkey() ? o.seconds : LevelRun::kDefaultLimit);
 }
 
 bool HeadlessLevel::frame() { return run_->failed < 0 && run_->levelRun.advance(); }
@@ -201,7 +201,7 @@ int HeadlessLevel::finish() {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
     return outcome.completed ? 0 : 1;
 }
 

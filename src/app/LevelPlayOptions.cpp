@@ -11,7 +11,6 @@ constexpr double kMostGameSeconds = 86400.0;
 constexpr double kMostSeed = double(std::numeric_limits<long long>::max());
 constexpr int kMostJobs = 1024;
 
-
 }  // namespace
 
 std::vector<CommandOption> levelPlayOptionTable(LevelPlayOptions& o) {
@@ -20,8 +19,8 @@ std::vector<CommandOption> levelPlayOptionTable(LevelPlayOptions& o) {
         {"--bus", &o.bus, "With this bus of the garage (default 0; with --all, only it)", 0,
          kGarageBuses - 1},
         {"--all", &o.all, "Headless: play every level with every bus, as a table"},
-        {"--jobs", &o.jobs, "With --all: levels played at once (default: half the cores, at most 6)",
-         1, kMostJobs},
+        {"--jobs", &o.jobs,
+         "With --all: levels played at once (default: half the cores, at most 6)", 1, kMostJobs},
         {"--paced", &o.paced,
          "With --all: a run done in under 60 s or over 200 s of game time, or with under 60 s "
          "left, fails too"},

@@ -95,7 +95,8 @@ CLI::Option* addRow(CLI::App& command, const CommandOption& row) {
 // Headless play's rows, by name, for the rules between them.
 std::map<std::string, CLI::Option*> addRows(CLI::App& command, LevelPlayOptions& level) {
     std::map<std::string, CLI::Option*> rows;
-    for (const CommandOption& row : levelPlayOptionTable(level)) rows[row.name] = addRow(command, row);
+    for (const CommandOption& row : levelPlayOptionTable(level))
+        rows[row.name] = addRow(command, row);
     return rows;
 }
 

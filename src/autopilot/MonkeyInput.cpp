@@ -2,10 +2,6 @@
 
 #include <iterator>
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/ui/Button.h"
-
 namespace busline::autopilot {
 
 namespace {
@@ -15,23 +11,16 @@ constexpr float kPressChance = 0.02f;
 constexpr float kKeyChance = 0.005f;
 constexpr int kLongestHold = 150;  // steps one drive choice is held at most
 
-void collectButtons(const SceneObject& o, std::vector<std::string>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (const Button* b = o.get<Button>(); b && b->interactable && b->isActiveAndEnabled())
-        out.push_back(o.path());
-    for (const auto& child : o.children()) collectButtons(*child, out);
-}
-
 }  // namespace
 
-std::vector<std::string> shownButtonPaths(const Engine& engine) {
+std::vector<std::string> shownButtonPaths(const FrameView& view) {
     std::vector<std::string> paths;
-    if (const Scene* scene = engine.currentScene())
-        for (const auto& root : scene->roots()) collectButtons(*root, paths);
+    for (const WidgetView& w : view.widgets)
+        if (w.kind == WidgetKind::Button && w.interactable) paths.push_back(w.path);
     return paths;
 }
 
-MonkeyInput::MonkeyInput(uint64_t seed) : random_(seed) {}
+MonkeyInput::MonkeyInput(uint64_t seed) : random_(seed) { eyes_.eyesOnly = true; }
 
 // The standard library's distributions are each library's own, and the
 // monkey must press the same in every build: mt19937_64's numbers are the
@@ -54,7 +43,8 @@ void MonkeyInput::poll(const Engine& engine, StepInput& out) {
     if (--holdSteps_ <= 0) newDrive();
     out.drive = drive_;
     if (unit() < kPressChance) {
-        const std::vector<std::string> buttons = shownButtonPaths(engine);
+        eyes_.build(engine, view_);
+        const std::vector<std::string> buttons = shownButtonPaths(view_);
         if (!buttons.empty()) {
             out.presses.push_back(buttons[below(buttons.size())]);
             ++presses_;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/FileSystem.h"
 #include "world/LevelDescription.h"
 
 namespace busline::autopilot {
@@ -13,8 +12,7 @@ namespace busline::autopilot {
 RouteLine worldRoad(const std::string& content, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.json", level);
-    const std::string file = files::join(content, std::string("levels/") + name);
-    if (!files::exists(file)) return {};
+    const std::string file = content + "/levels/" + name;
     std::vector<std::string> problems;
     const std::optional<world::LevelDescription> description =
         world::readLevelDescription(file, problems);

@@ -27,7 +27,8 @@ std::string GameContent::locate(const std::string& given) {
     if (files::exists(files::join("content", kSceneList))) return "content";
     const std::string program = files::programFile();
     if (!program.empty()) {
-        const std::string beside = files::join(files::parentOf(files::parentOf(program)), "content");
+        const std::string installed = files::parentOf(files::parentOf(program));
+        const std::string beside = files::join(installed, "content");
         if (files::exists(files::join(beside, kSceneList))) return beside;
     }
     return "content";
@@ -56,7 +57,8 @@ bool GameContent::read(std::vector<std::string>& problems) {
 void GameContent::install(Engine& engine, std::function<void(const Scene&)> built,
                           std::vector<std::string>& problems) const {
     for (const std::string& name : scenes_) {
-        SceneFactory fromFile = SceneFile::factory(files::join(folder_, "scenes/" + name + ".json"));
+        SceneFactory fromFile =
+            SceneFile::factory(files::join(folder_, "scenes/" + name + ".json"));
         engine.registerScene(name,
                              [fromFile, built](Scene& scene, std::vector<std::string>& errors) {
                                  if (!fromFile(scene, errors)) return false;

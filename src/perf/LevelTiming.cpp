@@ -31,7 +31,7 @@ LevelTiming timeLevel(const std::string& content, int level, int bus,
     options.startScene = "GamePlay";
     options.frameTime = kFrameTime;
     Game game(std::move(options));
-    autopilot::openLevel(game.engine().store(), level, bus);
+    openLevel(game.engine().store(), level, bus);
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     game.setInput(&pilot);
     game.engine().setProfiler(profiler);
@@ -40,7 +40,7 @@ LevelTiming timeLevel(const std::string& content, int level, int bus,
     timing.level = level;
     timing.bus = bus;
     Clock::time_point asked, playable;
-    autopilot::LevelRun run(
+    LevelRun run(
         game.engine(),
         [&] {
             asked = Clock::now();

@@ -6,7 +6,7 @@
 #pragma once
 
 
-#include "autopilot/LevelRun.h"
+#include "game/LevelRun.h"
 #include "platform/core/Profiler.h"
 
 namespace busline::perf {
@@ -14,7 +14,7 @@ namespace busline::perf {
 struct LevelTiming {
     int level = 0;
     int bus = 0;
-    autopilot::LevelOutcome outcome;
+    LevelOutcome outcome;
     // Wall seconds from asking for "GamePlay" until its first frame has run
     // (the scene built, started and playable).
     double loadSeconds = 0.0;

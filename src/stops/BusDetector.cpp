@@ -6,11 +6,13 @@
 #include "characters/DriverAI.h"
 #include "characters/MyPathManager.h"
 #include "characters/PassengerAI.h"
+#include "level/DoorSounds.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
@@ -397,8 +399,12 @@ void BusDetector::releaseBus() {
 }
 
 void BusDetector::setDoorsOpen(bool open) {
-    DoorRight->require<Animator>("Animator (DoorRight)").setBool("Open", open);
-    Doorleft->require<Animator>("Animator (Doorleft)").setBool("Open", open);
+    Animator& right = DoorRight->require<Animator>("Animator (DoorRight)");
+    Animator& left = Doorleft->require<Animator>("Animator (Doorleft)");
+    const bool wasOpen = right.getBool("Open") || left.getBool("Open");
+    right.setBool("Open", open);
+    left.setBool("Open", open);
+    soundDoors(engine().published(), wasOpen, open);
 }
 
 void BusDetector::setView(float yaw, float pitch) {

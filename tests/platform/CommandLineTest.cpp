@@ -27,8 +27,8 @@ TEST(CommandLineTable, SetsEveryKindOfTargetAndKnowsWhatWasGiven) {
     Options o;
     CommandLine line(table(o));
     std::vector<std::string> problems;
-    ASSERT_TRUE(line.parse({"--headless", "--level", "17", "--monkey=123456789012",
-                            "--seconds", "2.5", "--record", "run.txt"},
+    ASSERT_TRUE(line.parse({"--headless", "--level", "17", "--monkey=123456789012", "--seconds",
+                            "2.5", "--record", "run.txt"},
                            problems))
         << problems.front();
     EXPECT_TRUE(o.headless);

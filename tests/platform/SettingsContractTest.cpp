@@ -24,7 +24,8 @@ struct Backend {
 };
 
 const Backend kBackends[] = {
-    {"SqliteFile", "settings.db", [](const fs::path& file) { return SettingsStore(file.string()); }},
+    {"SqliteFile", "settings.db",
+     [](const fs::path& file) { return SettingsStore(file.string()); }},
     {"Blob", "settings.blob",
      [](const fs::path& file) {
          return SettingsStore(std::make_shared<FileBlobHost>(file.string()));
@@ -35,8 +36,8 @@ class SettingsContractTest : public testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("busline-contract-") + std::to_string(getpid()) + "-" +
-                           info->name();
+        std::string name =
+            std::string("busline-contract-") + std::to_string(getpid()) + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
         dir_ = fs::temp_directory_path() / name;

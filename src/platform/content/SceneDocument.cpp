@@ -41,7 +41,8 @@ SceneDocument::Place SceneDocument::Place::child(const std::string& name) const 
     return {file, templateName, path.empty() ? name : path + "/" + name};
 }
 
-bool SceneDocument::parseFile(const std::string& file, json& out, std::vector<std::string>& problems) {
+bool SceneDocument::parseFile(const std::string& file, json& out,
+                              std::vector<std::string>& problems) {
     return JsonFile::read(file, out, problems);
 }
 
@@ -84,7 +85,8 @@ void SceneDocument::checkKeys(const json& root, const std::string& shown,
         if (!allowed.count(key)) problem(shown + ": unknown key \"" + key + "\"");
 }
 
-void SceneDocument::readIncludes(const json& root, const std::string& file, const std::string& shown) {
+void SceneDocument::readIncludes(const json& root, const std::string& file,
+                                 const std::string& shown) {
     auto includes = root.find("include");
     if (includes == root.end()) return;
     if (!includes->is_array()) {

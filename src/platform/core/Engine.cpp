@@ -72,6 +72,7 @@ void Engine::performSceneLoad() {
     }
     unloadScene();
     reportedInScene_.clear();
+    published_.clear();
     scene_ = std::move(next);
     ++sceneLoads_;
     physicsDebt_.reset();
@@ -110,6 +111,7 @@ void Engine::unloadScene() {
 void Engine::stepFrame(double realSeconds) {
     if (profiler_) profiler_->beginFrame();
     clock_.advance(realSeconds);
+    published_.beginFrame();
     sequences_.setNow(clock_.time(), clock_.frame());
     if (pendingLoad_) {
         PhaseTimer timer(profiler_, Phase::SceneLoad);

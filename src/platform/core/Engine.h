@@ -31,6 +31,7 @@
 #include "platform/core/MobileControls.h"
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Profiler.h"
+#include "platform/core/Published.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptRegistry.h"
 #include "platform/core/SequenceScheduler.h"
@@ -114,6 +115,9 @@ class Engine {
     ExternalLinks& links() { return links_; }
     SequenceScheduler& sequences() { return sequences_; }
     ContactTracker& contacts() { return contacts_; }
+    // What the scripts show and sound for the player this frame (Published.h).
+    Published& published() { return published_; }
+    const Published& published() const { return published_; }
     PhysicsBackend* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
     // Times phases, frames and script classes while attached (Profiler.h);
@@ -208,6 +212,7 @@ class Engine {
     ExternalLinks links_;
     SequenceScheduler sequences_;
     ContactTracker contacts_;
+    Published published_;
     std::unique_ptr<PhysicsBackend> physics_;
     Profiler* profiler_ = nullptr;
 

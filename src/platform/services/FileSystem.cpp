@@ -60,8 +60,8 @@ bool syncFolderOf(const std::string& path) {
     return ok;
 }
 
-bool listInto(const std::string& root, const std::string& relative,
-              std::vector<std::string>& files, std::string& problem) {
+bool listInto(const std::string& root, const std::string& relative, std::vector<std::string>& files,
+              std::string& problem) {
     std::vector<std::string> names;
     if (!listFolder(join(root, relative), names, problem)) return false;
     for (const std::string& name : names) {

@@ -37,9 +37,15 @@ std::string programFile();
 
 enum class Kind { missing, regular, folder, other };
 Kind kindOf(const std::string& path);
-inline bool exists(const std::string& path) { return kindOf(path) != Kind::missing; }
-inline bool isRegularFile(const std::string& path) { return kindOf(path) == Kind::regular; }
-inline bool isFolder(const std::string& path) { return kindOf(path) == Kind::folder; }
+inline bool exists(const std::string& path) {
+    return kindOf(path) != Kind::missing;
+}
+inline bool isRegularFile(const std::string& path) {
+    return kindOf(path) == Kind::regular;
+}
+inline bool isFolder(const std::string& path) {
+    return kindOf(path) == Kind::folder;
+}
 // How big a regular file is; 0 if it is not there.
 size_t sizeOf(const std::string& path);
 
@@ -47,7 +53,8 @@ size_t sizeOf(const std::string& path);
 // it cannot be listed.
 bool listFolder(const std::string& folder, std::vector<std::string>& names, std::string& problem);
 // Every regular file under `folder`, at any depth, as a path relative to it,
-// in path order (name by name, a folder's files where its name sorts); false, with a problem, if a folder on the way cannot be listed.
+// in path order (name by name, a folder's files where its name sorts);
+// false, with a problem, if a folder on the way cannot be listed.
 bool listFilesUnder(const std::string& folder, std::vector<std::string>& files,
                     std::string& problem);
 

@@ -81,7 +81,8 @@ namespace settings_blob {
 
 std::string encode(const Values& values) {
     std::string body = std::string(kMagic) + "\n";
-    for (const auto& [key, value] : values) body += escaped(key) + " " + std::to_string(value) + "\n";
+    for (const auto& [key, value] : values)
+        body += escaped(key) + " " + std::to_string(value) + "\n";
     return body + "end " + std::to_string(values.size()) + " " + hex(checksum(body)) + "\n";
 }
 
