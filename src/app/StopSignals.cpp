@@ -14,6 +14,11 @@ extern "C" void noteStop(int signal) {
 
 }  // namespace
 
+#if defined(__wasi__)
+// A WebAssembly host has no signals to catch: it ends the run by calling the
+// module's close instead of another frame.
+void catchStopSignals() {}
+#else
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = noteStop;
@@ -23,6 +28,7 @@ void catchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+#endif
 
 int stopSignal() {
     return caught;

@@ -30,7 +30,7 @@ void stepCameras(Engine& engine) {
 }  // namespace
 
 float GameKeys::nextCameraDistance(float distance) {
-    const auto* at = std::find(kCameraDistances.begin(), kCameraDistances.end(), distance);
+    auto at = std::find(kCameraDistances.begin(), kCameraDistances.end(), distance);
     if (at == kCameraDistances.end() || ++at == kCameraDistances.end())
         return kCameraDistances.front();
     return *at;
