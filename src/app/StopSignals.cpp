@@ -8,10 +8,6 @@ namespace {
 
 volatile std::sig_atomic_t caught = 0;
 
-extern "C" void noteStop(int signal) {
-    caught = signal;
-}
-
 }  // namespace
 
 #if defined(__wasi__)
@@ -19,6 +15,10 @@ extern "C" void noteStop(int signal) {
 // module's close instead of another frame.
 void catchStopSignals() {}
 #else
+extern "C" void noteStop(int signal) {
+    caught = signal;
+}
+
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = noteStop;
