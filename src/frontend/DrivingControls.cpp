@@ -195,6 +195,7 @@ DriveInput DrivingControls::read(SteeringMode mode, const FrameView& view,
 }
 
 void DrivingControls::hide(const std::vector<HeldPointer>& held) {
+    areas_.clear();
     holds_.clear();
     seen_.clear();
     for (const HeldPointer& p : held) seen_.push_back(p.id);
@@ -206,6 +207,12 @@ std::vector<int> DrivingControls::taken() const {
     std::vector<int> ids;
     for (const auto& [id, c] : holds_) ids.push_back(id);
     return ids;
+}
+
+std::vector<PixelRect> DrivingControls::areas() const {
+    std::vector<PixelRect> rects;
+    for (const Area& a : areas_) rects.push_back(a.rect);
+    return rects;
 }
 
 float DrivingControls::wheel(const HeldPointer* p) {

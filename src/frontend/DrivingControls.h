@@ -45,6 +45,8 @@ class DrivingControls {
     void hide(const std::vector<HeldPointer>& held);
     // The pointers that hold a control, which the panels do not see.
     std::vector<int> taken() const;
+    // Where the controls stand on the screen, as last read; none while hidden.
+    std::vector<PixelRect> areas() const;
     // Draws the controls as last read into the current ImGui window.
     void draw(const ScreenLayout& layout, ImFont* font) const;
 

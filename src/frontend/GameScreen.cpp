@@ -58,6 +58,7 @@ GameScreen::GameScreen(Engine& engine, const ScreenOptions& options)
 
 GameScreen::~GameScreen() {
     engine_.setRenderHook({});
+    engine_.ads().setOnScreen(false);
     if (engine_.input() == &input_) engine_.setInput(nullptr);
 }
 
@@ -83,6 +84,7 @@ bool GameScreen::create(std::string& problem) {
     }
     parts_->settings = WindowSettings::read(engine_.store());
     engine_.ads().setEnabled(parts_->settings.ads);
+    engine_.ads().setOnScreen(true);
     parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);
     engine_.setInput(&input_);
     engine_.setRenderHook([this](const Engine& e) {
@@ -97,6 +99,18 @@ const RenderStats& GameScreen::stats() const {
 
 SoundMixer& GameScreen::sound() {
     return parts_->sound;
+}
+
+const std::string& GameScreen::highlighted() const {
+    return parts_->painter->highlighted();
+}
+
+const std::vector<PixelRect>& GameScreen::bannerRects() const {
+    return parts_->painter->banners();
+}
+
+std::vector<PixelRect> GameScreen::controlRects() const {
+    return parts_->controls.areas();
 }
 
 ProfilerOverlay& GameScreen::profilerTable() {
@@ -187,6 +201,9 @@ void GameScreen::paintScreens(const Engine& engine) {
     ScreenKeys keys;
     keys.next = input_.takeTab();
     keys.confirm = input_.takeEnter();
+    keys.step = input_.takeStep();
+    // The keys belong to the settings dialog while it is open.
+    const ScreenKeys screenKeys = p.setup.isOpen() ? ScreenKeys{} : keys;
     ScreenActions actions;
     // One window over the whole screen holds every widget and control, so
     // none hides another from the pointer.
@@ -197,12 +214,12 @@ void GameScreen::paintScreens(const Engine& engine) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
-    p.painter->paint(view_, engine.ads(), layout, keys, actions);
+    p.painter->paint(view_, engine.ads(), layout, p.controls.areas(), screenKeys, actions);
     if (controlsShown) p.controls.draw(layout, p.painter->font());
     if (view_.scene == kMenuScene) settingsButton();
     ImGui::End();
     ImGui::PopStyleVar();
-    if (p.setup.paint(p.settings, layout, p.painter->font())) p.settingsDone = true;
+    if (p.setup.paint(p.settings, layout, p.painter->font(), keys)) p.settingsDone = true;
     if (p.setup.isOpen()) {
         // The dialog has the player's attention: nothing under it is pressed or held.
         actions = {};

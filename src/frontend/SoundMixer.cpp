@@ -78,7 +78,7 @@ void SoundMixer::follow(const Engine& engine, const FrameView& view) {
         followSources();
         followCues(*scene, engine.audioPaused());
     }
-    const bool running = view.hasBus && !engine.audioPaused() && engine.clock().speed() > 0.0f;
+    const bool running = view.hasBus && !engine.audioPaused() && engine.clock().running();
     const float throttle = engine.controls().input().throttle;
     noteHertz_ = engineHertz(view.busSpeedKmh, throttle);
     noteLoudness_ = running ? 0.35f + 0.65f * throttle : 0.0f;

@@ -51,6 +51,8 @@ void WindowInput::handle(const KeyEvent& e) {
         if (p.key == e.key) keys_.push_back(p.game);
     if (e.key == Key::Tab) tab_ = true;
     if (e.key == Key::Enter) enter_ = true;
+    if (e.key == Key::Left || e.key == Key::A) step_ = -1;
+    if (e.key == Key::Right || e.key == Key::D) step_ = 1;
 }
 
 void WindowInput::handle(const PointerEvent& e) {

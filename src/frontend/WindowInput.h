@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/InputEvents.h"
@@ -62,6 +63,8 @@ class WindowInput : public InputSource {
     // Keys the window handles itself, true once per press.
     bool takeTab() { return take(tab_); }
     bool takeEnter() { return take(enter_); }
+    // Left (-1) or Right (+1) pressed since the last frame, for a dialog's slider.
+    int takeStep() { return std::exchange(step_, 0); }
     bool takeScreenshot() { return take(screenshot_); }
     bool takeProfilerKey() { return take(profilerKey_); }
     bool anyPress() { return take(any_); }
@@ -91,6 +94,7 @@ class WindowInput : public InputSource {
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     bool brake_ = false, boost_ = false;
     bool tab_ = false, enter_ = false, screenshot_ = false, profilerKey_ = false, any_ = false;
+    int step_ = 0;
     float mouseX_ = -1.0f, mouseY_ = -1.0f;
     bool mouse_[3] = {false, false, false};
     bool mouseFresh_[3] = {false, false, false};

@@ -19,6 +19,16 @@ constexpr KeyPress kKeyPresses[] = {
     {GameKey::Pause, "Canvas/Pause_btn"},
 };
 
+// The level's result screens: while one shows, the level is over and there
+// is nothing to pause.
+constexpr const char* kResultPanels[] = {"Canvas/Complete_Panel", "Canvas/Failed_Panel"};
+
+bool resultShowing(const Scene& scene) {
+    for (const char* path : kResultPanels)
+        if (const SceneObject* o = scene.find(path); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
 void stepCameras(Engine& engine) {
     Scene* scene = engine.scene();
     if (!scene) return;
@@ -38,10 +48,10 @@ float GameKeys::nextCameraDistance(float distance) {
 
 void GameKeys::handle(Engine& engine, GameKey key) {
     if (key == GameKey::Camera) return stepCameras(engine);
-    for (const KeyPress& k : kKeyPresses) {
-        Scene* scene = engine.scene();
-        if (k.key == key && scene && scene->find(k.path)) engine.pressPath(k.path);
-    }
+    Scene* scene = engine.scene();
+    if (!scene || (key == GameKey::Pause && resultShowing(*scene))) return;
+    for (const KeyPress& k : kKeyPresses)
+        if (k.key == key && scene->find(k.path)) engine.pressPath(k.path);
 }
 
 }  // namespace busline
