@@ -24,7 +24,7 @@ constexpr BannerPlace kBanners[] = {
 constexpr float kStep = 8.0f;  // reference pixels per try when sliding a banner
 // Up, down, left, right and the diagonals: the first free one at the
 // smallest distance wins.
-constexpr float kDirections[][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0},
+constexpr float kDirections[][2] = {{0, -1},  {0, 1},  {-1, 0}, {1, 0},
                                     {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
 bool onScreen(const PixelRect& r, const ScreenLayout& layout) {

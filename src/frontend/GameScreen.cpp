@@ -188,7 +188,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     DriveInput held;
     if (controlsShown)
         held = p.controls.read(engine.controls().mode(), view_, layout, input_.held(),
-                               input_.tilt(), input_.mouseX());
+                               input_.tilt(), input_.mouseX(), input_.mouseY());
     else
         p.controls.hide(input_.held());  // hidden, they hold nothing
     // ImGui follows one pointer: never one that holds a driving control.

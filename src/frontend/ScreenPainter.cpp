@@ -170,8 +170,8 @@ void ScreenPainter::pressButtons(ScreenActions& out) {
 // A main button that has just come up takes the highlight, so Enter (or a
 // controller's A) presses it without a search.
 void ScreenPainter::followNewButtons() {
-    static constexpr const char* kMainButtons[] = {"/Start_btn",    "/Seatbelt_btn",
-                                                   "/Continue_btn", "/OpenDoor_btn",
+    static constexpr const char* kMainButtons[] = {"/Start_btn",       "/Seatbelt_btn",
+                                                   "/Continue_btn",    "/OpenDoor_btn",
                                                    "/EndDoorOpen_btn", "/Next_btn"};
     std::vector<std::string> live;
     for (const Placed& p : placed_)
@@ -358,7 +358,10 @@ void ScreenPainter::drawInterstitial(ImDrawList& draw, const ScreenLayout& layou
     centredText(draw, font_, 56 * s, r, "Advertisement", kAdText);
     const PixelRect c = interstitialClose(layout);
     draw.AddRectFilled(at(c.x, c.y), at(c.x + c.width, c.y + c.height),
-                       close.held ? kButtonDown : close.hovered ? kButtonHover : kButton, 10 * s);
+                       close.held      ? kButtonDown
+                       : close.hovered ? kButtonHover
+                                       : kButton,
+                       10 * s);
     centredText(draw, font_, 26 * s, c, "Close  X");
 }
 

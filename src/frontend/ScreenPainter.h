@@ -46,8 +46,7 @@ class ScreenPainter {
     // Banners keep clear of the buttons and of `controls`, the driving
     // controls on the screen.
     void paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
-               const std::vector<PixelRect>& controls, const ScreenKeys& keys,
-               ScreenActions& out);
+               const std::vector<PixelRect>& controls, const ScreenKeys& keys, ScreenActions& out);
     // The button Enter presses now, by object path (empty: none).
     const std::string& highlighted() const { return highlight_; }
     // Where the banners were drawn last.

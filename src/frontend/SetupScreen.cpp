@@ -28,10 +28,10 @@ constexpr Choice kChoices[] = {
      "tilt (the mouse's place left or right), a wheel to drag round or a joystick."},
 };
 
-constexpr SetupScreen::Item kOrder[] = {
-    SetupScreen::Item::Keyboard, SetupScreen::Item::Controller, SetupScreen::Item::OnScreen,
-    SetupScreen::Item::Distance, SetupScreen::Item::Height,     SetupScreen::Item::Ads,
-    SetupScreen::Item::Done};
+constexpr SetupScreen::Item kOrder[] = {SetupScreen::Item::Keyboard, SetupScreen::Item::Controller,
+                                        SetupScreen::Item::OnScreen, SetupScreen::Item::Distance,
+                                        SetupScreen::Item::Height,   SetupScreen::Item::Ads,
+                                        SetupScreen::Item::Done};
 constexpr int kItems = int(std::size(kOrder));
 constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);
 

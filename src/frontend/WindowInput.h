@@ -1,5 +1,6 @@
 // The player at a window, as an InputSource: the keyboard (arrows or WASD to
-// drive, space to brake, shift for nitrous, H horn, C camera, Esc pause; F12
+// drive, space to brake, shift for nitrous, H horn, C camera, Esc pause, R
+// back on the road; F12
 // and F3, the screenshot and the profiler's table, stay with the window),
 // game controllers, the pointers on the screen (the mouse and every finger)
 // and the device's tilt, each as the host reports it (InputEvents.h), plus
@@ -19,7 +20,8 @@
 
 namespace busline::frontend {
 
-// A pointer held on the screen now: the mouse with its left button down, or a finger.
+// A pointer held on the screen now: the mouse with its left button down (and
+// again with its right button down, kMouseRightPointer), or a finger.
 struct HeldPointer {
     int id = kMousePointer;
     float x = 0.0f, y = 0.0f;
@@ -54,6 +56,7 @@ class WindowInput : public InputSource {
     PanelPointer panelPointer(const std::vector<int>& taken) const;
     // The mouse's place, which tilts in a window without a tilt sensor.
     float mouseX() const { return mouseX_; }
+    float mouseY() const { return mouseY_; }
     std::optional<float> tilt() const { return tilt_; }
     // The screen has read this frame's pointers. A pointer lifts at once,
     // unless it came down since the last read: a tap that comes and goes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bus_events/BackOnTheRoad.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/ChaseCamera.h"
 
@@ -29,6 +30,14 @@ bool resultShowing(const Scene& scene) {
     return false;
 }
 
+constexpr const char* kRecovery = "Managers/Recovery";
+
+void backOnTheRoad(Engine& engine) {
+    Scene* scene = engine.scene();
+    SceneObject* o = scene ? scene->find(kRecovery) : nullptr;
+    if (BackOnTheRoad* recovery = o ? o->get<BackOnTheRoad>() : nullptr) recovery->recover();
+}
+
 void stepCameras(Engine& engine) {
     Scene* scene = engine.scene();
     if (!scene) return;
@@ -48,6 +57,7 @@ float GameKeys::nextCameraDistance(float distance) {
 
 void GameKeys::handle(Engine& engine, GameKey key) {
     if (key == GameKey::Camera) return stepCameras(engine);
+    if (key == GameKey::Recover) return backOnTheRoad(engine);
     Scene* scene = engine.scene();
     if (!scene || (key == GameKey::Pause && resultShowing(*scene))) return;
     for (const KeyPress& k : kKeyPresses)

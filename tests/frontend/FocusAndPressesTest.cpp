@@ -22,7 +22,8 @@ constexpr const char* kContinue = "Levels/Level3/Instructions/Continue_btn";
 
 bool pressedOnce(const Tap& tap, const std::string& path) {
     int n = 0;
-    for (const StepInput& in : tap.seen) n += int(std::count(in.presses.begin(), in.presses.end(), path));
+    for (const StepInput& in : tap.seen)
+        n += int(std::count(in.presses.begin(), in.presses.end(), path));
     return n == 1;
 }
 
@@ -73,7 +74,8 @@ TEST_F(LevelThreeByKeys, AClickOnAButtonGoesToTheOneOnTop) {
     const int x = int(r.x + r.width * 0.5f), y = int(r.y + r.height * 0.85f);
     int under = 0;
     for (const WidgetView& w : screen->window().view().widgets)
-        if (w.kind == WidgetKind::Button && w.path != kContinue && layout.place(w).contains(float(x), float(y)))
+        if (w.kind == WidgetKind::Button && w.path != kContinue &&
+            layout.place(w).contains(float(x), float(y)))
             ++under;
     ASSERT_GT(under, 0) << "a button lies under the lower half of Continue";
     const int before = pressCount(*tap);
@@ -150,7 +152,9 @@ TEST_F(FirstRunByKeys, AClickShorterThanAFrameOnDoneIsTaken) {
 
 TEST_F(LevelThreeByKeys, TheCountdownWaitsUnderAFullScreenAd) {
     tapKey(*screen, SDLK_RETURN);
-    auto timer = [&] { return game->engine().scene()->find("Canvas/Timer")->get<TextLabel>()->text; };
+    auto timer = [&] {
+        return game->engine().scene()->find("Canvas/Timer")->get<TextLabel>()->text;
+    };
     screen->frames(70, 1.0f / 30.0f);
     const std::string running = timer();
     game->engine().ads().showInterstitial();
@@ -164,7 +168,8 @@ TEST_F(LevelThreeByKeys, TheCountdownWaitsUnderAFullScreenAd) {
     screen->frames(70, 1.0f / 30.0f);
     EXPECT_NE(timer(), running) << "it runs again once the ad is closed";
     game->engine().ads().showInterstitial();
-    EXPECT_FALSE(game->engine().ads().interstitialShowing()) << "a second within 90 s shows nothing";
+    EXPECT_FALSE(game->engine().ads().interstitialShowing())
+        << "a second within 90 s shows nothing";
 }
 
 void expectBannersClear(const GameScreen& gameScreen, const FrameView& view, const char* where) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "harness/HeadlessRunner.h"
@@ -51,12 +52,25 @@ struct Pose {
     Quat rotation;
 };
 
+// The same road with a pavement beside it, its kerb 0.15 m high, 8 m ahead
+// of the bus, at `angle` degrees across the bus's way.
+std::function<void(Scene&)> kerbScene(float angle) {
+    return [angle](Scene& s) {
+        busScene(s);
+        SceneObject& pavement = s.createObject("Pavement");
+        const Quat turn = glm::angleAxis(glm::radians(angle), kWorldUp);
+        pavement.setRotation(turn);
+        pavement.setPosition(Vec3{0, 0.075f, 8.0f} + turn * Vec3{0, 0, 10.0f});
+        pavement.add<Collider>().size = {60, 0.15f, 20};
+    };
+}
+
 class Bus {
   public:
-    explicit Bus(bool physics = true) {
+    explicit Bus(bool physics = true, std::function<void(Scene&)> scene = busScene) {
         if (physics) run.engine().setPhysics(std::make_unique<BulletPhysics>());
         run.setFrameTime(kStep);
-        run.loadScene("Road", busScene);
+        run.loadScene("Road", scene);
         drive({}, 2.0);  // settle on the suspension
     }
     void drive(const DriveInput& in, double seconds) {
@@ -203,8 +217,8 @@ TEST(Vehicle, AOneSecondPressTurnsTheBusAsMuchAsAPersonCanHold) {
         });
         b.holdSpeed(band.kmh, 0.0f, 1.0);  // let go: the wheels come back
         const float turned = b.heading() - before;
-        std::printf("steering table: one-second press at %.0f km/h turns %.1f degrees\n",
-                    band.kmh, turned);
+        std::printf("steering table: one-second press at %.0f km/h turns %.1f degrees\n", band.kmh,
+                    turned);
         EXPECT_GE(turned, band.low) << band.kmh << " km/h";
         EXPECT_LE(turned, band.high) << band.kmh << " km/h";
         EXPECT_LT(afterATenth, 0.1f * turned) << "eased in, not snapped: " << band.kmh;
@@ -243,6 +257,18 @@ TEST(Vehicle, TheLockFallsWithSpeedAndNeverPassesTheWheelsLimit) {
     EXPECT_EQ(steeringLock(50.0f, 6.2f, -3.0f), steeringLock(50.0f, 6.2f, 3.0f)) << "reversing";
     EXPECT_FLOAT_EQ(wheelbaseOf(VehicleDesign{}.wheelPositions), 6.2f);
     EXPECT_EQ(wheelbaseOf({Vec3{0, 0, 1}}), 0.0f) << "one axle: no wheelbase";
+}
+
+// A kerb is no wall: at walking pace the bus climbs it, square on or at a
+// slant, and throttle never leaves it stuck against one.
+TEST(Vehicle, AKerbIsClimbedAtWalkingPace) {
+    for (const float angle : {0.0f, 30.0f, 60.0f}) {
+        Bus b(true, kerbScene(angle));
+        b.holdSpeed(6.0f, 0.0f, 15.0);
+        EXPECT_GT(b.bus().position().z, 20.0f) << "on over the kerb at " << angle << " degrees";
+        EXPECT_GT(b.bus().position().y, 0.2f) << "up on the pavement at " << angle << " degrees";
+        EXPECT_GT(b.controller().speedKmh(), 3.0f) << "still rolling at " << angle << " degrees";
+    }
 }
 
 TEST(Vehicle, HoldingTheBrakeAtAStandstillReverses) {

@@ -1,9 +1,9 @@
 // The small models scripts drive: buttons and their wiring, sliders, audio,
 // animators, links, ads and the steering mode.
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "EngineTestSupport.h"
 #include "platform/core/Animator.h"
@@ -241,8 +241,8 @@ TEST(Ads, FullScreenAdsAreCappedToOneEveryNinetySecondsOfPlay) {
         bool shows;
     };
     // Seconds played since the last one that showed, and whether a call shows.
-    const Case cases[] = {{0.0, false}, {60.0, false}, {89.9, false}, {90.0, true},
-                          {10.0, false}, {95.0, true}};
+    const Case cases[] = {{0.0, false}, {60.0, false}, {89.9, false},
+                          {90.0, true}, {10.0, false}, {95.0, true}};
     double since = 0.0;
     for (const Case& c : cases) {
         ads.played(c.played - since);

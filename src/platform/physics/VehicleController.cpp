@@ -19,8 +19,8 @@ constexpr float kReverseBelow = 0.5f;
 struct CurveAt {
     float kmh, curvature;
 };
-constexpr CurveAt kTightestCurve[] = {{0.0f, 1.0f},      {5.0f, 0.2f},     {10.0f, 0.088f},
-                                      {30.0f, 0.042f},   {60.0f, 0.0105f}, {90.0f, 0.005f}};
+constexpr CurveAt kTightestCurve[] = {{0.0f, 1.0f},    {5.0f, 0.2f},     {10.0f, 0.088f},
+                                      {30.0f, 0.042f}, {60.0f, 0.0105f}, {90.0f, 0.005f}};
 
 // Share of full drive left at `speed` when the limit is `top`: full up to
 // half the limit (the engine pulls through the low gears), then fading to
@@ -47,7 +47,8 @@ float tightestCurve(float kmh) {
 
 float steeringLock(float maxSteerAngle, float wheelbase, float speed) {
     if (wheelbase <= 0.0f) return maxSteerAngle;
-    const float allowed = glm::degrees(std::atan(wheelbase * tightestCurve(std::abs(speed) * kKmhPerMs)));
+    const float allowed =
+        glm::degrees(std::atan(wheelbase * tightestCurve(std::abs(speed) * kKmhPerMs)));
     return std::min(maxSteerAngle, allowed);
 }
 
