@@ -109,7 +109,7 @@ void VehicleController::onEnable() {
     if (!physics) return;
     object().require<RigidBody>("RigidBody (the body a VehicleController drives)");
     if (wheelPositions.empty())
-        throw ContentError("a VehicleController needs at least one wheel in wheelPositions");
+        raiseContentError("a VehicleController needs at least one wheel in wheelPositions");
     physics->attachVehicle(*this, object(), design());
     physics_ = physics;
     wheelbase_ = wheelbaseOf(wheelPositions.items());
