@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/VehicleController.h"
+#include "platform/core/SteeringLock.h"
 
 namespace busline::autopilot {
 

@@ -142,6 +142,9 @@ void GameScreen::afterFrame(float realSeconds) {
 void GameScreen::pauseOnFocusLoss() {
     if (!focusLost_) return;
     focusLost_ = false;
+    // Over a dialog (a result screen, the pause screen itself) there is
+    // nothing to pause.
+    if (parts_->painter->covered()) return;
     for (const WidgetView& w : view_.widgets)
         if (w.path == kPauseButton && w.interactable) input_.press(kPauseButton);
 }

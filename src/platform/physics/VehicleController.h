@@ -17,6 +17,7 @@
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
+#include "platform/core/SteeringLock.h"
 
 namespace busline {
 
@@ -24,14 +25,6 @@ template <class D>
 class ScriptType;
 class PhysicsBackend;
 struct DriveInput;
-
-// How far the front wheels may turn (degrees) at `speed` (metres per second)
-// on a bus of `wheelbase` metres: the tightest curve allowed falls with
-// speed from a table of curvatures, and never beyond `maxSteerAngle`.
-float steeringLock(float maxSteerAngle, float wheelbase, float speed);
-// The distance between the mean front and the mean rear axle of `wheels`
-// (front wheels are those with z > 0); 0 when one axle is missing.
-float wheelbaseOf(const std::vector<Vec3>& wheels);
 
 class VehicleController : public Script<VehicleController> {
   public:
