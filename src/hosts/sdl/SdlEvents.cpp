@@ -16,13 +16,26 @@ struct KeyName {
     Key key;
 };
 constexpr KeyName kKeys[] = {
-    {SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},  {SDLK_UP, Key::Up},
-    {SDLK_DOWN, Key::Down},    {SDLK_a, Key::A},          {SDLK_d, Key::D},
-    {SDLK_w, Key::W},          {SDLK_s, Key::S},          {SDLK_SPACE, Key::Space},
-    {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift}, {SDLK_h, Key::H},
-    {SDLK_c, Key::C},          {SDLK_r, Key::R},          {SDLK_ESCAPE, Key::Escape},
-    {SDLK_TAB, Key::Tab},      {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
-    {SDLK_F3, Key::F3},        {SDLK_F12, Key::F12},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_a, Key::A},
+    {SDLK_d, Key::D},
+    {SDLK_w, Key::W},
+    {SDLK_s, Key::S},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_LSHIFT, Key::Shift},
+    {SDLK_RSHIFT, Key::Shift},
+    {SDLK_h, Key::H},
+    {SDLK_c, Key::C},
+    {SDLK_r, Key::R},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_F3, Key::F3},
+    {SDLK_F12, Key::F12},
 };
 
 struct PadButtonName {
