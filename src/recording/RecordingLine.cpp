@@ -19,6 +19,7 @@ constexpr KeyName kKeyNames[] = {
     {GameKey::Horn, "horn"},
     {GameKey::Pause, "pause"},
     {GameKey::Camera, "camera"},
+    {GameKey::Recover, "recover"},
 };
 
 const char* keyName(GameKey key) {
