@@ -64,7 +64,7 @@ rows=(
   'busline play --profile @@ stop @@ 143 @@ ^profile: [0-9]+ frames @@ -'
   'build/busline play --fresh --level 3 --bus 0 @@ stop @@ 143 @@ ^busline: stopped by SIGTERM, progress saved$ @@ -'
   'build/busline play --fresh --level 3 --yourself @@ stop @@ 143 @@ ^busline: stopped by SIGTERM, progress saved$ @@ -'
-  'build/busline play --all --headless @@ stop @@ 143 @@ ^stopped by SIGTERM after [0-9]+ of 160 runs$ @@ -'
+  'build/busline play --all --headless @@ long @@ 0 @@ ^160 passed, 0 failed$ @@ -'
   'build/busline play --all --headless --bench @@ long @@ 0 @@ ^realtime factor over 40 levels @@ -'
 )
 
