@@ -59,12 +59,6 @@ class SceneRenderer {
         GLsizei vertexCount = 0;
         std::vector<Instance> batch;
     };
-    struct StaticVertex {
-        Vec3 position;
-        Vec3 normal;
-        glm::vec4 color;
-        float emissive;
-    };
 
     void drawScene(const FrameView& view, int width, int height, const ViewPreference& preference);
     void makeShape(int shape);
@@ -75,6 +69,8 @@ class SceneRenderer {
     void drawBatches();
     void drawStatic();
     void drawGround(const SkyLook& sky);
+    void collectPools(const FrameView& view, const SkyLook& sky, Vec3 eye);
+    void drawSpots(const std::vector<glm::mat4>& spots);
     void drawBlobs(const glm::mat4& viewProj);
     void drawMarkers(const FrameView& view);
 
@@ -87,6 +83,8 @@ class SceneRenderer {
     std::uint64_t staticKey_ = 0;
     GLuint blobVao_ = 0, blobQuad_ = 0, blobInstances_ = 0;
     std::vector<glm::mat4> blobs_;
+    std::vector<glm::mat4> pools_;  // light on the ground at night
+    std::vector<Vec3> lamps_;       // where the static scenery's lamps glow
     RenderStats stats_;
 };
 
