@@ -24,6 +24,7 @@ constexpr int kParticlesPerEffect = 24;
 // and shade and for the disc to show in the sky ahead on many roads.
 constexpr Vec3 kSunDirection{-0.55f, 0.45f, -0.7f};
 constexpr float kPoolRadius = 7.0f;     // the light a street lamp throws on the ground
+constexpr GLsizei kSamples = 4;  // the high tier's multisampling
 constexpr float kHeadlightReach = 16.0f;  // metres of road the headlights light ahead
 
 // Flat-shaded shapes have one normal per face, so the light is worked out
@@ -237,6 +238,42 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &blobQuad_);
     glDeleteBuffers(1, &blobInstances_);
     glDeleteVertexArrays(1, &blobVao_);
+    glDeleteFramebuffers(1, &msFramebuffer_);
+    glDeleteRenderbuffers(1, &msColour_);
+    glDeleteRenderbuffers(1, &msDepth_);
+}
+
+// Multisampled renderbuffers (what OpenGL ES 3.0 has; no multisampled
+// textures), made again when the window's size changes.
+bool SceneRenderer::bindMultisampled(int width, int height) {
+    if (msFramebuffer_ == 0) {
+        glGenFramebuffers(1, &msFramebuffer_);
+        glGenRenderbuffers(1, &msColour_);
+        glGenRenderbuffers(1, &msDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
+    if (width != msWidth_ || height != msHeight_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+        msWidth_ = width;
+        msHeight_ = height;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+}
+
+void SceneRenderer::resolveMultisampled(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stats_.drawCalls;
 }
 
 void SceneRenderer::makeShape(int shape) {
@@ -488,7 +525,10 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     // lost context may report one for ever, so the draining stops.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
+    const bool multisampled = preference.highQuality && problem_.empty() &&
+                              bindMultisampled(width, height);
     drawScene(view, width, height, preference);
+    if (multisampled) resolveMultisampled(width, height);
     stats_.glError = glGetError();
 }
 

@@ -28,11 +28,14 @@ struct RenderStats {
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
-// How the player set the chase view: multiplies the camera's distance from
-// the bus and lifts it.
+// How the player set the view: the chase view's distance from the bus
+// (a multiplier) and lift, and the picture's quality tier.
 struct ViewPreference {
     float distanceScale = 1.0f;
     float extraHeight = 0.0f;  // metres
+    // The high tier draws the world four times multisampled, anti-aliasing
+    // its edges; the low tier, software rendering's default, does not.
+    bool highQuality = false;
 };
 
 class SceneRenderer {
@@ -73,6 +76,8 @@ class SceneRenderer {
     void drawSpots(const std::vector<glm::mat4>& spots);
     void drawBlobs(const glm::mat4& viewProj);
     void drawMarkers(const FrameView& view);
+    bool bindMultisampled(int width, int height);
+    void resolveMultisampled(int width, int height);
 
     std::string problem_;
     GlProgram lit_, sky_, blob_;
@@ -86,6 +91,8 @@ class SceneRenderer {
     std::vector<glm::mat4> pools_;  // light on the ground at night
     std::vector<Vec3> lamps_;       // where the static scenery's lamps glow
     RenderStats stats_;
+    GLuint msFramebuffer_ = 0, msColour_ = 0, msDepth_ = 0;
+    int msWidth_ = 0, msHeight_ = 0;
 };
 
 }  // namespace busline::frontend

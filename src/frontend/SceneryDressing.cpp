@@ -17,6 +17,11 @@ namespace {
 constexpr float kStorey = 3.0f;
 constexpr float kWindowPitch = 2.6f;  // metres between window centres along a facade
 constexpr float kProud = 0.03f;       // detail stands this far off its wall
+// Round scenery (tree crowns, lamp globes) in few facets: a low-poly look
+// that keeps a wooded level's triangles within a phone's frame.
+constexpr int kCrownSegments = 8;
+constexpr int kCrownRings = 5;
+constexpr float kPi = 3.14159265f;
 
 const glm::vec4 kGlassLow{0.20f, 0.27f, 0.36f, 1.0f};
 const glm::vec4 kGlassHigh{0.46f, 0.58f, 0.70f, 1.0f};  // the sky's reflection at the top
@@ -202,7 +207,33 @@ class Dresser {
                      colour, glow);
             return;
         }
+        if (object_.shape == VisualShape::Sphere) return facetedSphere(colour, glow);
         mesh(object_.shape, glm::scale(glm::mat4(1.0f), size()), colour, glow);
+    }
+
+    Vec3 onCrown(int ring, int segment) const {
+        const float polar = kPi * float(ring) / kCrownRings;
+        const float around = 2.0f * kPi * (float(segment) + 0.5f * float(ring % 2)) / kCrownSegments;
+        const float r = std::sin(polar) * 0.5f;
+        return Vec3{r * std::cos(around), 0.5f * std::cos(polar), -r * std::sin(around)} * size();
+    }
+    void facetedSphere(const glm::vec4& colour, float glow) {
+        const glm::vec4 lower = shade(colour, 0.85f);
+        for (int ring = 0; ring < kCrownRings; ++ring)
+            for (int s = 0; s < kCrownSegments; ++s) {
+                const Vec3 a = onCrown(ring, s), b = onCrown(ring + 1, s);
+                const Vec3 c = onCrown(ring + 1, s + 1), d = onCrown(ring, s + 1);
+                const glm::vec4& tone = ring * 2 < kCrownRings ? colour : lower;
+                if (ring > 0) triangle(a, b, d, tone, glow);
+                if (ring + 1 < kCrownRings) triangle(b, c, d, tone, glow);
+            }
+    }
+    void triangle(Vec3 a, Vec3 b, Vec3 c, const glm::vec4& colour, float glow) {
+        const Vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-9f) return;
+        vertex(a, glm::normalize(n), colour, glow);
+        vertex(b, glm::normalize(n), colour, glow);
+        vertex(c, glm::normalize(n), colour, glow);
     }
 
     // Facades by storey on every side: windows, a door or a shop front at
@@ -424,11 +455,11 @@ class Dresser {
         plain();
         const float hx = size().x / 2, hz = size().z / 2, top = size().y / 2 + 0.01f;
         const glm::vec4 furrow = shade(rgba(object_.color), 0.78f);
-        for (float x = -hx + 0.8f; x < hx - 0.5f; x += 1.6f)
+        for (float x = -hx + 1.0f; x < hx - 0.5f; x += 2.5f)
             quad({x, top, -hz + 0.5f}, {x, top, hz - 0.5f}, {x + 0.6f, top, hz - 0.5f},
                  {x + 0.6f, top, -hz + 0.5f}, furrow, furrow, kGlowNone);
         for (float xs : {-1.0f, 1.0f}) {
-            for (float z = -hz; z <= hz; z += 3.0f)
+            for (float z = -hz; z <= hz; z += 5.0f)
                 box({xs * hx, 0.55f, z}, {0.12f, 1.1f, 0.12f}, kWood);
             for (float y : {0.5f, 0.95f})
                 box({xs * hx, y, 0}, {0.05f, 0.1f, size().z}, kWood);
