@@ -20,9 +20,9 @@ constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr int kParticlesPerEffect = 24;
-// Towards the sun: low enough (about 25 degrees) for facades to take light
-// and shade and for the disc to show in the sky ahead on many roads.
-constexpr Vec3 kSunDirection{-0.55f, 0.45f, -0.7f};
+// Towards the sun, about 45 degrees up: facades facing it take light and the
+// others shade, while the ground and the roads stay bright.
+constexpr Vec3 kSunDirection{-0.45f, 0.7f, -0.55f};
 constexpr float kPoolRadius = 7.0f;     // the light a street lamp throws on the ground
 constexpr GLsizei kSamples = 4;  // the high tier's multisampling
 constexpr float kHeadlightReach = 16.0f;  // metres of road the headlights light ahead
