@@ -38,15 +38,19 @@ fuzz:
 	@bash scripts/fuzz.sh build-fuzz
 
 # Long runs that CI keeps short, in the sanitizer build: the kill test with
-# SOAK_ROUNDS rounds, then the monkey over every level and bus, SOAK_SECONDS
-# of game time each, on one store carried from run to run, for SOAK_MINUTES.
+# SOAK_ROUNDS rounds, then the monkey on level-bus pairs, SOAK_SECONDS of game
+# time each, on one store carried from run to run: at least SOAK_PAIRS pairs
+# (all 160 by default), then on until SOAK_MINUTES have passed. SOAK_SEED
+# repeats a soak's order and seeds (it prints its own at the start).
 SOAK_ROUNDS ?= 3000
 SOAK_MINUTES ?= 30
 SOAK_SECONDS ?= 60
+SOAK_PAIRS ?= 160
+SOAK_SEED ?=
 soak:
 	@$(MAKE) --no-print-directory build BUILD=build-asan SANITIZE=1 BUILD_TYPE=Debug
 	@bash tests/reliability/kill_test.sh ./build-asan/busline_savestress $(SOAK_ROUNDS)
-	@bash scripts/soak.sh ./build-asan/busline $(SOAK_MINUTES) $(SOAK_SECONDS)
+	@bash scripts/soak.sh ./build-asan/busline ./build-asan/busline_savestress $(SOAK_MINUTES) $(SOAK_SECONDS) $(SOAK_PAIRS) $(SOAK_SEED)
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

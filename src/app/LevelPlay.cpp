@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/Narrator.h"
+#include "app/StopSignals.h"
+#include "app/StoreNotices.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
@@ -120,13 +122,23 @@ int playLevel(const LevelPlayOptions& o) {
     Game game(std::move(options));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
     Engine& engine = game.engine();
+    StoreNotices notices(std::cerr);
+    notices.poll(engine.store());
     Profiler profiler;
     if (o.profile) engine.setProfiler(&profiler);
-    openLevel(engine.store(), o.level, o.bus);
+    if (o.dataDir.empty()) {
+        openLevel(engine.store(), o.level, o.bus);
+    } else if (const std::string refused = chooseStoredLevel(engine.store(), o.level, o.bus);
+               !refused.empty()) {
+        std::cerr << "busline play: " << refused << '\n';
+        return 1;
+    }
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
-    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
+    autopilot::AutopilotOptions driving = autopilot::onWorldRoads(game.contentFolder());
+    driving.blind = o.blind;
+    autopilot::Autopilot pilot(driving);
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     const bool byMonkey = o.monkey >= 0;
     InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
@@ -147,8 +159,9 @@ int playLevel(const LevelPlayOptions& o) {
     if (!o.quiet) {
         std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
                   << ", played by "
-                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
-                               : "the autopilot")
+                  << (byMonkey  ? "a monkey (seed " + std::to_string(o.monkey) + ")"
+                  : o.blind ? "the autopilot, blind to the road"
+                            : "the autopilot")
                   << "\n  content: " << game.contentFolder() << "\n\n";
     }
     LevelRun run(
@@ -156,7 +169,9 @@ int playLevel(const LevelPlayOptions& o) {
         [&] {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
             narrator.poll();
+            notices.poll(engine.store());
         });
+    run.setStopWhen([] { return stopSignal() != 0; });
     if (!byMonkey) run.setPlayable(levelHasRoad);
     const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
     narrator.finish();
@@ -166,19 +181,28 @@ int playLevel(const LevelPlayOptions& o) {
         std::cerr << writer->problem() << '\n';
         return 1;
     }
+    const bool kept = notices.finish(engine.store());
+    if (const int signal = stopSignal()) {
+        std::cout << kOutcomePrefix << "stopped by " << signalName(signal) << " after "
+                  << outcome.gameTime << " s of game time, progress "
+                  << (kept ? "saved" : "not saved") << hash << '\n';
+        return stoppedStatus(signal);
+    }
     if (byMonkey) {
         const Scene* scene = engine.currentScene();
         std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
                   << monkey.pressesMade() << " presses, ended in scene \""
                   << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
-        return storeStillSound(engine.store()) ? 0 : 1;
+        return storeStillSound(engine.store()) && kept ? 0 : 1;
     }
     if (!outcome.playable) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
-    return outcome.completed ? 0 : 1;
+    const std::string health =
+        outcome.health ? ", health " + std::to_string(*outcome.health) : std::string();
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << health << '\n';
+    return outcome.completed && kept ? 0 : 1;
 }
 
 namespace {
@@ -188,6 +212,7 @@ struct Job {
     int bus;
     std::string line;  // the child's outcome line
     int status = 0;
+    bool ran = false;  // false: a signal stopped the table before it
 };
 
 // A child's outcome line in columns: "complete" or "failed (why)", then
@@ -218,7 +243,7 @@ TableRow tableRow(const std::string& line) {
     row.gameTime = between(line, ", game time ", ",");
     row.left = between(line, ", countdown left ", ",");
     row.stops = between(line, ", stops served ", ",");
-    const std::string hash = between(line, ", hash ", "\n");
+    const std::string hash = between(line, ", hash ", ",");
     row.rest =
         complete ? hash : head.substr(head.find('(') == std::string::npos ? 0 : head.find('('));
     return row;
@@ -233,11 +258,13 @@ std::string selfPath() {
 // unit of a game) and keeps its outcome line. The child is started directly,
 // never through a shell, so no folder name can change what runs.
 void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
+    job.ran = true;
     std::vector<std::string> args = {self,         "play",
                                      "--headless", "--quiet",
                                      "--level",    std::to_string(job.level),
                                      "--bus",      std::to_string(job.bus)};
     if (!o.content.empty()) args.insert(args.end(), {"--content", o.content});
+    if (o.blind) args.push_back("--blind");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -306,13 +333,19 @@ int playAllLevels(const LevelPlayOptions& o) {
             if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
+    std::atomic<size_t> played{0};
     const unsigned workers =
         o.jobs > 0 ? unsigned(o.jobs)
                    : std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostDefaultJobs);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&] {
-            for (size_t i = nextJob++; i < jobs.size(); i = nextJob++) runJob(jobs[i], self, o);
+            // After a signal no new level starts; the ones running get it
+            // too from the terminal, or end on their own.
+            for (size_t i = nextJob++; i < jobs.size() && !stopSignal(); i = nextJob++) {
+                runJob(jobs[i], self, o);
+                ++played;
+            }
         });
     for (std::thread& t : pool) t.join();
 
@@ -320,7 +353,7 @@ int playAllLevels(const LevelPlayOptions& o) {
     std::printf("%-5s %-3s  %-9s %9s %9s %5s  %s\n", "level", "bus", "outcome", "game time",
                 "time left", "stops", "why / state hash");
     for (const Job& job : jobs) {
-        if (job.status == kExitNoRoad) continue;
+        if (job.status == kExitNoRoad || !job.ran) continue;
         TableRow row = tableRow(job.line);
         bool ok = job.status == 0;
         if (ok && o.paced) {
@@ -344,6 +377,11 @@ int playAllLevels(const LevelPlayOptions& o) {
         std::printf("levels with no road yet: %s\n", list.c_str());
     }
     std::printf("%d passed, %d failed\n", passed, failed);
+    if (const int signal = stopSignal()) {
+        std::printf("stopped by %s after %zu of %zu runs\n", signalName(signal).c_str(),
+                    played.load(), jobs.size());
+        return stoppedStatus(signal);
+    }
     return failed == 0 ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "frontend/DrivingControls.h"
 #include "frontend/ProfilerOverlay.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kPauseButton = "Canvas/Pause_btn";
 constexpr const char* kSplashScene = "Splash";
 constexpr const char* kMenuScene = "MainMenu";
+constexpr double kNoticeSeconds = 8.0;  // real time a store message stays on screen
 
 }  // namespace
 
@@ -129,6 +131,40 @@ void GameScreen::beforeFrame() {
 
 void GameScreen::afterFrame() {
     keepSettings();
+    followStore();
+}
+
+void GameScreen::followStore() {
+    const std::vector<std::string>& messages = engine_.store().messages();
+    if (storeMessagesShown_ >= messages.size()) return;
+    storeMessagesShown_ = messages.size();
+    storeNotice_ = messages.back();
+    storeNoticeShownAt_ = engine_.clock().realTime();
+    notice_ = storeNotice_;
+}
+
+void GameScreen::paintStoreNotice(const ScreenLayout& layout) const {
+    if (storeNotice_.empty() ||
+        engine_.clock().realTime() - storeNoticeShownAt_ > kNoticeSeconds)
+        return;
+    const float scale = layout.scale();
+    const PixelRect at = layout.place(640, 720 - 12, 0, 0, 0.5f, 1.0f);
+    ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * scale, 6 * scale));
+    ImGui::Begin("##storeNotice", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImFont* font = parts_->painter->font();
+    if (font) ImGui::PushFont(font);
+    ImGui::SetWindowFontScale(18.0f / ImGui::GetFont()->FontSize * scale);
+    ImGui::PushTextWrapPos(1180 * scale);
+    ImGui::TextUnformatted(storeNotice_.c_str());
+    ImGui::PopTextWrapPos();
+    if (font) ImGui::PopFont();
+    ImGui::End();
+    ImGui::PopStyleVar();
 }
 
 void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
@@ -230,6 +266,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     input_.fromScreen(held, actions.presses, actions.closeAd);
     input_.pointersRead();
     p.profilerTable->paint(layout, p.painter->font());
+    paintStoreNotice(layout);
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -131,6 +131,7 @@ void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
 void ScreenPainter::paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
                           const ScreenKeys& keys, ScreenActions& out) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
+    gameTime_ = view.gameTime;
     liveButtons_.clear();
     const bool adOpen = ads.interstitialShowing();
     for (Placed& p : placed_) {
@@ -203,6 +204,7 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale, S
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), fill, rounding);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), IM_COL32(255, 255, 255, 70),
                  rounding, 0, 1.5f * scale);
+    if (usable && w.pulsing) drawPulse(draw, r, rounding, scale);
     if (usable && w.path == highlight_)
         draw.AddRect(at(r.x - 3 * scale, r.y - 3 * scale),
                      at(r.x + r.width + 3 * scale, r.y + r.height + 3 * scale), kHighlight,
@@ -215,6 +217,18 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale, S
         return;
     }
     centredText(draw, font_, size, r, w.text);
+}
+
+// A ring that swells and fades about once a second, in game time, so it
+// stands still while the game is paused.
+void ScreenPainter::drawPulse(ImDrawList& draw, const PixelRect& r, float rounding, float scale) {
+    constexpr double kPulsesPerSecond = 1.2;
+    const double phase = gameTime_ * kPulsesPerSecond;
+    const float t = float(phase - std::floor(phase));
+    const float grow = (2.0f + 10.0f * t) * scale;
+    const auto alpha = static_cast<unsigned>(230.0f * (1.0f - t));
+    draw.AddRect(at(r.x - grow, r.y - grow), at(r.x + r.width + grow, r.y + r.height + grow),
+                 IM_COL32(255, 214, 10, alpha), rounding + grow, 0, 4.0f * scale);
 }
 
 void ScreenPainter::drawPanel(ImDrawList& draw, const Placed& p, float scale) {

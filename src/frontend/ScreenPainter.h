@@ -56,6 +56,7 @@ class ScreenPainter {
 
     void drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
     void drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
+    void drawPulse(ImDrawList& draw, const PixelRect& r, float rounding, float scale);
     void drawPanel(ImDrawList& draw, const Placed& p, float scale);
     void drawLabel(ImDrawList& draw, const Placed& p, float scale);
     void drawSlider(ImDrawList& draw, const Placed& p, float scale);
@@ -69,6 +70,7 @@ class ScreenPainter {
     std::vector<Placed> placed_;
     std::vector<std::string> liveButtons_;
     std::string highlight_;
+    double gameTime_ = 0.0;  // of the frame being painted, for the pulse
     bool dialogShown_ = false;
     bool covered_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bus_events/BusCollision.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
@@ -27,6 +28,16 @@ int usedUpStops(const SceneObject& o) {
     if (isStopVolume(o) && !o.activeSelf()) ++used;
     for (const auto& child : o.children()) used += usedUpStops(*child);
     return used;
+}
+
+// The health left, in a level that shows the health bar.
+std::optional<int> shownHealth(const GameManager& game) {
+    const SceneObject* bar = game.Healthslider.get();
+    const SceneObject* bus = game.Bus.get();
+    if (!bar || !bar->activeInHierarchy() || !bus) return std::nullopt;
+    const BusCollision* health = bus->get<BusCollision>();
+    if (!health) return std::nullopt;
+    return health->Health;
 }
 
 }  // namespace
@@ -59,7 +70,7 @@ LevelOutcome LevelRun::play(double limit) {
     // A game paused for good would never reach the limit in game time; real
     // time bounds the run too.
     const double realStarted = engine_.clock().realTime();
-    while (!ended() && engine_.clock().time() - started < limit &&
+    while (!ended() && !(stop_ && stop_()) && engine_.clock().time() - started < limit &&
            engine_.clock().realTime() - realStarted < kRealTimeAllowance * limit) {
         frame_();
         if (afterFrame_) afterFrame_();
@@ -77,12 +88,15 @@ LevelOutcome LevelRun::outcome(double started) const {
         if (game->levels.validIndex(game->levelno))
             if (const SceneObject* root = game->levels[game->levelno].get())
                 o.stopsServed = usedUpStops(*root);
+        o.health = shownHealth(*game);
     }
     if (screens && screens->completed()) {
         o.completed = true;
     } else if (screens && screens->failed()) {
         o.reason =
             game && game->leftTime() <= 0.0 ? "the countdown ran out" : "a hazard ended the level";
+    } else if (stop_ && stop_()) {
+        o.reason = "stopped";
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "no end after %.0f s of game time", o.gameTime);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/LevelStart.h"
@@ -21,6 +22,7 @@ struct LevelOutcome {
     double countdownLeft = 0.0;
     int stopsServed = 0;   // stops whose volume served the bus
     bool playable = true;  // false: the level was not played, having nothing to drive
+    std::optional<int> health;  // left, in a level that shows the health bar
 };
 
 class LevelRun {
@@ -35,6 +37,9 @@ class LevelRun {
     void setPlayable(std::function<bool(const Engine&)> playable) {
         playable_ = std::move(playable);
     }
+
+    // Asked after every frame; the run ends early when it says so (a signal came).
+    void setStopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // Starts the level and plays until it ends or `limit` game seconds have passed.
     LevelOutcome play(double limit = kDefaultLimit);
@@ -52,6 +57,7 @@ class LevelRun {
     std::function<void()> frame_;
     std::function<void()> afterFrame_;
     std::function<bool(const Engine&)> playable_;
+    std::function<bool()> stop_;
 };
 
 // The outcome as one line: "complete" or "failed (reason)", game time,

@@ -10,6 +10,7 @@
 // Closing the window or the game's own exit ends the loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ struct WindowOptions {
     // The screen's options; its shaders' dialect follows the context's.
     frontend::ScreenOptions screen;
     std::string screenshots = ".";  // where F12 writes
+    // Asked every frame; the window closes when it says so (a signal came).
+    std::function<bool()> stopRequested;
 };
 
 class GameWindow {

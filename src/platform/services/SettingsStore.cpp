@@ -1,9 +1,13 @@
 #include "platform/services/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -42,6 +46,7 @@ constexpr const char* kCreateTable =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 // The columns of our table as PRAGMA table_info reports them: name:type:notnull:pk.
 constexpr std::string_view kExpectedColumns = "key:TEXT:1:1;value:INTEGER:1:0;";
+constexpr const char* kSelectOne = "SELECT value FROM settings WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
@@ -58,6 +63,9 @@ Outcome usable() {
 }
 Outcome damaged(std::string reason) {
     return {Verdict::kDamaged, std::move(reason)};
+}
+Outcome unreachable(std::string reason) {
+    return {Verdict::kUnreachable, std::move(reason)};
 }
 
 // Only a file SQLite cannot make sense of counts as damaged; busy, locked,
@@ -110,27 +118,31 @@ Outcome readColumns(sqlite3* db, std::string& columns) {
     });
 }
 
-// Our store holds the settings table, with our columns and version, and at most
-// the tables SQLite keeps for itself ("sqlite_stat1" after an ANALYZE). An
-// empty database with version 0 is a store that has not been set up yet.
+// Everything in a file besides our table, its key index and the statistics
+// SQLite keeps for itself ("sqlite_stat1" after an ANALYZE): a trigger, a
+// view, an index or another table could change or hide what a save writes.
+constexpr const char* kCountForeignObjects =
+    "SELECT count(*) FROM sqlite_schema WHERE NOT ("
+    "(type = 'table' AND name = 'settings') OR "
+    "(type = 'index' AND name = 'sqlite_autoindex_settings_1' AND tbl_name = 'settings') OR "
+    "(type = 'table' AND name LIKE 'sqlite\\_stat%' ESCAPE '\\'))";
+
+// Our store holds the settings table, with our columns and version, and
+// nothing else but SQLite's own. An empty database with version 0 is a store
+// that has not been set up yet.
 Outcome checkSchema(sqlite3* db, bool& fresh) {
-    int64_t version = 0, objects = 0, otherTables = 0;
+    int64_t version = 0, objects = 0, foreign = 0;
     std::string columns;
     for (Outcome step : {queryInt(db, "PRAGMA user_version", version),
                          queryInt(db, "SELECT count(*) FROM sqlite_schema", objects),
-                         queryInt(db,
-                                  "SELECT count(*) FROM sqlite_schema "
-                                  "WHERE type = 'table' AND name <> 'settings' "
-                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                                  otherTables),
-                         readColumns(db, columns)}) {
+                         queryInt(db, kCountForeignObjects, foreign), readColumns(db, columns)}) {
         if (step.verdict != Verdict::kUsable) return step;
     }
     fresh = version == 0 && objects == 0;
     if (fresh) return usable();
     if (version != kSchemaVersion) return damaged("unknown version " + std::to_string(version));
-    if (otherTables != 0 || columns != kExpectedColumns)
-        return damaged("unexpected tables or columns");
+    if (foreign != 0) return damaged("triggers, views or tables that are not ours");
+    if (columns != kExpectedColumns) return damaged("unexpected columns");
     return usable();
 }
 
@@ -159,12 +171,55 @@ Outcome loadValues(sqlite3* db, Loaded& loaded, std::vector<std::string>& skippe
     });
 }
 
+// Nothing the file itself declares (a trigger, a view's functions) runs
+// unasked, and no statement may damage the file's structure.
+void distrustSchema(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Why `path` cannot be opened as the store or its log: it exists and is not
+// a regular file. A FIFO would block the open or the first read for a
+// writer, so the check is made on the name and again on a non-blocking open,
+// which a FIFO swapped in meanwhile cannot hang. A file that cannot be
+// looked at is left to SQLite, which says why.
+std::optional<std::string> notAFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) return path + " is " + kindOf(info.st_mode) + ", not a file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular) return path + " is " + kindOf(info.st_mode) + ", not a file";
+    return std::nullopt;
+}
+
+// The store and every file SQLite keeps beside it.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+
+std::optional<std::string> notAllFiles(const std::string& file) {
+    for (const char* suffix : kCompanions) {
+        if (auto problem = notAFile(file + suffix)) return problem;
+    }
+    return std::nullopt;
+}
+
 // Checks the file really is our store, sets it up if it is new, and loads it.
 // Nothing is written until the file has passed every check, so a file that
 // fails one is moved aside exactly as it was found. WAL with FULL sync makes
 // every committed save durable before save() returns and keeps earlier saves
 // intact if the process dies halfway through one.
 Outcome prepareStore(sqlite3* db, Contents& contents) {
+    distrustSchema(db);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Closing normally folds the log into the file; a file that turns out not
     // to be ours must keep both untouched for its backup.
@@ -190,11 +245,20 @@ struct Attached {
 
 Attached attach(const std::string& file) {
     Attached result;
+    if (auto problem = notAllFiles(file)) {
+        result.outcome = unreachable(*problem);
+        return result;
+    }
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     result.db.reset(raw);
-    result.outcome = rc == SQLITE_OK ? prepareStore(raw, result.contents) : failure(raw, rc);
+    // SQLite opens the file by name; what it opened is checked once more.
+    const std::optional<std::string> swapped = notAllFiles(file);
+    if (rc == SQLITE_OK && swapped)
+        result.outcome = unreachable(*swapped);
+    else
+        result.outcome = rc == SQLITE_OK ? prepareStore(raw, result.contents) : failure(raw, rc);
     if (result.outcome.verdict != Verdict::kUsable) result.db.reset();
     return result;
 }
@@ -221,12 +285,15 @@ bool hasUnfoldedLog(const std::string& file) {
 // file). Without a log waiting to be folded in, the file alone holds every
 // save, so it can be read as immutable, which needs no lock files beside it.
 Outcome readOnly(const std::string& file, Contents& contents) {
+    if (auto problem = notAllFiles(file)) return unreachable(*problem);
     const std::string uri = fileUri(file, hasUnfoldedLog(file) ? "" : "?immutable=1");
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const detail::SqliteHandle db(raw);
     if (rc != SQLITE_OK) return failure(raw, rc);
+    if (auto problem = notAllFiles(file)) return unreachable(*problem);
+    distrustSchema(raw);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     bool fresh = false;
     Outcome outcome = checkIntegrity(raw);
@@ -364,6 +431,11 @@ bool SettingsStore::everySaveFailed() const {
     return savesTried_ > 0 && savesDone_ == 0;
 }
 
+bool SettingsStore::hasUnsavedChanges() const {
+    return persistent_ && std::any_of(entries_.begin(), entries_.end(),
+                                      [](const auto& item) { return item.second.dirty; });
+}
+
 void SettingsStore::saveFailed(const std::string& problem) {
     if (failing_) return;
     failing_ = true;
@@ -408,10 +480,11 @@ std::optional<SettingsStore::OpenProblem> SettingsStore::open() {
 void SettingsStore::merge(const std::map<std::string, int32_t>& stored) {
     std::vector<std::string> kept;
     for (const auto& [key, value] : stored) {
-        auto [it, fresh] = entries_.try_emplace(key, Entry{value, false});
+        auto [it, fresh] = entries_.try_emplace(key, Entry{value, false, value});
+        it->second.seen = value;
         if (fresh || seenFile_ || !it->second.dirty) continue;
         if (it->second.value != value) kept.push_back(key);
-        it->second = Entry{value, false};
+        it->second = Entry{value, false, value};
     }
     if (!kept.empty())
         messages_.push_back("Settings file " + file_ +
@@ -493,35 +566,75 @@ bool SettingsStore::readBlob(std::map<std::string, int32_t>& stored, std::string
 }
 
 // Another copy of the game on the same blob (a second browser tab) may have
-// saved since this one read it, so the blob is read again and only the
-// values this run changed are written over it; the whole blob is then
-// replaced at once, so a save is all there or not at all.
+// saved since this one read it, so the blob is read again and the values
+// this run changed are merged into it by the keys' rules (SaveMerge.h); the
+// whole blob is then replaced at once, so a save is all there or not at all.
 bool SettingsStore::writeBlob(std::string& error) {
     std::map<std::string, int32_t> stored;
     if (!readBlob(stored, error)) return false;
-    for (const auto& [key, entry] : entries_)
-        if (entry.dirty) stored[key] = entry.value;
-    return blob_->write(settings_blob::encode(stored), error);
+    std::vector<std::pair<Entry*, int32_t>> written;
+    for (auto& [key, entry] : entries_) {
+        if (!entry.dirty) continue;
+        const auto found = stored.find(key);
+        const std::optional<int32_t> before =
+            found == stored.end() ? std::nullopt : std::optional<int32_t>(found->second);
+        const int32_t merged = mergedValue(rules_(key), before, entry.seen, entry.value);
+        stored[key] = merged;
+        written.emplace_back(&entry, merged);
+    }
+    if (!blob_->write(settings_blob::encode(stored), error)) return false;
+    for (auto& [entry, merged] : written) *entry = Entry{merged, false, merged};
+    return true;
 }
 
-// All pending values go in one transaction: either every one of them is on
-// disk when this returns true, or none is and they stay pending.
+namespace {
+
+// The stored value of the key bound to `select`; nullopt when the key is not
+// stored or its row is not one the game can read.
+std::optional<int32_t> storedValue(sqlite3_stmt* select, bool& ok) {
+    const int rc = sqlite3_step(select);
+    std::optional<int32_t> value;
+    if (rc == SQLITE_ROW && sqlite3_column_type(select, 0) == SQLITE_INTEGER &&
+        fitsInt32(sqlite3_column_int64(select, 0)))
+        value = int32_t(sqlite3_column_int64(select, 0));
+    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    sqlite3_reset(select);
+    return value;
+}
+
+}  // namespace
+
+// All pending values go in one transaction that first takes the write lock,
+// so no other game saves between the re-read of a stored value and the write
+// of its merge: either every merged value is on disk when this returns true,
+// or none is and this game's values stay pending.
 bool SettingsStore::writeDirtyEntries(std::string& error) {
     if (blob_) return writeBlob(error);
     sqlite3* db = db_.get();
-    sqlite3_stmt* raw = nullptr;
+    sqlite3_stmt* rawSelect = nullptr;
+    sqlite3_stmt* rawUpsert = nullptr;
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db, kUpsert, -1, &raw, nullptr) == SQLITE_OK;
-    const Statement upsert(raw);
+              sqlite3_prepare_v2(db, kSelectOne, -1, &rawSelect, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, kUpsert, -1, &rawUpsert, nullptr) == SQLITE_OK;
+    const Statement select(rawSelect), upsert(rawUpsert);
+    std::vector<std::pair<Entry*, int32_t>> written;
     for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
-        if (!it->second.dirty) continue;
-        sqlite3_bind_text(raw, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(raw, 2, it->second.value);
-        ok = sqlite3_step(raw) == SQLITE_DONE;
-        sqlite3_reset(raw);
+        Entry& entry = it->second;
+        if (!entry.dirty) continue;
+        sqlite3_bind_text(rawSelect, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
+        const std::optional<int32_t> stored = storedValue(rawSelect, ok);
+        const int32_t merged = mergedValue(rules_(it->first), stored, entry.seen, entry.value);
+        sqlite3_bind_text(rawUpsert, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(rawUpsert, 2, merged);
+        ok = ok && sqlite3_step(rawUpsert) == SQLITE_DONE;
+        sqlite3_reset(rawUpsert);
+        written.emplace_back(&entry, merged);
     }
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) return true;
+    if (ok) {
+        for (auto& [entry, merged] : written) *entry = Entry{merged, false, merged};
+        return true;
+    }
     error = sqlite3_errmsg(db);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;

@@ -95,6 +95,7 @@ void fillWidget(const SceneObject& o, const UiRect& place, WidgetView& w) {
     w.color = sprite ? sprite->color : Color{};
     const Button* button = liveComponent<Button>(o);
     w.interactable = !button || button->interactable;
+    w.pulsing = button && button->pulsing;
     if (const Slider* s = liveComponent<Slider>(o)) {
         w.value = s->value();
         w.minValue = s->minValue;
