@@ -16,193 +16,30 @@
 #include <thread>
 #include <vector>
 
-#include "app/Narrator.h"
+#include "app/HeadlessLevel.h"
 #include "app/StopSignals.h"
-#include "app/StoreNotices.h"
-#include "autopilot/Autopilot.h"
-#include "autopilot/MonkeyInput.h"
-#include "autopilot/RoutePlan.h"
-#include "autopilot/WorldRoad.h"
-#include "game/Fnv1a.h"
-#include "game/Game.h"
-#include "game/GameContent.h"
-#include "game/LevelRun.h"
-#include "level/GameManager.h"
-#include "platform/core/Collider.h"
-#include "platform/core/Profiler.h"
-#include "platform/core/RigidBody.h"
 #include "platform/services/FileSystem.h"
-#include "recording/RecordingInput.h"
-#include "recording/RecordingWriter.h"
-#include "recording/Replay.h"
 
 namespace busline::app {
 
 namespace {
 
-
-constexpr double kFrameTime = 0.02;
-constexpr const char* kCountdownLabel = "Canvas/Timer";
 constexpr int kLevels = 40;
 // Levels played at once unless told: half the cores, at most this many, as the
 // machine is shared.
 constexpr unsigned kMostDefaultJobs = 6;
 constexpr const char* kOutcomePrefix = "outcome: ";
-constexpr const char* kNoRoad = "no road yet";
-constexpr const char* kGamePlay = "GamePlay";
 // The exit status of a level that has no road to drive yet.
 constexpr int kExitNoRoad = 2;
-
-SettingsStore openStore(const LevelPlayOptions& o) {
-    if (o.dataDir.empty()) return SettingsStore::inMemory();
-    return SettingsStore(files::join(o.dataDir, "settings.db"));
-}
-
-// Volumes that end a level when the bus reaches them.
-bool endsTheLevel(const std::string& tag) {
-    const auto kind = autopilot::placeKindOfTag(tag);
-    return kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park ||
-           tag == "FinishStunt" || tag == "Garage_Point";
-}
-
-bool hasFinalPlace(const SceneObject& o) {
-    if (o.get<Collider>() && endsTheLevel(o.tag())) return true;
-    for (const auto& child : o.children())
-        if (hasFinalPlace(*child)) return true;
-    return false;
-}
-
-// Ground: a solid box no body carries, wide enough to drive a bus on.
-constexpr float kGroundSpan = 20.0f;
-
-bool hasGround(const SceneObject& o, bool underBody) {
-    const bool body = underBody || o.get<RigidBody>();
-    if (const Collider* c = o.get<Collider>(); c && !c->isTrigger && !body &&
-                                               o.activeInHierarchy() && c->size.x >= kGroundSpan &&
-                                               c->size.z >= kGroundSpan)
-        return true;
-    for (const auto& child : o.children())
-        if (hasGround(*child, body)) return true;
-    return false;
-}
-
-// A level can be driven when it has an end to drive to and solid ground to drive on.
-bool levelHasRoad(const Engine& engine) {
-    const GameManager* game = GameManager::_Instance.get();
-    if (!game || !game->levels.validIndex(game->levelno)) return false;
-    const SceneObject* level = game->levels[game->levelno].get();
-    if (!level || !hasFinalPlace(*level)) return false;
-    for (const auto& root : engine.currentScene()->roots())
-        if (hasGround(*root, false)) return true;
-    return false;
-}
-
-// The soak passes when nothing broke the player's progress: saves reached the
-// store, and a stored file opens again without a problem.
-bool storeStillSound(const SettingsStore& store) {
-    if (store.everySaveFailed()) {
-        std::cerr << "every save failed\n";
-        return false;
-    }
-    if (store.file().empty()) return true;
-    const SettingsStore again(store.file());
-    for (const std::string& m : again.messages())
-        std::cerr << store.file() << ": " << m << '\n';
-    return again.messages().empty();
-}
 
 }  // namespace
 
 int playLevel(const LevelPlayOptions& o) {
-    GameOptions options;
-    options.content = GameContent::locate(o.content);
-    options.store = openStore(o);
-    options.startScene = kGamePlay;
-    options.frameTime = kFrameTime;
-    Game game(std::move(options));
-    for (const std::string& p : game.problems()) std::cerr << p << '\n';
-    Engine& engine = game.engine();
-    StoreNotices notices(std::cerr);
-    notices.poll(engine.store());
-    Profiler profiler;
-    if (o.profile) engine.setProfiler(&profiler);
-    if (o.dataDir.empty()) {
-        openLevel(engine.store(), o.level, o.bus);
-    } else if (const std::string refused = chooseStoredLevel(engine.store(), o.level, o.bus);
-               !refused.empty()) {
-        std::cerr << "busline play: " << refused << '\n';
-        return 1;
-    }
-    Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
-    game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
-
-    autopilot::AutopilotOptions driving = autopilot::onWorldRoads(game.contentFolder());
-    driving.blind = o.blind;
-    autopilot::Autopilot pilot(driving);
-    autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
-    const bool byMonkey = o.monkey >= 0;
-    InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
-    std::optional<RecordingWriter> writer;
-    std::optional<RecordingInput> recorder;
-    if (!o.record.empty()) {
-        std::string problem;
-        const std::optional<RecordingHeader> header = Replay::header(game, o.level, o.bus, problem);
-        if (!header) {
-            std::cerr << problem << '\n';
-            return 1;
+    HeadlessLevel level(o);
+    if (level.start())
+        while (level.frame()) {
         }
-        writer.emplace(o.record, *header);
-        recorder.emplace(player, *writer);
-        player = &*recorder;
-    }
-    game.setInput(player);
-    if (!o.quiet) {
-        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
-                  << ", played by "
-                  << (byMonkey  ? "a monkey (seed " + std::to_string(o.monkey) + ")"
-                  : o.blind ? "the autopilot, blind to the road"
-                            : "the autopilot")
-                  << "\n  content: " << game.contentFolder() << "\n\n";
-    }
-    LevelRun run(
-        engine, [&] { game.start(); }, [&] { game.frame(); },
-        [&] {
-            for (const std::string& note : pilot.takeNotes()) narrator.note(note);
-            narrator.poll();
-            notices.poll(engine.store());
-        });
-    run.setStopWhen([] { return stopSignal() != 0; });
-    if (!byMonkey) run.setPlayable(levelHasRoad);
-    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
-    narrator.finish();
-    if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
-    const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
-    if (writer && !writer->finish(game.stateHash())) {
-        std::cerr << writer->problem() << '\n';
-        return 1;
-    }
-    const bool kept = notices.finish(engine.store());
-    if (const int signal = stopSignal()) {
-        std::cout << kOutcomePrefix << "stopped by " << signalName(signal) << " after "
-                  << outcome.gameTime << " s of game time, progress "
-                  << (kept ? "saved" : "not saved") << hash << '\n';
-        return stoppedStatus(signal);
-    }
-    if (byMonkey) {
-        const Scene* scene = engine.currentScene();
-        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
-                  << monkey.pressesMade() << " presses, ended in scene \""
-                  << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
-        return storeStillSound(engine.store()) && kept ? 0 : 1;
-    }
-    if (!outcome.playable) {
-        std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
-        return kExitNoRoad;
-    }
-    const std::string health =
-        outcome.health ? ", health " + std::to_string(*outcome.health) : std::string();
-    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << health << '\n';
-    return outcome.completed && kept ? 0 : 1;
+    return level.finish();
 }
 
 namespace {

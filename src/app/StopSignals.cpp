@@ -8,11 +8,16 @@ namespace {
 
 volatile std::sig_atomic_t caught = 0;
 
+}  // namespace
+
+#if defined(__wasi__)
+// A WebAssembly host has no signals to catch: it ends the run by calling the
+// module's close instead of another frame.
+void catchStopSignals() {}
+#else
 extern "C" void noteStop(int signal) {
     caught = signal;
 }
-
-}  // namespace
 
 void catchStopSignals() {
     struct sigaction action {};
@@ -23,6 +28,7 @@ void catchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+#endif
 
 int stopSignal() {
     return caught;

@@ -67,6 +67,7 @@ GameScreen::GameScreen(Engine& engine, const ScreenOptions& options)
 
 GameScreen::~GameScreen() {
     engine_.setRenderHook({});
+    engine_.ads().setOnScreen(false);
     if (engine_.input() == &input_) engine_.setInput(nullptr);
 }
 
@@ -92,6 +93,7 @@ bool GameScreen::create(std::string& problem) {
     }
     parts_->settings = WindowSettings::read(engine_.store());
     engine_.ads().setEnabled(parts_->settings.ads);
+    engine_.ads().setOnScreen(true);
     parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);
     engine_.setInput(&input_);
     engine_.setRenderHook([this](const Engine& e) {
@@ -106,6 +108,18 @@ const RenderStats& GameScreen::stats() const {
 
 SoundMixer& GameScreen::sound() {
     return parts_->sound;
+}
+
+const std::string& GameScreen::highlighted() const {
+    return parts_->painter->highlighted();
+}
+
+const std::vector<PixelRect>& GameScreen::bannerRects() const {
+    return parts_->painter->banners();
+}
+
+std::vector<PixelRect> GameScreen::controlRects() const {
+    return parts_->controls.areas();
 }
 
 ProfilerOverlay& GameScreen::profilerTable() {
@@ -174,6 +188,9 @@ void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
 void GameScreen::pauseOnFocusLoss() {
     if (!focusLost_) return;
     focusLost_ = false;
+    // Over a dialog (a result screen, the pause screen itself) there is
+    // nothing to pause.
+    if (parts_->painter->covered()) return;
     for (const WidgetView& w : view_.widgets)
         if (w.path == kPauseButton && w.interactable) input_.press(kPauseButton);
 }
@@ -229,7 +246,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     DriveInput held;
     if (controlsShown)
         held = p.controls.read(engine.controls().mode(), view_, layout, input_.held(),
-                               input_.tilt(), input_.mouseX());
+                               input_.tilt(), input_.mouseX(), input_.mouseY());
     else
         p.controls.hide(input_.held());  // hidden, they hold nothing
     // ImGui follows one pointer: never one that holds a driving control.
@@ -242,6 +259,9 @@ void GameScreen::paintScreens(const Engine& engine) {
     ScreenKeys keys;
     keys.next = input_.takeTab();
     keys.confirm = input_.takeEnter();
+    keys.step = input_.takeStep();
+    // The keys belong to the settings dialog while it is open.
+    const ScreenKeys screenKeys = p.setup.isOpen() ? ScreenKeys{} : keys;
     ScreenActions actions;
     // One window over the whole screen holds every widget and control, so
     // none hides another from the pointer.
@@ -252,12 +272,12 @@ void GameScreen::paintScreens(const Engine& engine) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
-    p.painter->paint(view_, engine.ads(), layout, keys, actions);
+    p.painter->paint(view_, engine.ads(), layout, p.controls.areas(), screenKeys, actions);
     if (controlsShown) p.controls.draw(layout, p.painter->font());
     if (view_.scene == kMenuScene) settingsButton();
     ImGui::End();
     ImGui::PopStyleVar();
-    if (p.setup.paint(p.settings, layout, p.painter->font())) p.settingsDone = true;
+    if (p.setup.paint(p.settings, layout, p.painter->font(), keys)) p.settingsDone = true;
     if (p.setup.isOpen()) {
         // The dialog has the player's attention: nothing under it is pressed or held.
         actions = {};

@@ -17,10 +17,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend/Gl.h"
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/ScreenLayout.h"
 #include "frontend/WindowInput.h"
 #include "platform/core/Profiler.h"
 #include "platform/view/FrameView.h"
@@ -82,6 +84,11 @@ class GameScreen {
     const RenderStats& stats() const;
     SoundMixer& sound();
     ProfilerOverlay& profilerTable();
+    // The highlighted button, by object path, as of the last frame.
+    const std::string& highlighted() const;
+    // Where the last frame drew its banners and its driving controls.
+    const std::vector<PixelRect>& bannerRects() const;
+    std::vector<PixelRect> controlRects() const;
     // Something the player should know that did not stop the screen (no
     // font, settings not saved, a store message), once.
     std::string takeNotice() { return std::exchange(notice_, {}); }

@@ -50,32 +50,51 @@ LevelRun::LevelRun(Engine& engine, std::function<void()> start, std::function<vo
       afterFrame_(std::move(afterFrame)) {}
 
 LevelOutcome LevelRun::play(double limit) {
+    if (begin(limit))
+        while (advance()) {
+        }
+    return result();
+}
+
+bool LevelRun::begin(double limit) {
+    limit_ = limit;
+    outcome_.reset();
     const int loads = engine_.sceneLoads();
     start_();
     if (afterFrame_) afterFrame_();
-    const double started = engine_.clock().time();
+    started_ = engine_.clock().time();
     const Scene* scene = engine_.currentScene();
     if (engine_.sceneLoads() == loads || !scene || scene->name() != kGamePlayScene ||
         !GameManager::_Instance) {
         LevelOutcome none;
         none.reason = "the scene \"GamePlay\" did not load";
-        return none;
+        outcome_ = none;
+        return false;
     }
     if (playable_ && !playable_(engine_)) {
-        LevelOutcome none = outcome(started);
+        LevelOutcome none = outcome(started_);
         none.playable = false;
         none.reason = "nothing to drive";
-        return none;
+        outcome_ = none;
+        return false;
     }
-    // A game paused for good would never reach the limit in game time; real
-    // time bounds the run too.
-    const double realStarted = engine_.clock().realTime();
-    while (!ended() && !(stop_ && stop_()) && engine_.clock().time() - started < limit &&
-           engine_.clock().realTime() - realStarted < kRealTimeAllowance * limit) {
-        frame_();
-        if (afterFrame_) afterFrame_();
-    }
-    return outcome(started);
+    realStarted_ = engine_.clock().realTime();
+    return true;
+}
+
+// A game paused for good would never reach the limit in game time; real
+// time bounds the run too.
+bool LevelRun::running() const {
+    return !outcome_ && !ended() && !(stop_ && stop_()) &&
+           engine_.clock().time() - started_ < limit_ &&
+           engine_.clock().realTime() - realStarted_ < kRealTimeAllowance * limit_;
+}
+
+bool LevelRun::advance() {
+    if (!running()) return false;
+    frame_();
+    if (afterFrame_) afterFrame_();
+    return running();
 }
 
 LevelOutcome LevelRun::outcome(double started) const {

@@ -44,6 +44,14 @@ class LevelRun {
     // Starts the level and plays until it ends or `limit` game seconds have passed.
     LevelOutcome play(double limit = kDefaultLimit);
 
+    // The same, a frame at a time, for a host that runs the loop itself:
+    // begin() starts the level (false: it did not start or is not played),
+    // advance() runs one frame while the level lasts (false once it has
+    // ended), and result() is the outcome so far.
+    bool begin(double limit = kDefaultLimit);
+    bool advance();
+    LevelOutcome result() const { return outcome_ ? *outcome_ : outcome(started_); }
+
     // The countdown's four minutes and half a minute more.
     static constexpr double kDefaultLimit = 270.0;
     // Real time allowed, as a multiple of the limit, for pauses and slow motion.
@@ -51,6 +59,7 @@ class LevelRun {
 
   private:
     LevelOutcome outcome(double started) const;
+    bool running() const;
 
     Engine& engine_;
     std::function<void()> start_;
@@ -58,6 +67,10 @@ class LevelRun {
     std::function<void()> afterFrame_;
     std::function<bool(const Engine&)> playable_;
     std::function<bool()> stop_;
+    double limit_ = kDefaultLimit;
+    double started_ = 0.0;
+    double realStarted_ = 0.0;
+    std::optional<LevelOutcome> outcome_;  // set when the level did not start or is not played
 };
 
 // The outcome as one line: "complete" or "failed (reason)", game time,

@@ -92,7 +92,9 @@ check two_games is "$(stored "$scratch/two_games" Level1)" 3
 # The guard sends the signal to a run that plays far longer than it waits.
 stop() { local signal=$1 wait=$2; shift 2; timeout --preserve-status -s "$signal" "$wait" "$@"; }
 row sigint_headless 130 "stopped by SIGINT" none stop INT 5 "$busline" play --content "$content" --headless --quiet --level 0 --monkey 1 --seconds 86400 --data-dir "$scratch/sigint_headless"
-check sigint_headless is "$(stored "$scratch/sigint_headless" level)" 0
+# The monkey may choose another level in the menu before the signal comes;
+# what must hold is that the stored player reads back as it was kept.
+check sigint_headless is "$(stored "$scratch/sigint_headless" Level1)" 1
 row sigterm_headless 143 "stopped by SIGTERM" none stop TERM 5 "$busline" play --content "$content" --headless --quiet --level 0 --monkey 1 --seconds 86400 --data-dir "$scratch/sigterm_headless"
 row sigterm_window 143 "stopped by SIGTERM" none stop TERM 8 "$busline" play --content "$content" --data-dir "$scratch/sigterm_window"
 check sigterm_window is "$(stored "$scratch/sigterm_window" Level1)" 1

@@ -61,6 +61,7 @@ class GameWindow {
     std::string drawAndCapture(const std::string& file);
 
     frontend::WindowInput& input() { return screen_->input(); }
+    const frontend::GameScreen& screen() const { return *screen_; }
     const FrameView& view() const { return screen_->view(); }
     const frontend::RenderStats& stats() const { return screen_->stats(); }
     const frontend::SoundMixer& sound() const { return screen_->sound(); }

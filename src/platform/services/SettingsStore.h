@@ -111,6 +111,7 @@ class SettingsStore {
     };
 
     std::optional<OpenProblem> open();
+    std::optional<OpenProblem> openFile();  // SettingsStoreSqlite.cpp
     std::optional<OpenProblem> openBlob();
     bool readBlob(std::map<std::string, int32_t>& stored, std::string& problem);
     bool writeBlob(std::string& error);
@@ -121,6 +122,7 @@ class SettingsStore {
     std::optional<std::string> createParentFolder();
     std::optional<std::string> moveAside(const std::string& damage);
     bool writeDirtyEntries(std::string& error);
+    bool writeFile(std::string& error);  // SettingsStoreSqlite.cpp
     void saveFailed(const std::string& problem);
 
     std::string file_;

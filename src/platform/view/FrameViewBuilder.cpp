@@ -262,7 +262,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     view.soundCues = published.cues();
     view.throttle = engine.controls().input().throttle;
     view.audioPaused = engine.audioPaused();
-    view.clockRunning = engine.clock().speed() > 0.0f;
+    view.clockRunning = engine.clock().running();
     const Scene* scene = engine.currentScene();
     if (!scene) {
         view.scene.clear();
