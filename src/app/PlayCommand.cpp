@@ -117,6 +117,10 @@ void addPlayCommand(CLI::App& app, int& status) {
                                        "With --level in the window: you drive, not the autopilot");
     auto* fullscreen =
         command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
+    command->add_option("--quality", o->window.quality,
+                        "The picture tier, kept as the setting: low (plain, fast in software) "
+                        "or high (anti-aliased)")
+        ->check(CLI::IsMember({"low", "high"}));
     auto level = std::make_shared<LevelPlayOptions>();
     const auto rows = addRows(*command, *level);
     rows.at("--data-dir")->excludes(fresh);

@@ -10,6 +10,7 @@
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
 #include "frontend/ProfilerOverlay.h"
+#include "frontend/WindowSettings.h"
 #include "game/Game.h"
 #include "game/LevelRun.h"
 #include "hosts/sdl/GameWindow.h"
@@ -63,6 +64,11 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     GameOptions options;
     options.content = GameContent::locate(o.content);
     options.store = std::move(store);
+    if (!o.quality.empty()) {
+        frontend::WindowSettings settings = frontend::WindowSettings::read(options.store);
+        settings.highQuality = o.quality == "high";
+        if (!settings.write(options.store)) std::cerr << "the quality setting was not saved\n";
+    }
     if (o.level >= 0) options.startScene = "GamePlay";
     Game game(std::move(options));
     StoreNotices notices(std::cerr);

@@ -22,6 +22,7 @@ struct WindowPlayOptions {
     std::string screenshot;  // a PNG to write at `at` seconds of game time, then end
     double at = 0.0;
     bool profile = false;  // print where the time went at the end, as headless play does
+    std::string quality;   // "low" or "high": sets and keeps the picture tier; empty: as stored
 };
 
 // Plays in a window on `store`. Returns false, with `problem` saying why,

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/SceneryDressing.h"
 #include "frontend/ShapeMesh.h"
 #include "frontend/SkyLook.h"
 
@@ -19,7 +20,12 @@ constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr int kParticlesPerEffect = 24;
-constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
+// Towards the sun, about 45 degrees up: facades facing it take light and the
+// others shade, while the ground and the roads stay bright.
+constexpr Vec3 kSunDirection{-0.45f, 0.7f, -0.55f};
+constexpr float kPoolRadius = 7.0f;     // the light a street lamp throws on the ground
+constexpr GLsizei kSamples = 4;  // the high tier's multisampling
+constexpr float kHeadlightReach = 16.0f;  // metres of road the headlights light ahead
 
 // Flat-shaded shapes have one normal per face, so the light is worked out
 // per vertex at no loss; only the distance fog is per pixel. That keeps the
@@ -44,7 +50,10 @@ void main() {
     float sun = max(dot(n, uSunDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 lit = aColor.rgb * (ambient + uSun * sun);
-    lit = mix(lit, aColor.rgb, clamp(aEmissive * max(uNight, 0.35), 0.0, 1.0));
+    // A glow of 2 (windows) is glass by day and warm lamplight at night.
+    float always = aEmissive > 1.5 ? 0.0 : aEmissive;
+    lit = mix(lit, aColor.rgb, clamp(always * max(uNight, 0.35), 0.0, 1.0));
+    lit = mix(lit, vec3(1.0, 0.82, 0.48), aEmissive > 1.5 ? uNight : 0.0);
     vColor = vec4(lit, aColor.a);
     gl_Position = uViewProj * world;
 }
@@ -83,16 +92,34 @@ void main() {
 )";
 
 // With a world drawn, the gradient follows the height of the view direction
-// above the horizon; on a screen with no world, the height on the screen.
+// above the horizon, with the sun's disc and its glow, and a few soft
+// clouds from two crossed waves over a plane high up (a handful of
+// arithmetic per pixel, no texture); on a screen with no world, the height
+// on the screen.
 const char* kSkyFragment = R"(in vec3 vDirection;
 in float vScreen;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunDisc;
+uniform float uClouds;
 uniform float uWorld;
 out vec4 fragColor;
 void main() {
-    float t = uWorld > 0.5 ? clamp(normalize(vDirection).y * 1.8, 0.0, 1.0) : vScreen * 0.5 + 0.5;
-    fragColor = vec4(mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t)), 1.0);
+    if (uWorld < 0.5) {
+        float s = vScreen * 0.5 + 0.5;
+        fragColor = vec4(mix(uHorizon, uZenith, s * s * (3.0 - 2.0 * s)), 1.0);
+        return;
+    }
+    vec3 d = normalize(vDirection);
+    float t = clamp(d.y * 1.8, 0.0, 1.0);
+    vec3 colour = mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t));
+    float toSun = max(dot(d, uSunDirection), 0.0);
+    colour += uSunDisc * (smoothstep(0.9990, 0.9994, toSun) + 0.25 * pow(toSun, 24.0));
+    vec2 p = d.xz / max(d.y, 0.06) * 0.9;
+    float wave = sin(p.x + 0.6 * sin(p.y * 1.7)) * sin(p.y * 1.3 + 0.8 * sin(p.x * 0.9));
+    float cloud = smoothstep(0.45, 0.8, wave) * smoothstep(0.04, 0.2, d.y) * uClouds;
+    fragColor = vec4(mix(colour, vec3(0.97, 0.97, 0.99), cloud * 0.85), 1.0);
 }
 )";
 
@@ -106,19 +133,16 @@ void main() {
 }
 )";
 
+// Soft round spots on the ground: dark shadows, or (added on) the warm
+// pools of street lights and headlights at night.
 const char* kBlobFragment = R"(in vec2 vLocal;
+uniform vec4 uSpot;
 out vec4 fragColor;
 void main() {
     float d = length(vLocal) * 2.0;
-    fragColor = vec4(0.0, 0.0, 0.0, 0.5 * (1.0 - smoothstep(0.45, 1.0, d)));
+    fragColor = vec4(uSpot.rgb, uSpot.a * (1.0 - smoothstep(0.45, 1.0, d)));
 }
 )";
-
-glm::mat4 baseMatrix(const ObjectView& o) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), o.position) * glm::mat4_cast(o.rotation);
-    m = glm::scale(m, o.scale);
-    return glm::translate(m, o.center);
-}
 
 // The engine's axes: +x right, +y up, looking along +z (a left-handed frame,
 // so the renderer treats clockwise triangles on screen as front faces).
@@ -214,6 +238,42 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &blobQuad_);
     glDeleteBuffers(1, &blobInstances_);
     glDeleteVertexArrays(1, &blobVao_);
+    glDeleteFramebuffers(1, &msFramebuffer_);
+    glDeleteRenderbuffers(1, &msColour_);
+    glDeleteRenderbuffers(1, &msDepth_);
+}
+
+// Multisampled renderbuffers (what OpenGL ES 3.0 has; no multisampled
+// textures), made again when the window's size changes.
+bool SceneRenderer::bindMultisampled(int width, int height) {
+    if (msFramebuffer_ == 0) {
+        glGenFramebuffers(1, &msFramebuffer_);
+        glGenRenderbuffers(1, &msColour_);
+        glGenRenderbuffers(1, &msDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
+    if (width != msWidth_ || height != msHeight_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+        msWidth_ = width;
+        msHeight_ = height;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+}
+
+void SceneRenderer::resolveMultisampled(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stats_.drawCalls;
 }
 
 void SceneRenderer::makeShape(int shape) {
@@ -246,14 +306,19 @@ void SceneRenderer::collect(const FrameView& view) {
     for (ShapeBuffers& s : shapes_) s.batch.clear();
     blobs_.clear();
     for (const ObjectView& o : view.objects) {
-        const glm::mat4 base = baseMatrix(o);
+        const glm::mat4 base = objectMatrix(o);
         const float emissive = o.emissive ? 1.0f : 0.0f;
         if (o.castsShadow) {
             const float across = std::max(o.size.x, o.size.z) * 1.3f;
             // On the ground under the object's lowest point.
             const float bottom = (o.rotation * o.center).y - o.size.y * 0.5f;
+            // Cast away from the sun by half the object's height: a shadow
+            // that falls the way the facades are shaded.
+            const Vec3 sun = glm::normalize(kSunDirection);
+            const Vec3 cast = -Vec3{sun.x, 0.0f, sun.z} / sun.y * (o.size.y * 0.5f);
             glm::mat4 blob = glm::translate(
-                glm::mat4(1.0f), Vec3{o.position.x, o.position.y + bottom + 0.03f, o.position.z});
+                glm::mat4(1.0f),
+                Vec3{o.position.x, o.position.y + bottom + 0.03f, o.position.z} + cast);
             blob = blob * glm::mat4_cast(o.rotation);
             blobs_.push_back(glm::scale(blob, Vec3{o.size.x * 1.3f, 1.0f, across}));
         }
@@ -291,43 +356,30 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
         if (!o.moves) key = (key ^ o.id) * 1099511628211ull;
     if (key == staticKey_) return;
     staticKey_ = key;
-    std::vector<StaticVertex> vertices;
-    auto append = [&](VisualShape shape, const glm::mat4& model, const ObjectView& o) {
-        const glm::mat3 turn(model);
-        for (const MeshVertex& v : unitMesh(shape))
-            vertices.push_back({Vec3(model * glm::vec4(v.position, 1.0f)), turn * v.normal,
-                                rgba(o.color), o.emissive ? 1.0f : 0.0f});
-    };
+    std::vector<SceneryVertex> vertices;
+    lamps_.clear();
     for (const ObjectView& o : view.objects) {
         if (o.moves) continue;
-        const glm::mat4 base = baseMatrix(o);
-        if (o.shape == VisualShape::Capsule) {
-            const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
-            append(VisualShape::Cylinder, glm::scale(base, Vec3{d, body, d}), o);
-            for (float end : {-0.5f, 0.5f})
-                append(VisualShape::Sphere,
-                       glm::scale(glm::translate(base, Vec3{0, end * body, 0}), Vec3{d}), o);
-            continue;
-        }
-        append(o.shape, glm::scale(base, o.size), o);
+        dressScenery(o, vertices);
+        if (o.emissive && o.shape == VisualShape::Sphere) lamps_.push_back(o.position);
     }
     staticCount_ = GLsizei(vertices.size());
     glBindVertexArray(staticVao_);
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(StaticVertex)),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SceneryVertex)),
                  vertices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(StaticVertex);
+    const GLsizei stride = sizeof(SceneryVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(StaticVertex, normal)));
+                          reinterpret_cast<void*>(offsetof(SceneryVertex, normal)));
     glEnableVertexAttribArray(6);
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(StaticVertex, color)));
+                          reinterpret_cast<void*>(offsetof(SceneryVertex, color)));
     glEnableVertexAttribArray(7);
     glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(StaticVertex, emissive)));
+                          reinterpret_cast<void*>(offsetof(SceneryVertex, glow)));
     glBindVertexArray(0);
 }
 
@@ -341,6 +393,9 @@ void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bo
     sky_.set("uHorizon", sky.horizon);
     sky_.set("uInverseViewProj", glm::inverse(viewProj));
     sky_.set("uWorld", world ? 1.0f : 0.0f);
+    sky_.set("uSunDirection", glm::normalize(kSunDirection));
+    sky_.set("uSunDisc", sky.sun * (1.0f - sky.night));
+    sky_.set("uClouds", 1.0f - sky.night);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -385,21 +440,50 @@ void SceneRenderer::drawStatic() {
     stats_.triangles += staticCount_ / 3;
 }
 
+void SceneRenderer::drawSpots(const std::vector<glm::mat4>& spots) {
+    if (spots.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, blobInstances_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spots.size() * sizeof(glm::mat4)), spots.data(),
+                 GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(spots.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += 2 * (long long)spots.size();
+}
+
+// The lamps' and headlights' pools, only at night, and only the lamps near
+// enough to matter: each pool is paid for in pixels.
+void SceneRenderer::collectPools(const FrameView& view, const SkyLook& sky, Vec3 eye) {
+    pools_.clear();
+    if (sky.night < 0.5f) return;
+    for (const Vec3& lamp : lamps_) {
+        if (glm::distance(lamp, eye) > 160.0f) continue;
+        const Vec3 foot{lamp.x, 0.02f, lamp.z};
+        pools_.push_back(glm::scale(glm::translate(glm::mat4(1.0f), foot),
+                                    Vec3{2 * kPoolRadius, 1.0f, 2 * kPoolRadius}));
+    }
+    if (!view.hasBus) return;
+    const Vec3 ahead = view.busRotation * kForward;
+    const Vec3 nose = view.busPosition + ahead * (view.busBuild.size.z * 0.5f + kHeadlightReach * 0.5f);
+    glm::mat4 beam = glm::translate(glm::mat4(1.0f), Vec3{nose.x, 0.03f, nose.z});
+    beam = beam * glm::mat4_cast(view.busRotation);
+    pools_.push_back(glm::scale(beam, Vec3{view.busBuild.size.x * 2.2f, 1.0f, kHeadlightReach}));
+}
+
 void SceneRenderer::drawBlobs(const glm::mat4& viewProj) {
-    if (blobs_.empty()) return;
+    if (blobs_.empty() && pools_.empty()) return;
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -1.0f);
     blob_.use();
     blob_.set("uViewProj", viewProj);
     glBindVertexArray(blobVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, blobInstances_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobs_.size() * sizeof(glm::mat4)), blobs_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(blobs_.size()));
-    ++stats_.drawCalls;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blob_.set("uSpot", glm::vec4{0.0f, 0.0f, 0.0f, 0.5f});
+    drawSpots(blobs_);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    blob_.set("uSpot", glm::vec4{1.0f, 0.78f, 0.45f, 0.55f});
+    drawSpots(pools_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -441,7 +525,10 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     // lost context may report one for ever, so the draining stops.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
+    const bool multisampled = preference.highQuality && problem_.empty() &&
+                              bindMultisampled(width, height);
     drawScene(view, width, height, preference);
+    if (multisampled) resolveMultisampled(width, height);
     stats_.glError = glGetError();
 }
 
@@ -495,6 +582,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     glDisable(GL_CULL_FACE);
     drawSky(view, viewProj, true);
     glEnable(GL_CULL_FACE);
+    collectPools(view, sky, eye);
     drawBlobs(viewProj);
     lit_.use();
     drawMarkers(view);

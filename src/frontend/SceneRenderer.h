@@ -28,11 +28,14 @@ struct RenderStats {
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
-// How the player set the chase view: multiplies the camera's distance from
-// the bus and lifts it.
+// How the player set the view: the chase view's distance from the bus
+// (a multiplier) and lift, and the picture's quality tier.
 struct ViewPreference {
     float distanceScale = 1.0f;
     float extraHeight = 0.0f;  // metres
+    // The high tier draws the world four times multisampled, anti-aliasing
+    // its edges; the low tier, software rendering's default, does not.
+    bool highQuality = false;
 };
 
 class SceneRenderer {
@@ -59,12 +62,6 @@ class SceneRenderer {
         GLsizei vertexCount = 0;
         std::vector<Instance> batch;
     };
-    struct StaticVertex {
-        Vec3 position;
-        Vec3 normal;
-        glm::vec4 color;
-        float emissive;
-    };
 
     void drawScene(const FrameView& view, int width, int height, const ViewPreference& preference);
     void makeShape(int shape);
@@ -75,8 +72,12 @@ class SceneRenderer {
     void drawBatches();
     void drawStatic();
     void drawGround(const SkyLook& sky);
+    void collectPools(const FrameView& view, const SkyLook& sky, Vec3 eye);
+    void drawSpots(const std::vector<glm::mat4>& spots);
     void drawBlobs(const glm::mat4& viewProj);
     void drawMarkers(const FrameView& view);
+    bool bindMultisampled(int width, int height);
+    void resolveMultisampled(int width, int height);
 
     std::string problem_;
     GlProgram lit_, sky_, blob_;
@@ -87,7 +88,11 @@ class SceneRenderer {
     std::uint64_t staticKey_ = 0;
     GLuint blobVao_ = 0, blobQuad_ = 0, blobInstances_ = 0;
     std::vector<glm::mat4> blobs_;
+    std::vector<glm::mat4> pools_;  // light on the ground at night
+    std::vector<Vec3> lamps_;       // where the static scenery's lamps glow
     RenderStats stats_;
+    GLuint msFramebuffer_ = 0, msColour_ = 0, msDepth_ = 0;
+    int msWidth_ = 0, msHeight_ = 0;
 };
 
 }  // namespace busline::frontend

@@ -20,6 +20,7 @@ struct WindowSettings {
     int cameraDistancePercent = 100;         // 60 to 160 of the scene's own distance
     int cameraLiftDecimetres = 0;            // -20 to 40
     bool ads = true;
+    bool highQuality = false;  // the high picture tier (anti-aliased); low by default
 
     static WindowSettings read(const SettingsStore& store);
     // Writes every choice and saves the store; false when the save failed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 
 namespace busline::world {
@@ -71,13 +72,27 @@ const Color kMarking{0.95f, 0.95f, 0.92f};
 const Color kKerb{0.80f, 0.80f, 0.78f};
 const Color kWall{0.45f, 0.42f, 0.40f};
 const Color kTrunk{0.40f, 0.28f, 0.18f};
-const Color kLeaves{0.20f, 0.45f, 0.20f};
 const Color kLamp{0.30f, 0.32f, 0.34f};
 const Color kLight{1.0f, 0.93f, 0.70f};
 const Color kGlass{0.55f, 0.70f, 0.80f};
 const Color kSignBlue{0.12f, 0.35f, 0.75f};
 const Color kSafetyOrange{0.98f, 0.45f, 0.05f};
 const Color kWhiteStripe{0.95f, 0.95f, 0.92f};
+
+constexpr float kCrossingAhead = 14.0f;  // metres beyond a stop's middle
+
+const Color kCrops[] = {{0.78f, 0.68f, 0.30f}, {0.45f, 0.62f, 0.25f}, {0.52f, 0.38f, 0.24f}};
+
+struct TreeKind {
+    const char* shape;
+    float crownAt, width, tall;  // of the tree's height
+    Color leaves;
+};
+const TreeKind kTreeKinds[] = {
+    {"Sphere", 0.72f, 0.55f, 0.55f, {0.22f, 0.47f, 0.20f}},
+    {"Cone", 0.62f, 0.45f, 0.75f, {0.12f, 0.32f, 0.16f}},
+    {"Sphere", 0.70f, 0.28f, 0.75f, {0.34f, 0.52f, 0.22f}},
+};
 
 const Palette& paletteOf(const std::string& setting) {
     for (const Palette& p : kPalettes)
@@ -259,7 +274,9 @@ class Builder {
         if (kind == "stop") {
             add("Stops", place.name + "_Shelter",
                 beside(place, 0, behind + 0.9f) + Vec3{0, 1.4f, 0}, yaw, {1.5f, 2.5f, 3.0f},
-                kGlass);
+                kGlass)
+                .texture = "shelter";
+            crossing(place);
             ScenePiece& pole = add("Stops", place.name + "_Pole",
                                    beside(place, 6.0f, level_.leftEdge() - 0.6f) + Vec3{0, 1.6f, 0},
                                    yaw, {0.08f, 3.0f, 0.08f}, kLamp);
@@ -272,6 +289,7 @@ class Builder {
                                    beside(place, 0, behind - 1.0f - 8.0f) + Vec3{0, 4.0f, 0}, yaw,
                                    {16.0f, 8.0f, 30.0f}, {0.82f, 0.78f, 0.70f}, true);
             hall.blocksRoad = true;
+            hall.texture = "station";
             add("Stops", "StationCanopy", beside(place, 0, behind + 1.2f) + Vec3{0, 3.2f, 0}, yaw,
                 {2.6f, 0.2f, 20.0f}, {0.35f, 0.38f, 0.42f});
         } else if (kind == "wash") {
@@ -282,13 +300,14 @@ class Builder {
             }
             add("Buildings", "WashRoof",
                 beside(place, 0, level_.laneWidth * (level_.lanes - 1) * 0.5f) + Vec3{0, 5.2f, 0},
-                yaw, {level_.roadWidth() + 3.0f, 0.4f, 14.0f}, {0.20f, 0.45f, 0.75f});
+                yaw, {level_.roadWidth() + 3.0f, 0.4f, 14.0f}, {0.20f, 0.45f, 0.75f})
+                .texture = "wash";
         } else if (kind == "garage") {
             ScenePiece& g =
                 add("Buildings", "Garage",
                     beside(place, 12.0f, level_.laneWidth * 0.5f) + Vec3{0, 3.5f, 0}, yaw,
                     {level_.roadWidth() + 6.0f, 7.0f, 14.0f}, {0.55f, 0.58f, 0.62f});
-            g.texture = "brick";
+            g.texture = "garage";
         } else if (kind == "parking") {
             for (float side : {-1.0f, 1.0f})
                 add("Markings", numbered("BayLine"),
@@ -302,13 +321,11 @@ class Builder {
                 yaw + place.turn, {place.size.x, 0.15f, 0.15f}, {0.95f, 0.2f, 0.15f});
         } else if (kind == "aeroplane") {
             const Vec3 at = beside(place, 30.0f, level_.rightEdge() + 30.0f) + Vec3{0, 3.0f, 0};
-            add("Props", place.name + "_Fuselage", at, yaw, {4.0f, 4.0f, 34.0f},
-                {0.92f, 0.93f, 0.95f});
-            add("Props", place.name + "_Wings", at, yaw, {34.0f, 0.6f, 6.0f},
-                {0.80f, 0.82f, 0.86f});
-            add("Props", place.name + "_Tail",
-                at + Road::directionOf(yaw) * -15.0f + Vec3{0, 3.0f, 0}, yaw, {0.5f, 6.0f, 4.0f},
-                kSafetyOrange);
+            // The renderer dresses it as an airliner on its stand, with the
+            // apron, a taxiway and a runway beyond.
+            add("Props", place.name + "_Fuselage", at, yaw, {4.0f, 6.0f, 34.0f},
+                {0.92f, 0.93f, 0.95f})
+                .texture = "aeroplane";
         } else if (kind == "crash" || kind == "fail") {
             roadWorks(place, yaw);
         } else if (kind == "water") {
@@ -316,6 +333,7 @@ class Builder {
                                 beside(place, 0, place.across) + Vec3{0, 0.02f, 0}, yaw,
                                 {place.size.x, 0.02f, place.size.z}, {0.15f, 0.40f, 0.70f});
             w.shape = "Plane";
+            w.texture = "water";
         }
     }
 
@@ -383,26 +401,62 @@ class Builder {
                 if (clearOfRoad(at, yaw, size) && clearOfOthers(at, yaw, size)) {
                     ScenePiece& b = add("Buildings", numbered("Building"),
                                         at + Vec3{0, height / 2, 0}, yaw, size, colour, true);
-                    b.texture = level_.setting == "city" ? "brick" : "";
+                    b.texture = facadeOf(level_.setting, at);
                     b.blocksRoad = true;
                 }
             } else {
                 tree(road_.pointBeside(mid, edge + side * (kClearance + 3.0f)), yaw);
+                if (level_.setting == "countryside")
+                    field(road_.pointBeside(mid, edge + side * (kClearance + 8.0f + depth)), yaw,
+                          {depth * 2.0f, 0.04f, width - 1.0f});
             }
             d += width;
         }
     }
 
+    // A zebra crossing over the road just ahead of a stop.
+    void crossing(const Place& place) {
+        const float along = place.at + kCrossingAhead;
+        if (along >= road_.length()) return;
+        for (float x = level_.leftEdge() + 0.6f; x < level_.rightEdge() - 0.4f; x += 1.0f)
+            add("Markings", numbered("Crossing"),
+                road_.pointBeside(along, x + 0.25f) + Vec3{0, 0.012f, 0}, road_.headingAt(along),
+                {0.5f, 0.02f, 3.0f}, kMarking);
+    }
+
+    // Which facade a building shows: brick or plaster in town and country,
+    // glass curtain walls at the airport, by where it stands, so the draw
+    // of plots stays the same.
+    static std::string facadeOf(const std::string& setting, Vec3 at) {
+        const int pick = int(std::fabs(at.x * 7.0f + at.z * 13.0f)) % 3;
+        if (setting == "airport") return pick == 0 ? "plaster" : "glass";
+        return pick == 0 ? "plaster" : "brick";
+    }
+
+    // A field beyond the trees: the renderer furrows it and fences it.
+    void field(Vec3 centre, float yaw, Vec3 size) {
+        if (!clearOfRoad(centre, yaw, size) || !clearOfOthers(centre, yaw, size)) return;
+        const int crop = int(std::fabs(centre.x + centre.z)) % int(std::size(kCrops));
+        add("Fields", numbered("Field"), centre + Vec3{0, size.y / 2, 0}, yaw, size, kCrops[crop])
+            .texture = "field";
+    }
+
+    // Three kinds of tree, by where it stands: a round broadleaf, a fir,
+    // a slim poplar.
     void tree(Vec3 foot, float yaw) {
         if (!clearOfRoad(foot, yaw, {1.0f, 1.0f, 1.0f})) return;
         const float height = plots_.uniform(4.0f, 8.0f);
+        const TreeKind& kind = kTreeKinds[size_t(std::fabs(foot.x * 3.0f + foot.z * 5.0f)) %
+                                          std::size(kTreeKinds)];
         ScenePiece& trunk = add("Trees", numbered("Trunk"), foot + Vec3{0, height * 0.3f, 0}, yaw,
                                 {0.4f, height * 0.6f, 0.4f}, kTrunk);
         trunk.shape = "Cylinder";
         trunk.blocksRoad = true;
-        ScenePiece& crown = add("Trees", numbered("Crown"), foot + Vec3{0, height * 0.75f, 0}, yaw,
-                                {height * 0.5f, height * 0.6f, height * 0.5f}, kLeaves);
-        crown.shape = level_.setting == "countryside" ? "Sphere" : "Cone";
+        ScenePiece& crown = add("Trees", numbered("Crown"),
+                                foot + Vec3{0, height * kind.crownAt, 0}, yaw,
+                                {height * kind.width, height * kind.tall, height * kind.width},
+                                kind.leaves);
+        crown.shape = kind.shape;
     }
 
     const LevelDescription& level_;
