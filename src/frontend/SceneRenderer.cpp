@@ -162,7 +162,8 @@ void instanceAttributes(GLuint buffer, GLsizei stride, std::size_t modelOffset, 
 }
 
 // The camera the player sees: the scene's, moved by the player's chase-view
-// setting when it looks at the bus.
+// setting when it looks at the bus, but never further out than the scenery
+// leaves room for.
 void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position, Quat& rotation) {
     position = view.camera.position;
     rotation = view.camera.rotation;
@@ -171,7 +172,10 @@ void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position,
     const Vec3 forward = rotation * kForward;
     const float along = glm::dot(glm::normalize(-offset), forward);
     if (along < 0.95f) return;  // the camera looks elsewhere: leave it be
-    position = view.busPosition + offset * p.distanceScale + Vec3{0.0f, p.extraHeight, 0.0f};
+    Vec3 out = offset * p.distanceScale + Vec3{0.0f, p.extraHeight, 0.0f};
+    const float length = glm::length(out);
+    if (view.camera.room > 0.0f && length > view.camera.room) out *= view.camera.room / length;
+    position = view.busPosition + out;
     rotation = lookRotation(view.busPosition - position, kWorldUp, rotation);
 }
 

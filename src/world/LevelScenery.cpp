@@ -20,6 +20,19 @@ constexpr float kWorldMargin = 120.0f;   // walls this far beyond the route's ex
 constexpr float kGroundMargin = 200.0f;  // the ground reaches further still
 constexpr float kClearance = 1.0f;       // between a building and the pavement
 constexpr float kRunOff = 15.0f;  // road beyond both ends, so a bus at the start stands on it
+// Beside every stop and the station, on the door side, nothing solid stands
+// this far out from the road's edge or this far along either way: the side
+// view the camera swings to there (and the player's farther setting of it)
+// sees the doors and the waiting passengers.
+constexpr float kViewDepth = 24.0f;
+constexpr float kViewHalfLength = 22.0f;
+constexpr float kHallDepth = 16.0f;
+// Beside the fly-by the apron stays open on both sides: on the far side where
+// the aeroplane rolls and climbs, on the near side where the closing view
+// stands, so it sees the bus and the aeroplane.
+constexpr float kApronDepth = 90.0f;
+constexpr float kApronLength = 200.0f;
+constexpr float kViewGroundDepth = 40.0f;
 
 struct Palette {
     const char* setting;
@@ -116,6 +129,7 @@ class Builder {
         markings();
         pavements();
         lamps();
+        for (const Place& place : level_.places) keepViewClear(place);
         for (const Place& place : level_.places) placeLooks(place);
         plotsAlong(-1.0f);
         plotsAlong(1.0f);
@@ -251,6 +265,27 @@ class Builder {
         return road_.pointBeside(place.at + along, across);
     }
 
+    static bool hasSideView(const Place& place) {
+        const std::string kind = place.kind->name;
+        return kind == "stop" || kind == "station";
+    }
+
+    void keepViewClear(const Place& place) {
+        const float yaw = road_.headingAt(place.at);
+        if (place.kind->name == std::string("aeroplane")) {
+            const Vec3 centre =
+                beside(place, kApronLength / 2, level_.rightEdge() + kApronDepth / 2);
+            views_.push_back(footprintOf(centre, yaw, {kApronDepth, 1.0f, kApronLength}));
+            const Vec3 near =
+                beside(place, kApronLength / 2, level_.leftEdge() - kViewGroundDepth / 2);
+            views_.push_back(footprintOf(near, yaw, {kViewGroundDepth, 1.0f, kApronLength}));
+            return;
+        }
+        if (!hasSideView(place)) return;
+        const Vec3 centre = beside(place, 0, level_.leftEdge() - kViewDepth / 2);
+        views_.push_back(footprintOf(centre, yaw, {kViewDepth, 1.0f, 2 * kViewHalfLength}));
+    }
+
     void placeLooks(const Place& place) {
         const std::string kind = place.kind->name;
         const float yaw = road_.headingAt(place.at);
@@ -267,9 +302,10 @@ class Builder {
                 beside(place, 6.0f, level_.leftEdge() - 0.6f) + Vec3{0, 3.0f, 0}, yaw,
                 {0.05f, 0.6f, 0.6f}, kSignBlue);
         } else if (kind == "station") {
+            const float front = level_.leftEdge() - kViewDepth;
             ScenePiece& hall = add("Buildings", "StationHall",
-                                   beside(place, 0, behind - 1.0f - 8.0f) + Vec3{0, 4.0f, 0}, yaw,
-                                   {16.0f, 8.0f, 30.0f}, {0.82f, 0.78f, 0.70f}, true);
+                                   beside(place, 0, front - kHallDepth / 2) + Vec3{0, 4.0f, 0},
+                                   yaw, {kHallDepth, 8.0f, 30.0f}, {0.82f, 0.78f, 0.70f}, true);
             hall.blocksRoad = true;
             add("Stops", "StationCanopy", beside(place, 0, behind + 1.2f) + Vec3{0, 3.2f, 0}, yaw,
                 {2.6f, 0.2f, 20.0f}, {0.35f, 0.38f, 0.42f});
@@ -333,6 +369,8 @@ class Builder {
 
     bool clearOfOthers(Vec3 centre, float yaw, Vec3 size) const {
         const Footprint mine = footprintOf(centre, yaw, size);
+        for (const Footprint& view : views_)
+            if (footprintsOverlap(mine, view)) return false;
         for (const ScenePiece& p : out_.pieces)
             if (p.blocksRoad && footprintsOverlap(mine, footprintOf(p.position, p.yaw, p.size)))
                 return false;
@@ -371,14 +409,16 @@ class Builder {
     }
 
     void tree(Vec3 foot, float yaw) {
-        if (!clearOfRoad(foot, yaw, {1.0f, 1.0f, 1.0f})) return;
+        const Vec3 widest{4.0f, 1.0f, 4.0f};
+        if (!clearOfRoad(foot, yaw, {1.0f, 1.0f, 1.0f}) || !clearOfOthers(foot, yaw, widest))
+            return;
         const float height = plots_.uniform(4.0f, 8.0f);
         ScenePiece& trunk = add("Trees", numbered("Trunk"), foot + Vec3{0, height * 0.3f, 0}, yaw,
-                                {0.4f, height * 0.6f, 0.4f}, kTrunk);
+                                {0.4f, height * 0.6f, 0.4f}, kTrunk, true);
         trunk.shape = "Cylinder";
         trunk.blocksRoad = true;
         ScenePiece& crown = add("Trees", numbered("Crown"), foot + Vec3{0, height * 0.75f, 0}, yaw,
-                                {height * 0.5f, height * 0.6f, height * 0.5f}, kLeaves);
+                                {height * 0.5f, height * 0.6f, height * 0.5f}, kLeaves, true);
         crown.shape = level_.setting == "countryside" ? "Sphere" : "Cone";
     }
 
@@ -387,6 +427,7 @@ class Builder {
     const Palette& palette_;
     Plots plots_;
     LevelScenery out_;
+    std::vector<Footprint> views_;  // the side views' corridors, kept clear
     std::map<std::string, int> counts_;
 };
 

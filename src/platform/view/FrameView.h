@@ -22,6 +22,9 @@ struct CameraView {
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
     float farClip = 1500.0f;
+    // For a chase view: metres from the bus the camera may stand along its
+    // line of sight before it meets scenery; 0 when nothing limits it.
+    float room = 0.0f;
 };
 
 struct ObjectView {

@@ -51,6 +51,8 @@ void viewFrom(const SceneObject& o, CameraView& camera) {
     camera.path = o.path();
     camera.position = o.position();
     camera.rotation = o.rotation();
+    const ChaseCamera* chase = liveComponent<ChaseCamera>(o);
+    camera.room = chase ? chase->room() : 0.0f;
 }
 
 void lens(const Camera& c, CameraView& camera) {
