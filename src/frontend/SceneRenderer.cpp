@@ -20,6 +20,7 @@ constexpr float kMarkerHeight = 80.0f;
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr int kParticlesPerEffect = 24;
 constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
+constexpr Color kBusMask{1.0f, 0.0f, 1.0f, 1.0f};
 
 // Flat-shaded shapes have one normal per face, so the light is worked out
 // per vertex at no loss; only the distance fog is per pixel. That keeps the
@@ -35,6 +36,7 @@ uniform vec3 uSun;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uNight;
+uniform float uMask;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
@@ -45,7 +47,7 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 lit = aColor.rgb * (ambient + uSun * sun);
     lit = mix(lit, aColor.rgb, clamp(aEmissive * max(uNight, 0.35), 0.0, 1.0));
-    vColor = vec4(lit, aColor.a);
+    vColor = vec4(mix(lit, aColor.rgb, uMask), aColor.a);
     gl_Position = uViewProj * world;
 }
 )";
@@ -57,10 +59,11 @@ uniform vec3 uCamera;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uNearFade;  // metres over which see-through things fade out near the eye
+uniform float uMask;
 out vec4 fragColor;
 void main() {
     float distance = length(vWorld - uCamera);
-    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0) * (1.0 - uMask);
     float fade = uNearFade > 0.0 ? smoothstep(uNearFade * 0.2, uNearFade, distance) : 1.0;
     fragColor = vec4(mix(vColor.rgb, uFog, fog * fog), vColor.a * fade);
 }
@@ -252,7 +255,8 @@ void SceneRenderer::collect(const FrameView& view) {
     for (const ObjectView& o : view.objects) {
         const glm::mat4 base = baseMatrix(o);
         const float emissive = o.emissive ? 1.0f : 0.0f;
-        if (o.castsShadow) {
+        const Color color = mask_ && o.ofBus ? kBusMask : o.color;
+        if (o.castsShadow && !mask_) {
             const float across = std::max(o.size.x, o.size.z) * 1.3f;
             // On the ground under the object's lowest point.
             const float bottom = (o.rotation * o.center).y - o.size.y * 0.5f;
@@ -264,16 +268,17 @@ void SceneRenderer::collect(const FrameView& view) {
         if (!o.moves) continue;
         if (o.shape == VisualShape::Capsule) {
             const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
-            addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), o.color,
+            addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), color,
                         emissive);
             for (float end : {-0.5f, 0.5f})
                 addInstance(int(VisualShape::Sphere),
                             glm::scale(glm::translate(base, Vec3{0, end * body, 0}), Vec3{d}),
-                            o.color, emissive);
+                            color, emissive);
             continue;
         }
-        addInstance(int(o.shape), glm::scale(base, o.size), o.color, emissive);
+        addInstance(int(o.shape), glm::scale(base, o.size), color, emissive);
     }
+    if (mask_) return;
     for (const ParticleView& p : view.particles) {
         for (int i = 0; i < kParticlesPerEffect; ++i) {
             // A cloud that rises and turns: each bit on its own slow orbit.
@@ -371,7 +376,12 @@ void SceneRenderer::drawGround(const SkyLook& sky) {
         glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
     addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
                 0.0f);
+    // A level brings its own ground; this one only fills the distance
+    // beyond it, pushed back in depth so the two never fight.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(4.0f, 16.0f);
     drawBatches();
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawStatic() {
@@ -438,6 +448,13 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
     glDisable(GL_BLEND);
 }
 
+void SceneRenderer::drawMask(const FrameView& view, int width, int height,
+                             const ViewPreference& preference) {
+    mask_ = true;
+    draw(view, width, height, preference);
+    mask_ = false;
+}
+
 void SceneRenderer::draw(const FrameView& view, int width, int height,
                          const ViewPreference& preference) {
     stats_ = {};
@@ -488,6 +505,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     lit_.set("uFogEnd", fogEnd);
     lit_.set("uNight", sky.night);
     lit_.set("uNearFade", 0.0f);
+    lit_.set("uMask", mask_ ? 1.0f : 0.0f);
 
     // Near things first, the wide ground after them: every pixel already
     // covered skips the ground's shading.
@@ -496,12 +514,14 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     mergeStatic(view);
     drawStatic();
     drawGround(sky);
-    glDisable(GL_CULL_FACE);
-    drawSky(view, viewProj, true);
-    glEnable(GL_CULL_FACE);
-    drawBlobs(viewProj);
-    lit_.use();
-    drawMarkers(view);
+    if (!mask_) {
+        glDisable(GL_CULL_FACE);
+        drawSky(view, viewProj, true);
+        glEnable(GL_CULL_FACE);
+        drawBlobs(viewProj);
+        lit_.use();
+        drawMarkers(view);
+    }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);

@@ -20,6 +20,14 @@ constexpr float kWorldMargin = 120.0f;   // walls this far beyond the route's ex
 constexpr float kGroundMargin = 200.0f;  // the ground reaches further still
 constexpr float kClearance = 1.0f;       // between a building and the pavement
 constexpr float kRunOff = 15.0f;  // road beyond both ends, so a bus at the start stands on it
+// The flat layers stand on heights of their own, a few centimetres apart,
+// so the depth buffer tells them apart out to the fog at every distance
+// (no flicker between grass, road, markings and kerb): the ground's top
+// below the road's, the markings and the kerb's cap above what they lie on.
+constexpr float kGroundTop = -0.06f;
+constexpr float kMarkingTop = 0.03f;
+constexpr float kBayLineTop = 0.04f;
+constexpr float kKerbCapTop = kKerbHeight + 0.03f;
 // Beside every stop and the station, on the door side, nothing solid stands
 // this far out from the road's edge or this far along either way: the side
 // view the camera swings to there (and the player's farther setting of it)
@@ -166,7 +174,7 @@ class Builder {
     void ground() {
         const Vec3 centre = (out_.low + out_.high) * 0.5f;
         const Vec3 span = out_.high - out_.low;
-        ScenePiece& g = add("Ground", "Ground", {centre.x, -0.52f, centre.z}, 0.0f,
+        ScenePiece& g = add("Ground", "Ground", {centre.x, kGroundTop - 0.5f, centre.z}, 0.0f,
                             {span.x + 2 * kGroundMargin, 1.0f, span.z + 2 * kGroundMargin},
                             palette_.ground, true);
         g.texture = level_.setting == "countryside" ? "grass" : "";
@@ -219,13 +227,14 @@ class Builder {
         for (int lane = 1; lane < level_.lanes; ++lane) {
             const float across = level_.leftEdge() + level_.laneWidth * float(lane);
             for (float d = kDashLength; d + kDashLength < road_.length(); d += kDashEvery)
-                add("Markings", numbered("Dash"), road_.pointBeside(d, across) + Vec3{0, 0.01f, 0},
-                    road_.headingAt(d), {0.15f, 0.02f, kDashLength}, kMarking);
+                add("Markings", numbered("Dash"),
+                    road_.pointBeside(d, across) + Vec3{0, kMarkingTop / 2, 0},
+                    road_.headingAt(d), {0.15f, kMarkingTop, kDashLength}, kMarking);
         }
         for (float edge : {level_.leftEdge() + 0.25f, level_.rightEdge() - 0.25f})
             alongStretches([&](Vec3 mid, Vec3 right, float yaw, float length) {
-                add("Markings", numbered("Edge"), mid + right * edge + Vec3{0, 0.01f, 0}, yaw,
-                    {0.12f, 0.02f, length}, kMarking);
+                add("Markings", numbered("Edge"), mid + right * edge + Vec3{0, kMarkingTop / 2, 0},
+                    yaw, {0.12f, kMarkingTop, length}, kMarking);
             });
     }
 
@@ -241,8 +250,9 @@ class Builder {
                     {width, kKerbHeight, length + closing(std::abs(edge) + width)},
                     palette_.pavement, true);
                 add("Pavements", numbered("Kerb"),
-                    mid + right * (edge + side * kKerbWidth / 2) + Vec3{0, kKerbHeight + 0.005f, 0},
-                    yaw, {kKerbWidth, 0.01f, length}, kKerb);
+                    mid + right * (edge + side * kKerbWidth / 2) +
+                        Vec3{0, (kKerbHeight + kKerbCapTop) / 2, 0},
+                    yaw, {kKerbWidth, kKerbCapTop - kKerbHeight, length}, kKerb);
             });
         }
     }
@@ -327,11 +337,12 @@ class Builder {
         } else if (kind == "parking") {
             for (float side : {-1.0f, 1.0f})
                 add("Markings", numbered("BayLine"),
-                    beside(place, 0, place.across + side * place.size.x / 2) + Vec3{0, 0.012f, 0},
-                    yaw, {0.15f, 0.02f, place.size.z}, kMarking);
+                    beside(place, 0, place.across + side * place.size.x / 2) +
+                        Vec3{0, kBayLineTop / 2, 0},
+                    yaw, {0.15f, kBayLineTop, place.size.z}, kMarking);
             add("Markings", numbered("BayLine"),
-                beside(place, place.size.z / 2, place.across) + Vec3{0, 0.012f, 0}, yaw,
-                {place.size.x, 0.02f, 0.15f}, kMarking);
+                beside(place, place.size.z / 2, place.across) + Vec3{0, kBayLineTop / 2, 0}, yaw,
+                {place.size.x, kBayLineTop, 0.15f}, kMarking);
         } else if (kind == "barrier") {
             add("Props", place.name + "_Bar", beside(place, 0, place.across) + Vec3{0, 1.0f, 0},
                 yaw + place.turn, {place.size.x, 0.15f, 0.15f}, {0.95f, 0.2f, 0.15f});

@@ -15,17 +15,20 @@ namespace busline {
 namespace {
 
 // The ball that must stay clear of scenery: a little more than the distance
-// from the eye to the corners of a 60 degree lens's near plane at 0.3 m.
-constexpr float kLensRadius = 0.5f;
+// from the eye to the corners of a 60 degree lens's near plane at 0.5 m on
+// a wide window.
+constexpr float kLensRadius = 0.8f;
 // The ball that sees obstacles coming, so the camera eases in before the
-// line of sight is cut.
-constexpr float kWarningRadius = 2.0f;
+// line of sight is cut. It starts higher than the road-level scenery round
+// the bus (pavements, kerbs) reaches once grown by it, so only what stands
+// up from the ground warns.
+constexpr float kWarningRadius = 1.4f;
 // The camera pulls in fast and lets out slowly (per second of game time).
 constexpr float kPullInRate = 10.0f;
 constexpr float kLetOutRate = 1.5f;
 // Where the line of sight starts: above the target's origin, inside the bus
 // body, so the sweep never starts in the road under it.
-constexpr float kPivotHeight = 1.5f;
+constexpr float kPivotHeight = 2.0f;
 // How far past `distance` the room for the player's own view is looked for.
 constexpr float kRoomFactor = 2.0f;
 

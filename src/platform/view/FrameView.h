@@ -40,6 +40,7 @@ struct ObjectView {
     bool castsShadow = false;
     bool emissive = false;
     bool moves = false;  // false for static scenery, which a renderer may merge
+    bool ofBus = false;  // part of the player's bus (a mask of it can be drawn)
 };
 
 enum class WidgetKind { Panel, Button, Label, Slider, Sprite };

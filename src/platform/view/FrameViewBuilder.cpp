@@ -117,6 +117,12 @@ void fillObject(const SceneObject& o, const Visual& v, std::uint64_t id, ObjectV
     out.moves = moves(o);
 }
 
+bool under(const SceneObject& o, const std::string& tag) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->compareTag(tag)) return true;
+    return false;
+}
+
 bool isTarget(const SceneObject& o, const std::string& root) {
     if (!o.children().empty() || !o.parent()) return false;
     const SceneObject* top = &o;
@@ -157,8 +163,11 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     const ChaseCamera* chase = nullptr;
     for (const SceneObject* o : scene->allObjects()) {
         if (!o->activeInHierarchy()) continue;
-        if (const Visual* v = liveComponent<Visual>(*o))
-            fillObject(*o, *v, idOf(*o), view.objects.emplace_back());
+        if (const Visual* v = liveComponent<Visual>(*o)) {
+            ObjectView& object = view.objects.emplace_back();
+            fillObject(*o, *v, idOf(*o), object);
+            object.ofBus = under(*o, busTag);
+        }
         if (const UiRect* r = liveComponent<UiRect>(*o))
             fillWidget(*o, *r, view.widgets.emplace_back());
         if (const Camera* c = liveComponent<Camera>(*o);
