@@ -17,6 +17,7 @@ constexpr int kShapeCount = int(VisualShape::Cone) + 1;
 constexpr float kGroundSize = 6000.0f;
 constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
+constexpr float kNoFog = 1.0e6f;  // metres: fog that starts this far never shows
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr int kParticlesPerEffect = 24;
 constexpr Vec3 kSunDirection{-0.45f, 0.8f, -0.35f};  // towards the sun
@@ -436,15 +437,19 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
                                Vec3{2.4f, -3.0f, 2.4f}),
                     {1.0f, 0.55f, 0.05f, 0.9f}, 1.0f);
     }
+    // Over everything and clear of the fog: the way on shows from the start
+    // of each leg, over the roofs, however far the checkpoint is.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     lit_.set("uNearFade", kMarkerFade);
+    lit_.set("uFogStart", kNoFog);
+    lit_.set("uFogEnd", 2.0f * kNoFog);
     drawBatches();
     lit_.set("uNearFade", 0.0f);
     glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 }
 

@@ -31,7 +31,16 @@ constexpr int kWidth = 256;
 constexpr int kHeight = 144;
 constexpr double kSampleEvery = 5.0;   // game seconds
 constexpr double kMinBusShare = 0.015;  // of the frame
-constexpr int kLevels = 40;
+// Frames of a thirtieth of a second: the physics keeps its own fixed step,
+// and the frames between samples only cost.
+constexpr double kFrameTime = 1.0 / 30.0;
+// Under the sanitizers, many times slower, a level of each kind of route
+// (town stops, the first station level, an aeroplane level, the last).
+#ifdef BUSLINE_FEWER_LEVELS
+const auto kLevels = ::testing::Values(0, 3, 15, 20, 39);
+#else
+const auto kLevels = ::testing::Range(0, 40);
+#endif
 
 struct Mask {
     std::vector<std::uint8_t> rgba;
@@ -71,6 +80,7 @@ struct PlayedLevel {
         GameOptions options;
         options.content = BUSLINE_CONTENT;
         options.startScene = "GamePlay";
+        options.frameTime = kFrameTime;
         autopilot::openLevel(options.store, level, bus);
         game = std::make_unique<Game>(std::move(options));
         pilot = std::make_unique<autopilot::Autopilot>(
@@ -120,7 +130,7 @@ TEST_P(BusInView, TheBusCoversItsShareOfEverySampledFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, BusInView, ::testing::Range(0, kLevels));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, BusInView, kLevels);
 
 // The mask's colours are flat, but the rasteriser may round the last bit
 // differently from one frame to the next; the kinds of ground differ by far more.
