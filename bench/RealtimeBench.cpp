@@ -9,9 +9,9 @@
 
 #include "Ratio.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
 
 namespace busline::bench {
 namespace {
@@ -25,13 +25,13 @@ double gameSecondsPerWallSecond() {
     options.startScene = "GamePlay";
     options.frameTime = 0.02;
     Game game(std::move(options));
-    autopilot::openLevel(game.engine().store(), kLevel, 0);
+    openLevel(game.engine().store(), kLevel, 0);
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     game.setInput(&pilot);
-    autopilot::LevelRun level(
+    LevelRun level(
         game.engine(), [&] { game.start(); }, [&] { game.frame(); });
     const auto start = std::chrono::steady_clock::now();
-    const autopilot::LevelOutcome outcome = level.play();
+    const LevelOutcome outcome = level.play();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome.completed && wall > 0.0 ? outcome.gameTime / wall : 0.0;

@@ -22,8 +22,8 @@
 #include <map>
 
 #include "Ratio.h"
-#include "autopilot/LevelRun.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
 #include "harness/HeadlessRunner.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/AudioSource.h"
@@ -153,7 +153,7 @@ double gamePlayLoad() {
         options.content = content();
         options.startScene = "GamePlay";
         Game game(std::move(options));
-        autopilot::openLevel(game.engine().store(), 3, 0);
+        openLevel(game.engine().store(), 3, 0);
         const auto start = std::chrono::steady_clock::now();
         game.start();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

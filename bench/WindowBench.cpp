@@ -23,9 +23,9 @@
 
 #include "Ratio.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
 #include "hosts/sdl/GameWindow.h"
 
 extern char** environ;
@@ -93,7 +93,7 @@ const FrameFigures& levelThreeFrames() {
         options.content = content();
         options.startScene = "GamePlay";
         options.store.set("window_play_with", 3);
-        autopilot::openLevel(options.store, 3, 0);
+        openLevel(options.store, 3, 0);
         Game game(std::move(options));
         autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
         std::string problem;

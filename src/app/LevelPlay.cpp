@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,17 +18,18 @@
 
 #include "app/Narrator.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/RoutePlan.h"
 #include "autopilot/WorldRoad.h"
 #include "game/Fnv1a.h"
 #include "game/Game.h"
 #include "game/GameContent.h"
+#include "game/LevelRun.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Profiler.h"
 #include "platform/core/RigidBody.h"
+#include "platform/services/FileSystem.h"
 #include "recording/RecordingInput.h"
 #include "recording/RecordingWriter.h"
 #include "recording/Replay.h"
@@ -38,8 +38,6 @@ namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-using autopilot::LevelOutcome;
 
 constexpr double kFrameTime = 0.02;
 constexpr const char* kCountdownLabel = "Canvas/Timer";
@@ -55,7 +53,7 @@ constexpr int kExitNoRoad = 2;
 
 SettingsStore openStore(const LevelPlayOptions& o) {
     if (o.dataDir.empty()) return SettingsStore::inMemory();
-    return SettingsStore(fs::path(o.dataDir) / "settings.db");
+    return SettingsStore(files::join(o.dataDir, "settings.db"));
 }
 
 // Volumes that end a level when the bus reaches them.
@@ -107,7 +105,7 @@ bool storeStillSound(const SettingsStore& store) {
     if (store.file().empty()) return true;
     const SettingsStore again(store.file());
     for (const std::string& m : again.messages())
-        std::cerr << store.file().string() << ": " << m << '\n';
+        std::cerr << store.file() << ": " << m << '\n';
     return again.messages().empty();
 }
 
@@ -124,7 +122,7 @@ int playLevel(const LevelPlayOptions& o) {
     Engine& engine = game.engine();
     Profiler profiler;
     if (o.profile) engine.setProfiler(&profiler);
-    autopilot::openLevel(engine.store(), o.level, o.bus);
+    openLevel(engine.store(), o.level, o.bus);
     Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
     game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
 
@@ -151,17 +149,16 @@ int playLevel(const LevelPlayOptions& o) {
                   << ", played by "
                   << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
                                : "the autopilot")
-                  << "\n  content: " << game.contentFolder().string() << "\n\n";
+                  << "\n  content: " << game.contentFolder() << "\n\n";
     }
-    autopilot::LevelRun run(
+    LevelRun run(
         engine, [&] { game.start(); }, [&] { game.frame(); },
         [&] {
             for (const std::string& note : pilot.takeNotes()) narrator.note(note);
             narrator.poll();
         });
     if (!byMonkey) run.setPlayable(levelHasRoad);
-    const LevelOutcome outcome =
-        run.play(byMonkey ? o.seconds : autopilot::LevelRun::kDefaultLimit);
+    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
     narrator.finish();
     if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
     const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
@@ -180,7 +177,7 @@ int playLevel(const LevelPlayOptions& o) {
         std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
         return kExitNoRoad;
     }
-    std::cout << kOutcomePrefix << autopilot::describeOutcome(outcome) << hash << '\n';
+    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
     return outcome.completed ? 0 : 1;
 }
 
@@ -228,9 +225,8 @@ TableRow tableRow(const std::string& line) {
 }
 
 std::string selfPath() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string("busline") : self.string();
+    const std::string self = files::programFile();
+    return self.empty() ? std::string("busline") : self;
 }
 
 // Runs one level in a child process (static instances make a process the

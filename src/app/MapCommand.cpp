@@ -4,7 +4,6 @@
 // description is content/levels/levelNN.json) or a description file.
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,12 +11,12 @@
 #include "app/Commands.h"
 #include "game/GameContent.h"
 #include "map/LevelMap.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 struct MapOptions {
     std::string level;
@@ -27,10 +26,10 @@ struct MapOptions {
 };
 
 // A number names a level of the content; anything else is a file.
-fs::path descriptionOf(const std::string& level, const fs::path& content) {
+std::string descriptionOf(const std::string& level, const std::string& content) {
     if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
         level.size() <= 2)
-        return content / "levels" / map::levelFileName(std::stoi(level), "json");
+        return files::join(content, "levels/" + map::levelFileName(std::stoi(level), "json"));
     return level;
 }
 
@@ -43,15 +42,15 @@ int drawMaps(const MapOptions& o) {
     std::vector<std::string> problems;
     const map::MapFont font(map::MapFont::kDefaultFile, problems);
     if (!font.usable()) return report(problems);
-    const fs::path content = GameContent::locate(o.content);
+    const std::string content = GameContent::locate(o.content);
     if (!o.all.empty()) {
-        std::error_code error;
-        fs::create_directories(o.all, error);
-        if (error) {
-            std::cout << o.all << ": cannot make the folder (" << error.message() << ")\n";
+        std::string problem;
+        if (!files::makeFolders(o.all, problem)) {
+            std::cout << problem << '\n';
             return 1;
         }
-        const int written = map::writeLevelMaps(content / "levels", o.all, 40, font, problems);
+        const int written =
+            map::writeLevelMaps(files::join(content, "levels"), o.all, 40, font, problems);
         std::cout << "wrote " << written << " maps to " << o.all << '\n';
         return report(problems);
     }
@@ -59,11 +58,11 @@ int drawMaps(const MapOptions& o) {
         std::cout << "give a LEVEL (a number or a description file) or --all DIR\n";
         return 1;
     }
-    const fs::path description = descriptionOf(o.level, content);
-    const fs::path png =
-        o.out.empty() ? fs::path(description.stem().string() + ".png") : fs::path(o.out);
+    const std::string description = descriptionOf(o.level, content);
+    const std::string png =
+        o.out.empty() ? files::stemOf(description) + ".png" : o.out;
     if (map::writeLevelMap(description, png, font, problems))
-        std::cout << "wrote " << png.string() << '\n';
+        std::cout << "wrote " << png << '\n';
     return report(problems);
 }
 

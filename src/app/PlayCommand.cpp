@@ -28,20 +28,21 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
-#include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "app/LevelBench.h"
 #include "app/LevelPlay.h"
 #include "app/WindowPlay.h"
+#include "platform/services/FileSystem.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::app {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // Mode 1's counter that opens the buttons of levels 0 to 3, for --fresh.
 constexpr int kDemoOpenButtons = 4;
@@ -65,7 +66,7 @@ SettingsStore openStore(const PlayOptions& o) {
         store.set(keys::kLevel1, kDemoOpenButtons);
         return store;
     }
-    if (!o.dataDir.empty()) return SettingsStore(fs::path(o.dataDir) / "settings.db");
+    if (!o.dataDir.empty()) return SettingsStore(files::join(o.dataDir, "settings.db"));
     return SettingsStore(SettingsStore::defaultPath());
 }
 
@@ -81,6 +82,24 @@ int playWindowOrHeadless(PlayOptions& o, const LevelPlayOptions& level) {
     return playLevel(level);
 }
 
+// A row of headless play's table as an option of `busline play`, checked by
+// the same rule a host without CLI11 applies.
+CLI::Option* addRow(CLI::App& command, const CommandOption& row) {
+    if (row.isFlag()) return command.add_flag(row.name, *std::get<bool*>(row.target), row.help);
+    CLI::Option* option = std::visit(
+        [&](auto* target) { return command.add_option(row.name, *target, row.help); }, row.target);
+    return option->check(
+        CLI::Validator([row](std::string& value) { return CommandLine::take(row, value); }, ""));
+}
+
+// Headless play's rows, by name, for the rules between them.
+std::map<std::string, CLI::Option*> addRows(CLI::App& command, LevelPlayOptions& level) {
+    std::map<std::string, CLI::Option*> rows;
+    for (const CommandOption& row : levelPlayOptionTable(level))
+        rows[row.name] = addRow(command, row);
+    return rows;
+}
+
 }  // namespace
 
 void addPlayCommand(CLI::App& app, int& status) {
@@ -92,53 +111,29 @@ void addPlayCommand(CLI::App& app, int& status) {
     auto* fresh = command->add_flag(
         "--fresh", o->fresh,
         "Play on settings in memory (a demo player), leaving the stored progress alone");
-    command->add_option("--data-dir", o->dataDir, "Folder of the settings (default: the player's)")
-        ->excludes(fresh);
-    command->add_flag("--quiet", o->quiet, "Print only the closing summary");
-    command->add_option("--content", o->content, "The game's content folder (default: content)");
-    command->add_option("--record", o->record,
-                        "Write the run's recording to FILE, for `busline replay FILE`");
-    command->add_flag("--headless", o->headless, "Play with no window");
     auto* yourself = command->add_flag("--yourself", o->window.yourself,
                                        "With --level in the window: you drive, not the autopilot");
     command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
-    auto* one = command
-                    ->add_option("--level", level->level,
-                                 "Play this level (0 to 39), driven by the autopilot")
-                    ->check(CLI::Range(0, 39));
-    auto* bus = command
-                    ->add_option("--bus", level->bus,
-                                 "With this bus of the garage (default 0; with --all, only it)")
-                    ->check(CLI::Range(0, kGarageBuses - 1));
-    auto* all = command->add_flag("--all", level->all,
-                                  "Headless: play every level with every bus, as a table");
-    command
-        ->add_option("--jobs", level->jobs,
-                     "With --all: levels played at once (default: half the cores, at most 6)")
-        ->check(CLI::PositiveNumber);
-    command->add_flag("--paced", level->paced,
-                      "With --all: a run done in under 60 s or over 200 s of game time, or with "
-                      "under 60 s left, fails too");
-    command
-        ->add_option("--monkey", level->monkey,
-                     "Random input from this seed instead of the autopilot")
-        ->excludes(yourself)
-        ->check(CLI::Range(0LL, std::numeric_limits<long long>::max()));
-    command->add_option("--seconds", level->seconds, "Game seconds the monkey plays (default 120)")
-        ->check(CLI::Range(0.0, kMostGameSeconds));
+    const auto rows = addRows(*command, *level);
+    rows.at("--data-dir")->excludes(fresh);
+    rows.at("--monkey")->excludes(yourself);
+    CLI::Option* const headless = rows.at("--headless");
+    CLI::Option* const one = rows.at("--level");
+    CLI::Option* const bus = rows.at("--bus");
+    CLI::Option* const all = rows.at("--all");
     auto* shot = command->add_option("--screenshot", o->window.screenshot,
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
         ->check(CLI::Range(0.0, kMostGameSeconds));
-    command->add_flag("--profile", o->profile,
-                      "Print the wall time per engine phase, per script class and per frame at "
-                      "the end (in the window, F3 shows it live)");
-    command->add_flag("--bench", level->bench,
-                      "Headless, with --all or --level: time the autopilot's runs (game seconds "
-                      "per wall second, one core) instead of telling them");
-    command->callback([o, level, one, all, bus, &status] {
+    command->callback([o, level, one, all, bus, headless, &status] {
+        o->dataDir = level->dataDir;
+        o->content = level->content;
+        o->record = level->record;
+        o->quiet = level->quiet;
+        o->profile = level->profile;
+        o->headless = level->headless = headless->count() > 0;
         if (level->bench && (all->count() > 0 || one->count() > 0)) {
             status = benchLevels(o->content,
                                  all->count() > 0 ? std::nullopt : std::optional(level->level),
@@ -146,12 +141,6 @@ void addPlayCommand(CLI::App& app, int& status) {
             return;
         }
         level->oneBus = bus->count() > 0;
-        level->quiet = o->quiet;
-        level->profile = o->profile;
-        level->content = o->content;
-        level->dataDir = o->dataDir;
-        level->record = o->record;
-        level->headless = o->headless;
         if (all->count() > 0) {
             status = playAllLevels(*level);
             return;

@@ -32,7 +32,7 @@ std::string playBack(Game& game, ReplayInput& input) {
 }
 
 int replay(const ReplayOptions& o) {
-    const std::filesystem::path content = GameContent::locate(o.content);
+    const std::string content = GameContent::locate(o.content);
     std::string problem;
     std::optional<Recording> recording = Replay::load(o.file, content, problem);
     if (!recording) {

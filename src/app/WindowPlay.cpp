@@ -4,11 +4,11 @@
 #include <iostream>
 
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
 #include "frontend/ProfilerOverlay.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
 #include "hosts/sdl/GameWindow.h"
 
 namespace busline::app {
@@ -43,7 +43,7 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     options.content = GameContent::locate(o.content);
     options.store = std::move(store);
     if (o.level >= 0) {
-        autopilot::openLevel(options.store, o.level, o.bus);
+        openLevel(options.store, o.level, o.bus);
         options.startScene = "GamePlay";
     }
     Game game(std::move(options));

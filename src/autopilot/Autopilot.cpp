@@ -4,16 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "level/GP_UIManager.h"
-#include "level/GameManager.h"
-#include "platform/core/Animator.h"
-#include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
-#include "platform/core/RigidBody.h"
-#include "platform/core/SceneObject.h"
-#include "platform/physics/VehicleController.h"
-#include "platform/ui/Button.h"
-#include "stops/BusDetector.h"
 
 namespace busline::autopilot {
 
@@ -45,9 +36,19 @@ constexpr float kObstacleSight = 60.0f;
 constexpr float kTrackReach = 40.0f;
 constexpr double kLookAroundEvery = 1.0;
 
-bool driverWalking(const SceneObject& driver) {
-    const Animator* walk = driver.get<Animator>();
-    return walk && walk->getBool("Walk");
+// The buttons it presses as they show, in this order: the level's
+// instructions first (their path ends so), then the driving screen's.
+constexpr std::string_view kInstructionsButton = "/Instructions/Continue_btn";
+constexpr std::string_view kScreenButtons[] = {"Canvas/Start_btn", "Canvas/Seatbelt_btn",
+                                               "Canvas/OpenDoor_btn", "Canvas/EndDoorOpen_btn"};
+constexpr const char* kDriver = "DriverAI";
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool shownButton(const WidgetView& w) {
+    return w.kind == WidgetKind::Button && w.interactable;
 }
 
 bool stopsToStand(PlaceKind kind) {
@@ -69,28 +70,23 @@ float envelope(float speedThere, float distance, float braking) {
 }
 
 // The countdown as the player reads it, at the moment something happens.
-std::string countdownWords(const GameManager& game) {
+std::string countdownWords(const FrameView& view) {
     char text[48];
-    std::snprintf(text, sizeof text, "%.1f s left on the countdown", game.leftTime());
+    std::snprintf(text, sizeof text, "%.1f s left on the countdown", view.value("countdown"));
     return text;
 }
 
-const Button* shownButton(const SceneObject* o) {
-    if (!o || !o->activeInHierarchy()) return nullptr;
-    const Button* b = o->get<Button>();
-    return b && b->interactable ? b : nullptr;
+bool levelEnded(const FrameView& view) {
+    return view.value("complete") != 0.0 || view.value("failed") != 0.0;
 }
 
 }  // namespace
 
-struct Autopilot::Bus {
-    GameManager* game = nullptr;
-    SceneObject* object = nullptr;
-    const RigidBody* body = nullptr;
-    BusPose pose;
-};
-
-Autopilot::Autopilot(AutopilotOptions options) : options_(std::move(options)) {}
+Autopilot::Autopilot(AutopilotOptions options) : options_(std::move(options)) {
+    eyes_.markTags = markedTags();
+    eyes_.markScripts = markedThings();
+    eyes_.eyesOnly = true;
+}
 
 std::vector<std::string> Autopilot::takeNotes() {
     std::vector<std::string> taken;
@@ -105,36 +101,27 @@ void Autopilot::noteOnce(std::string line) {
 }
 
 void Autopilot::poll(const Engine& engine, StepInput& out) {
-    if (!follow(engine)) return;
-    pressShownButtons(engine, out);
-    GameManager& game = *GameManager::_Instance;
-    Bus bus;
-    bus.game = &game;
-    bus.object = game.Bus.get();
-    if (!bus.object) return;
-    bus.body = bus.object->get<RigidBody>();
-    if (!bus.body) return;
-    bus.pose.position = bus.object->position();
-    bus.pose.forward = flat(bus.object->forward());
-    bus.pose.speed = glm::dot(bus.body->velocity, bus.pose.forward);
+    eyes_.build(engine, view_);
+    if (!follow()) return;
+    pressShownButtons(out);
+    BusPose bus;
+    bus.position = view_.busPosition;
+    bus.forward = flat(view_.busRotation * kForward);
+    bus.speed = glm::dot(view_.busVelocity, bus.forward);
     out.drive = drive(engine, bus);
 }
 
-// A new level controller is a new level: the plan is made again from what it shows.
-bool Autopilot::follow(const Engine& engine) {
-    GameManager* game = GameManager::_Instance.get();
-    if (!game || !game->isActiveAndEnabled()) return false;
-    if (game == gameManager_ && engine.sceneLoads() == sceneLoads_) return true;
-    SceneObject* bus = game->Bus.get();
-    if (!game->levels.validIndex(game->levelno) || !bus) return false;
-    const SceneObject* level = game->levels[game->levelno].get();
-    if (!level) return false;
-    gameManager_ = game;
-    sceneLoads_ = engine.sceneLoads();
-    const RouteLine road = options_.road ? options_.road(game->levelno) : RouteLine{};
-    plan_ = planRoute(*level, bus->position(), road);
+// A new scene load or level is a new level: the plan is made again from what it shows.
+bool Autopilot::follow() {
+    if (view_.values.find("level") == view_.values.end() || !view_.hasBus) return false;
+    const int level = int(view_.value("level"));
+    if (view_.sceneLoad == sceneLoad_ && level == level_) return true;
+    sceneLoad_ = view_.sceneLoad;
+    level_ = level;
+    const RouteLine road = options_.road ? options_.road(level) : RouteLine{};
+    plan_ = planRoute(view_, view_.busPosition, road);
     next_ = 0;
-    lookedAround_ = engine.clock().time();
+    lookedAround_ = view_.gameTime;
     announced_ = kNone;
     along_ = 0.0f;
     standing_ = 0.0;
@@ -144,11 +131,20 @@ bool Autopilot::follow(const Engine& engine) {
     stopsServed_ = 0;
     lastNote_.clear();
     pressed_.clear();
+    learnBus();
+    noteOnce("autopilot: level " + std::to_string(level) + ", a road of " +
+             metres(plan_.road.length()) + " with " + std::to_string(plan_.places.size()) +
+             " places");
+    return true;
+}
 
-    if (const VehicleController* v = bus->get<VehicleController>()) {
+// How the bus handles and where its doors and stop detector sit, as its build shows.
+void Autopilot::learnBus() {
+    const BusBuildView& build = view_.busBuild;
+    if (!build.wheels.empty()) {
         float front = 0.0f, rear = 0.0f;
         int fronts = 0, rears = 0;
-        for (const Vec3& w : v->wheelPositions.items()) {
+        for (const Vec3& w : build.wheels) {
             if (w.z > 0.0f) {
                 front += w.z;
                 ++fronts;
@@ -161,40 +157,34 @@ bool Autopilot::follow(const Engine& engine) {
             handling_.rearAxle = rear / float(rears);
             handling_.wheelbase = front / float(fronts) - handling_.rearAxle;
         }
-        handling_.maxSteerAngle = v->maxSteerAngle;
-        handling_.topSpeed = v->topSpeedKmh / kKmhPerMs;
-        const RigidBody* body = bus->get<RigidBody>();
-        if (body && v->engineForce > 0.0f)
+        handling_.maxSteerAngle = build.maxSteerAngle;
+        handling_.topSpeed = build.topSpeedKmh / kKmhPerMs;
+        if (build.engineForce > 0.0f)
             handling_.holdingThrottle =
-                std::min(1.0f, v->rollingResistance * body->mass * kGravity / v->engineForce);
+                std::min(1.0f, build.rollingResistance * build.mass * kGravity / build.engineForce);
     }
-    if (const Collider* shell = bus->get<Collider>()) {
-        busHalfLength_ = 0.5f * shell->size.z;
-        busHalfWidth_ = 0.5f * shell->size.x;
+    if (build.size != Vec3{0.0f}) {
+        busHalfLength_ = 0.5f * build.size.z;
+        busHalfWidth_ = 0.5f * build.size.x;
     }
-    if (const SceneObject* detector = bus->findChild("Detector"))
-        if (const Collider* volume = detector->get<Collider>())
-            detectorHalfLength_ = 0.5f * volume->size.z;
-    if (const SceneObject* door = bus->findChild("DoorRight"))
-        doorSide_ = door->localPosition().x < 0.0f ? -1.0f : 1.0f;
-
-    noteOnce("autopilot: level " + std::to_string(game->levelno) + ", a road of " +
-             metres(plan_.road.length()) + " with " + std::to_string(plan_.places.size()) +
-             " places");
-    return true;
+    for (const BusPartView& part : build.parts) {
+        if (part.name == "Detector" && part.size != Vec3{0.0f})
+            detectorHalfLength_ = 0.5f * part.size.z;
+        if (part.name == "DoorRight") doorSide_ = part.localPosition.x < 0.0f ? -1.0f : 1.0f;
+    }
 }
 
-void Autopilot::pressShownButtons(const Engine& engine, StepInput& out) {
-    const GameManager& game = *GameManager::_Instance;
-    std::vector<const SceneObject*> buttons{game.Start_btn.get(), game.Seatbelt_btn.get(),
-                                            game.OpenDoor_btn.get(), game.EndDoorOpen_btn.get()};
-    if (game.Instructionss.validIndex(game.levelno))
-        if (const SceneObject* panel = game.Instructionss[game.levelno].get())
-            buttons.insert(buttons.begin(), panel->findChild("Continue_btn"));
-    const double now = engine.clock().time();
-    for (const SceneObject* button : buttons) {
-        if (!shownButton(button)) continue;
-        const std::string path = button->path();
+void Autopilot::pressShownButtons(StepInput& out) {
+    std::vector<const WidgetView*> buttons;
+    for (const WidgetView& w : view_.widgets)
+        if (endsWith(w.path, kInstructionsButton)) buttons.push_back(&w);
+    for (std::string_view path : kScreenButtons)
+        for (const WidgetView& w : view_.widgets)
+            if (w.path == path) buttons.push_back(&w);
+    const double now = view_.gameTime;
+    for (const WidgetView* button : buttons) {
+        if (!shownButton(*button)) continue;
+        const std::string& path = button->path;
         const auto last = pressed_.find(path);
         if (last != pressed_.end() && now - last->second < kRepressAfter) continue;
         pressed_[path] = now;
@@ -203,32 +193,32 @@ void Autopilot::pressShownButtons(const Engine& engine, StepInput& out) {
     }
 }
 
-DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
+DriveInput Autopilot::drive(const Engine& engine, const BusPose& bus) {
     DriveInput stand;
     stand.handbrake = true;
-    const GP_UIManager* screens = GP_UIManager::_Instance.get();
-    if (screens && (screens->completed() || screens->failed())) return stand;
-    along_ = plan_.road.project(bus.pose.position, along_, kTrackReach);
-    passDonePlaces(bus);
-    if (bus.body->isKinematic) {
+    if (levelEnded(view_)) return stand;
+    along_ = plan_.road.project(bus.position, along_, kTrackReach);
+    passDonePlaces();
+    if (view_.busHeld) {
         // Only the station stops the countdown; then the line is told once.
         const bool atStation = next_ < plan_.places.size() &&
                                plan_.places[next_].kind == PlaceKind::Station &&
-                               !GameManager::m_startTimer;
-        noteOnce(atStation ? "autopilot: held at the station, " + countdownWords(*bus.game)
+                               view_.value("countdownRunning") == 0.0;
+        noteOnce(atStation ? "autopilot: held at the station, " + countdownWords(view_)
                            : std::string("autopilot: held, waiting"));
         return stand;
     }
-    lookAround(engine, bus);
+    lookAround();
     if (next_ >= plan_.places.size()) {
         noteOnce("autopilot: no place left to drive to");
         return stand;
     }
-    seePlace(plan_.places[next_]);
+    const MarkView* volume = markOf(view_, plan_.places[next_].mark);
+    if (volume) seePlace(plan_.places[next_], *volume);
     const RoutePlace& place = plan_.places[next_];
     const float entry = place.along - place.halfLength - detectorHalfLength_;
 
-    if (servedOnEntry(place.kind) && place.volume && place.volume->activeInHierarchy() &&
+    if (servedOnEntry(place.kind) && volume &&
         along_ > place.along + place.halfLength + detectorHalfLength_ + 1.0f && !backingUp_ &&
         retries_ < kMostRetries) {
         backingUp_ = true;
@@ -236,12 +226,12 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
         noteOnce("autopilot: missed " + place.tag + ", backing up to try again");
     }
     if (backingUp_) {
-        if (along_ > entry - kBackUpBefore) return reverseControl(bus.pose.speed, kReverseSpeed);
+        if (along_ > entry - kBackUpBefore) return reverseControl(bus.speed, kReverseSpeed);
         backingUp_ = false;
     }
 
     const bool inside = std::abs(along_ - place.along) < place.halfLength;
-    if (stopsToStand(place.kind) && inside && std::abs(bus.pose.speed) < kStanding)
+    if (stopsToStand(place.kind) && inside && std::abs(bus.speed) < kStanding)
         standing_ += engine.options().fixedStep;
     if (stopsToStand(place.kind) && standing_ >= kSettled) {
         noteOnce("autopilot: standing in " + place.tag);
@@ -253,40 +243,37 @@ DriveInput Autopilot::drive(const Engine& engine, const Bus& bus) {
                          " \"" + place.tag + "\", " + metres(std::max(0.0f, place.along - along_)) +
                          " ahead");
     }
-    DriveInput in = speedControl(bus.pose.speed, plannedSpeed(bus), handling_);
-    in.steer = pursuitSteer(bus.pose, steeringTarget(bus), handling_);
+    DriveInput in = speedControl(bus.speed, plannedSpeed(bus), handling_);
+    in.steer = pursuitSteer(bus, steeringTarget(bus), handling_);
     return in;
 }
 
 // Figures and vehicles come and go; the road ahead is looked over again every second.
-void Autopilot::lookAround(const Engine& engine, const Bus& bus) {
-    const double now = engine.clock().time();
+void Autopilot::lookAround() {
+    const double now = view_.gameTime;
     if (now - lookedAround_ < kLookAroundEvery) return;
     lookedAround_ = now;
-    if (bus.game->levels.validIndex(bus.game->levelno))
-        if (const SceneObject* level = bus.game->levels[bus.game->levelno].get())
-            plan_.obstacles = findObstacles(*level);
+    plan_.obstacles = findObstacles(view_);
 }
 
-void Autopilot::passDonePlaces(const Bus& bus) {
+void Autopilot::passDonePlaces() {
     while (next_ < plan_.places.size()) {
         const RoutePlace& place = plan_.places[next_];
         bool done = false;
         switch (place.kind) {
             case PlaceKind::Stop:
-                done = !place.volume || !place.volume->activeInHierarchy();
+                done = !markOf(view_, place.mark);
                 if (done) {
                     ++stopsServed_;
                     notes_.push_back("autopilot: served by the stop \"" + place.tag + "\", " +
-                                     countdownWords(*bus.game));
+                                     countdownWords(view_));
                 }
                 break;
             case PlaceKind::DriverPick: {
-                const SceneObject* detector = bus.object->findChild("Detector");
-                const BusDetector* d = detector ? detector->get<BusDetector>() : nullptr;
-                const SceneObject* driver = d ? d->Bus_Driverr.get() : nullptr;
-                const bool boarded = !driver || !driver->activeInHierarchy();
-                if (driver && !boarded && driverWalking(*driver)) driverCame_ = true;
+                // The driver walks to the bus and is gone from the road once aboard.
+                bool boarded = true;
+                for (const MarkView& m : view_.marks) boarded = boarded && m.script != kDriver;
+                if (!boarded && view_.value("driverWalking") != 0.0) driverCame_ = true;
                 if (standing_ >= kSettled && boarded) {
                     done = true;
                     notes_.push_back("autopilot: the driver is aboard");
@@ -313,7 +300,7 @@ void Autopilot::passDonePlaces(const Bus& bus) {
     }
 }
 
-float Autopilot::plannedSpeed(const Bus& bus) const {
+float Autopilot::plannedSpeed(const BusPose& bus) const {
     const float braking = options_.planningBrake;
     float speed = options_.cruiseSpeed;
     // Curves ahead, as far as it takes to slow from cruising speed.
@@ -335,19 +322,19 @@ float Autopilot::plannedSpeed(const Bus& bus) const {
         speed = std::min(speed, envelope(kThroughSpeed, entry - along_, braking));
     }
     // Something on the road ahead: stop short of it and wait for it to clear.
-    const float lateral = plan_.road.offsetAt(bus.pose.position, along_);
+    const float lateral = plan_.road.offsetAt(bus.position, along_);
     for (const Obstacle& o : plan_.obstacles) {
-        const SceneObject* thing = o.object.get();
-        if (!thing || !thing->activeInHierarchy()) continue;
-        const Vec3 at = thing->position() + thing->rotation() * o.centre;
+        const MarkView* thing = markOf(view_, o.mark);
+        if (!thing) continue;
+        const Vec3 at = thing->position + thing->rotation * o.centre;
         const float ahead =
             plan_.road.project(at, along_ + 0.5f * kObstacleSight, 0.5f * kObstacleSight);
         if (ahead <= along_ || ahead - along_ > kObstacleSight) continue;
         // Its footprint measured across and along the road where it stands.
         const Vec3 heading = plan_.road.headingAt(ahead);
         const Vec3 side = lateralOf(heading);
-        const Vec3 right = flat(thing->right());
-        const Vec3 forward = flat(thing->forward());
+        const Vec3 right = flat(thing->rotation * Vec3{1, 0, 0});
+        const Vec3 forward = flat(thing->rotation * kForward);
         const float halfAcross =
             std::abs(glm::dot(right, side)) * o.halfX + std::abs(glm::dot(forward, side)) * o.halfZ;
         const float halfAlong = std::abs(glm::dot(right, heading)) * o.halfX +
@@ -363,8 +350,8 @@ float Autopilot::plannedSpeed(const Bus& bus) const {
 
 // Between places the bus keeps its lane; into a place it lines up with the
 // place's own direction through its centre, well before it gets there.
-Vec3 Autopilot::steeringTarget(const Bus& bus) const {
-    const float reach = lookahead(bus.pose.speed);
+Vec3 Autopilot::steeringTarget(const BusPose& bus) const {
+    const float reach = lookahead(bus.speed);
     const float ahead = along_ + reach;
     const Vec3 lane = plan_.road.pointAt(ahead) +
                       lateralOf(plan_.road.headingAt(ahead)) * (doorSide_ * options_.laneOffset);
@@ -375,7 +362,7 @@ Vec3 Autopilot::steeringTarget(const Bus& bus) const {
     // After a miss, the whole way back in is lined up with the place.
     const float w =
         retries_ > 0 ? 1.0f : std::clamp((along_ - start) / options_.approachLength, 0.0f, 1.0f);
-    const float rel = glm::dot(bus.pose.position - place.centre, place.facing);
+    const float rel = glm::dot(bus.position - place.centre, place.facing);
     const Vec3 line = place.centre + place.facing * (rel + reach);
     return glm::mix(lane, line, w);
 }

@@ -6,8 +6,10 @@
 // until the driver has boarded and in the parking bay until the gauge fills,
 // waits while a stop holds the bus, keeps clear of hazards, figures and
 // traffic on the road, and backs up to try a stop again when it missed it.
-// It never touches the game: everything it does is in the StepInput it
-// fills. Given the same game it gives the same input.
+// It sees only the frame view (the widgets, the bus, the marks on the road,
+// what the screen tells) and the level's road, and never touches the game:
+// everything it does is in the StepInput it fills. Given the same game it
+// gives the same input.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,8 @@
 #include "autopilot/PathFollower.h"
 #include "autopilot/RoutePlan.h"
 #include "platform/core/InputSource.h"
+#include "platform/view/FrameView.h"
+#include "platform/view/FrameViewBuilder.h"
 
 namespace busline::autopilot {
 
@@ -46,21 +50,22 @@ class Autopilot : public InputSource {
     const RoutePlan& plan() const { return plan_; }
 
   private:
-    struct Bus;
-    bool follow(const Engine& engine);
-    void pressShownButtons(const Engine& engine, StepInput& out);
-    DriveInput drive(const Engine& engine, const Bus& bus);
-    void passDonePlaces(const Bus& bus);
-    void lookAround(const Engine& engine, const Bus& bus);
-    float plannedSpeed(const Bus& bus) const;
-    Vec3 steeringTarget(const Bus& bus) const;
+    bool follow();
+    void learnBus();
+    void pressShownButtons(StepInput& out);
+    DriveInput drive(const Engine& engine, const BusPose& bus);
+    void passDonePlaces();
+    void lookAround();
+    float plannedSpeed(const BusPose& bus) const;
+    Vec3 steeringTarget(const BusPose& bus) const;
     void noteOnce(std::string line);
 
     AutopilotOptions options_;
-    // The level controller and scene load the plan was made for: a restart
-    // loads the scene again, perhaps with a controller at the same address.
-    const void* gameManager_ = nullptr;
-    int sceneLoads_ = -1;
+    FrameViewBuilder eyes_;
+    FrameView view_;
+    // The scene load and level the plan was made for: a restart loads the scene again.
+    int sceneLoad_ = -1;
+    int level_ = -1;
     RoutePlan plan_;
     BusHandling handling_;
     float doorSide_ = -1.0f;  // the sign of the doors' side along the bus's right

@@ -1,8 +1,5 @@
 #include "autopilot/MonkeyInput.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/ui/Button.h"
 
 namespace busline::autopilot {
 
@@ -13,23 +10,16 @@ constexpr double kPressChance = 0.02;
 constexpr double kKeyChance = 0.005;
 constexpr int kLongestHold = 150;  // steps one drive choice is held at most
 
-void collectButtons(const SceneObject& o, std::vector<std::string>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (const Button* b = o.get<Button>(); b && b->interactable && b->isActiveAndEnabled())
-        out.push_back(o.path());
-    for (const auto& child : o.children()) collectButtons(*child, out);
-}
-
 }  // namespace
 
-std::vector<std::string> shownButtonPaths(const Engine& engine) {
+std::vector<std::string> shownButtonPaths(const FrameView& view) {
     std::vector<std::string> paths;
-    if (const Scene* scene = engine.currentScene())
-        for (const auto& root : scene->roots()) collectButtons(*root, paths);
+    for (const WidgetView& w : view.widgets)
+        if (w.kind == WidgetKind::Button && w.interactable) paths.push_back(w.path);
     return paths;
 }
 
-MonkeyInput::MonkeyInput(uint64_t seed) : random_(seed) {}
+MonkeyInput::MonkeyInput(uint64_t seed) : random_(seed) { eyes_.eyesOnly = true; }
 
 void MonkeyInput::newDrive() {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -48,7 +38,8 @@ void MonkeyInput::poll(const Engine& engine, StepInput& out) {
     out.drive = drive_;
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     if (chance(random_) < kPressChance) {
-        const std::vector<std::string> buttons = shownButtonPaths(engine);
+        eyes_.build(engine, view_);
+        const std::vector<std::string> buttons = shownButtonPaths(view_);
         if (!buttons.empty()) {
             out.presses.push_back(
                 buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)]);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/InputSource.h"
+#include "platform/view/FrameViewBuilder.h"
 
 namespace busline::autopilot {
 
@@ -24,13 +25,16 @@ class MonkeyInput : public InputSource {
   private:
     void newDrive();
 
+    // The screen as a player sees it, looked at only when about to press.
+    FrameViewBuilder eyes_;
+    FrameView view_;
     std::mt19937_64 random_;
     DriveInput drive_;
     int holdSteps_ = 0;
     int presses_ = 0;
 };
 
-// Every button on screen now: live, shown and interactable, by path.
-std::vector<std::string> shownButtonPaths(const Engine& engine);
+// Every button the view shows that takes a press, by path, back to front.
+std::vector<std::string> shownButtonPaths(const FrameView& view);
 
 }  // namespace busline::autopilot

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/core/Collider.h"
-#include "platform/core/SceneObject.h"
-
 namespace busline::autopilot {
 
 namespace {
@@ -46,47 +43,54 @@ constexpr TagKind kPlaceTags[] = {
 // Touching any of these fails the level or wears the bus down.
 constexpr std::string_view kHazardTags[] = {"Crash", "Water", "FAIL", "Human", "B"};
 
-// Figures and vehicles that move about are kept clear of by their scripts' names.
+// Figures and vehicles that move about, told apart by the scripts that move them.
 constexpr std::string_view kMovingThings[] = {"AI", "PassengerAI", "DriverAI"};
 
 // A box's sizes are full extents; a sphere's or capsule's radius is size.x.
-Obstacle obstacleOf(const SceneObject& o, const Collider& c) {
-    Obstacle obstacle{ObjectRef(const_cast<SceneObject*>(&o)), c.center};
-    const bool box = c.shapeKind() == ColliderShape::Box;
-    obstacle.halfX = box ? 0.5f * c.size.x : c.size.x;
-    obstacle.halfZ = box ? 0.5f * c.size.z : c.size.x;
+Obstacle obstacleOf(const MarkView& m) {
+    Obstacle obstacle{m.id, m.center};
+    obstacle.halfX = m.box ? 0.5f * m.size.x : m.size.x;
+    obstacle.halfZ = m.box ? 0.5f * m.size.z : m.size.x;
     return obstacle;
 }
 
-void collect(const SceneObject& o, RoutePlan& plan) {
-    if (!o.activeInHierarchy()) return;
-    const Collider* volume = o.get<Collider>();
-    if (volume && !o.tag().empty()) {
-        if (const std::optional<PlaceKind> kind = placeKindOfTag(o.tag())) {
-            RoutePlace place{*kind, o.tag(), ObjectRef(const_cast<SceneObject*>(&o))};
-            seePlace(place);
+void collect(const FrameView& view, RoutePlan& plan) {
+    for (const MarkView& m : view.marks) {
+        if (!m.hasVolume) continue;
+        if (const std::optional<PlaceKind> kind = placeKindOfTag(m.tag)) {
+            RoutePlace place{*kind, m.tag, m.id};
+            seePlace(place, m);
             plan.places.push_back(std::move(place));
-        } else if (isHazardTag(o.tag())) {
-            plan.obstacles.push_back(obstacleOf(o, *volume));
+        } else if (isHazardTag(m.tag) || (m.tag.empty() && !m.script.empty())) {
+            plan.obstacles.push_back(obstacleOf(m));
         }
     }
-    if (volume && o.tag().empty()) {
-        for (std::string_view script : kMovingThings)
-            if (o.findComponent(script)) plan.obstacles.push_back(obstacleOf(o, *volume));
-    }
-    for (const auto& child : o.children()) collect(*child, plan);
 }
 
 }  // namespace
 
-void seePlace(RoutePlace& place) {
-    const SceneObject* o = place.volume.get();
-    const Collider* volume = o ? o->get<Collider>() : nullptr;
-    if (!volume) return;
-    place.centre = o->position() + o->rotation() * volume->center;
-    place.facing = flat(o->forward());
-    place.halfLength = 0.5f * volume->size.z;
-    place.halfWidth = 0.5f * volume->size.x;
+void seePlace(RoutePlace& place, const MarkView& m) {
+    place.centre = m.position + m.rotation * m.center;
+    place.facing = flat(m.rotation * kForward);
+    place.halfLength = 0.5f * m.size.z;
+    place.halfWidth = 0.5f * m.size.x;
+}
+
+std::set<std::string, std::less<>> markedTags() {
+    std::set<std::string, std::less<>> tags;
+    for (const TagKind& row : kPlaceTags) tags.emplace(row.tag);
+    for (std::string_view tag : kHazardTags) tags.emplace(tag);
+    return tags;
+}
+
+std::set<std::string, std::less<>> markedThings() {
+    return {std::begin(kMovingThings), std::end(kMovingThings)};
+}
+
+const MarkView* markOf(const FrameView& view, std::uint64_t id) {
+    for (const MarkView& m : view.marks)
+        if (m.id == id) return &m;
+    return nullptr;
 }
 
 std::optional<PlaceKind> placeKindOfTag(const std::string& tag) {
@@ -115,15 +119,15 @@ const char* placeKindName(PlaceKind kind) {
     return "a place";
 }
 
-std::vector<Obstacle> findObstacles(const SceneObject& level) {
+std::vector<Obstacle> findObstacles(const FrameView& view) {
     RoutePlan plan;
-    collect(level, plan);
+    collect(view, plan);
     return std::move(plan.obstacles);
 }
 
-RoutePlan planRoute(const SceneObject& level, Vec3 start, RouteLine road) {
+RoutePlan planRoute(const FrameView& view, Vec3 start, RouteLine road) {
     RoutePlan plan;
-    collect(level, plan);
+    collect(view, plan);
     if (road.empty()) {
         std::vector<Vec3> points{start};
         for (const RoutePlace& place : plan.places) points.push_back(place.centre);

@@ -9,12 +9,10 @@
 
 namespace busline::autopilot {
 
-RouteLine worldRoad(const std::filesystem::path& content, int level) {
+RouteLine worldRoad(const std::string& content, int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.json", level);
-    const std::filesystem::path file = content / "levels" / name;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return {};
+    const std::string file = content + "/levels/" + name;
     std::vector<std::string> problems;
     const std::optional<world::LevelDescription> description =
         world::readLevelDescription(file, problems);
@@ -22,7 +20,7 @@ RouteLine worldRoad(const std::filesystem::path& content, int level) {
     return RouteLine(description->road.samples());
 }
 
-AutopilotOptions onWorldRoads(const std::filesystem::path& content) {
+AutopilotOptions onWorldRoads(const std::string& content) {
     AutopilotOptions options;
     options.road = [content](int level) { return worldRoad(content, level); };
     options.laneOffset = 0.0f;

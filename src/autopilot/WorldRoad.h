@@ -3,7 +3,6 @@
 // which is already the bus's lane, so no lane offset is added to it.
 #pragma once
 
-#include <filesystem>
 
 #include "autopilot/Autopilot.h"
 
@@ -11,9 +10,9 @@ namespace busline::autopilot {
 
 // The driving line of `level` in the content folder; empty when the level
 // has no description or it cannot be read.
-RouteLine worldRoad(const std::filesystem::path& content, int level);
+RouteLine worldRoad(const std::string& content, int level);
 
 // Autopilot options that follow the world's roads of the content folder.
-AutopilotOptions onWorldRoads(const std::filesystem::path& content);
+AutopilotOptions onWorldRoads(const std::string& content);
 
 }  // namespace busline::autopilot

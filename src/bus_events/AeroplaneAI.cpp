@@ -26,7 +26,10 @@ void AeroplaneAI::update() {
     SceneObject& plane = object();
     plane.moveTowards(target, Speed * engine().clock().deltaTime());
     plane.lookAt(target);
-    if (glm::distance(plane.position(), target) <= BusDistance) Aeroplane->setActive(false);
+    if (glm::distance(plane.position(), target) <= BusDistance)
+        Aeroplane->setActive(false);
+    else
+        engine().published().cue("aeroplane");
 }
 
 }  // namespace busline

@@ -1,7 +1,9 @@
 #include "bus_events/Bus_Controller.h"
 
 #include "bus_events/RotateCheckpoint.h"
+#include "level/DoorSounds.h"
 #include "platform/core/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/ScriptRegistry.h"
 
 namespace busline {
@@ -91,7 +93,9 @@ void Bus_Controller::pickPassengers(SceneObject& volume) {
     level.child(0).setActive(false);
     level.child(1).setActive(true);
     showPassengerScene();
-    gm.Doors[gm.BusNo]->require<Animator>("Animator").setBool("OpenDoor", true);
+    Animator& doors = gm.Doors[gm.BusNo]->require<Animator>("Animator");
+    soundDoors(engine().published(), doors.getBool("OpenDoor"), true);
+    doors.setBool("OpenDoor", true);
     gm.startSequence(gm.Passengers_MoveToBus());
 }
 
@@ -105,6 +109,7 @@ void Bus_Controller::dropPassengers(SceneObject& volume) {
     showPassengerScene();
     Animator& doors = gm.Doors[gm.BusNo]->require<Animator>("Animator");
     doors.setBool("CloseDoor", false);
+    soundDoors(engine().published(), doors.getBool("OpenDoor"), true);
     doors.setBool("OpenDoor", true);
     gm.startSequence(gm.Passengers_DropToBus());
 }
@@ -151,6 +156,7 @@ TimedSequence Bus_Controller::GoTo_Garage() {
 }
 
 void Bus_Controller::showWash(bool on) {
+    engine().published().holdCue("wash", on);
     for (int i = 0; i < kWashEffects; ++i) Water_Prticles->child(i).setActive(on);
     for (int i = 0; i < kWashSpinners; ++i)
         Garage_Wash_Object->child(i).require<RotateCheckpoint>("RotateCheckpoint").setEnabled(on);

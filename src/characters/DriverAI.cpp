@@ -35,17 +35,22 @@ void DriverAI::MoveToward() {
 void DriverAI::update() {
     if (!MoveTo) return;
     anim->setBool("Walk", true);
+    engine().published().set("driverWalking", 1.0);
     const int busNo = GameManager::_Instance->BusNo;
     const Vec3 aim = MoveToPoint[busNo]->position();
     SceneObject& self = object();
     self.moveTowards(aim, Speed * engine().clock().deltaTime());
     engine().log().write(std::to_string(busNo));
     self.lookAt(aim);
-    if (glm::distance(self.position(), aim) <= BusDistance) board();
+    if (glm::distance(self.position(), aim) <= BusDistance)
+        board();
+    else
+        engine().published().cue("passengers");
 }
 
 void DriverAI::board() {
     anim->setBool("Walk", false);
+    engine().published().set("driverWalking", 0.0);
     Driver->setActive(false);
     Start_btn->setActive(true);
 }

@@ -65,7 +65,9 @@ void PassengerAI::walkStep(List<ObjectRef>& points) {
     if (count == last && glm::distance(self.position(), points[count]->position()) <= Distance) {
         anim->setBool("Walk", false);
         MoveTo = false;
+        return;
     }
+    engine().published().cue("passengers");
 }
 
 }  // namespace busline

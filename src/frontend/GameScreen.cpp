@@ -151,7 +151,7 @@ void GameScreen::draw(const Engine& engine) {
     parts_->builder.build(engine, view_);
     parts_->renderer->draw(view_, width_, height_, parts_->settings.view());
     paintScreens(engine);
-    parts_->sound.follow(engine, view_);
+    parts_->sound.follow(view_);
     drawn_ = true;
 }
 

@@ -16,20 +16,20 @@
 
 namespace busline::frontend {
 
-std::string writePng(const std::filesystem::path& file, const Image& image) {
+std::string writePng(const std::string& file, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
-        return "cannot write " + file.string() + ": the image has no pixels";
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+        return "cannot write " + file + ": the image has no pixels";
+    if (!stbi_write_png(file.c_str(), image.width, image.height, 4, image.rgba.data(),
                         image.width * 4))
-        return "cannot write " + file.string() + " (is the folder there and writable?)";
+        return "cannot write " + file + " (is the folder there and writable?)";
     return {};
 }
 
-std::string readPng(const std::filesystem::path& file, Image& image) {
+std::string readPng(const std::string& file, Image& image) {
     int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-    if (!pixels) return "cannot read " + file.string() + ": " + stbi_failure_reason();
+    stbi_uc* pixels = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+    if (!pixels) return "cannot read " + file + ": " + stbi_failure_reason();
     image.rgba.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 4);
     stbi_image_free(pixels);
     return {};

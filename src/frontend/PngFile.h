@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@ struct Image {
 };
 
 // Empty on success, else what went wrong and where.
-std::string writePng(const std::filesystem::path& file, const Image& image);
-std::string readPng(const std::filesystem::path& file, Image& image);
+std::string writePng(const std::string& file, const Image& image);
+std::string readPng(const std::string& file, Image& image);
 
 }  // namespace busline::frontend

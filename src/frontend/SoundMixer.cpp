@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Animator.h"
-#include "platform/core/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/view/FrameView.h"
 
 namespace busline::frontend {
@@ -14,8 +11,6 @@ namespace {
 
 constexpr float kEffectGain = 0.8f;
 constexpr float kMusicGain = 0.3f;  // well below the effects
-constexpr const char* kWashEffects = "Wash/Water_Prticles";
-constexpr int kGatherFrames = 60;  // a source added to a live scene is heard within a second
 
 // Holds the audio thread off the voices while the main thread changes them.
 class Locked {
@@ -33,12 +28,8 @@ class Locked {
     AudioLock* d_;
 };
 
-bool anyWalking(const Animator& a) {
-    return a.getBool("walk") || a.getBool("Walk");
-}
-
-bool doorOpen(const Animator& a) {
-    return a.getBool("Open") || a.getBool("OpenDoor");
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
@@ -54,78 +45,60 @@ const Clip* SoundMixer::clip(const std::string& name) {
     return &clips_.emplace(name, std::move(made)).first->second;
 }
 
-SoundMixer::Voice* SoundMixer::voiceOf(const void* key, const std::string& name) {
+SoundMixer::Voice* SoundMixer::voiceOf(std::uint64_t owner, const std::string& name) {
     for (Voice& v : voices_)
-        if (!v.owner.expired() && v.owner.lock().get() == key && v.name == name) return &v;
+        if (v.owner == owner && v.name == name) return &v;
     return nullptr;
 }
 
-void SoundMixer::follow(const Engine& engine, const FrameView& view) {
+void SoundMixer::follow(const FrameView& view) {
     Locked lock(device_);
-    const Scene* scene = engine.currentScene();
-    if (scene != scene_) {
-        // Flags and places seen in the last scene say nothing about this one.
-        scene_ = scene;
-        doors_.clear();
-        planes_.clear();
-        sinceGathered_ = kGatherFrames;
+    if (view.sceneLoad != sceneLoad_) {
+        // The last scene's sources and loops say nothing about this one.
+        sceneLoad_ = view.sceneLoad;
+        voices_.clear();
     }
+    followSources(view);
+    followCues(view);
+    const bool running = view.hasBus && !view.audioPaused && view.clockRunning;
+    noteHertz_ = engineHertz(view.busSpeedKmh, view.throttle);
+    noteLoudness_ = running ? 0.35f + 0.65f * view.throttle : 0.0f;
+}
+
+// A source gone from the view (its object destroyed) takes its voice with it.
+void SoundMixer::followSources(const FrameView& view) {
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return v.owner.expired(); }),
+                                 [&](const Voice& v) {
+                                     if (v.owner == kCue) return false;
+                                     for (const SoundView& s : view.sounds)
+                                         if (s.id == v.owner && s.clip == v.name) return false;
+                                     return true;
+                                 }),
                   voices_.end());
-    if (scene) {
-        if (++sinceGathered_ >= kGatherFrames) gather(*scene);
-        followSources();
-        followCues(*scene, engine.audioPaused());
-    }
-    const bool running = view.hasBus && !engine.audioPaused() && engine.clock().speed() > 0.0f;
-    const float throttle = engine.controls().input().throttle;
-    noteHertz_ = engineHertz(view.busSpeedKmh, throttle);
-    noteLoudness_ = running ? 0.35f + 0.65f * throttle : 0.0f;
-}
-
-void SoundMixer::gather(const Scene& scene) {
-    sinceGathered_ = 0;
-    sources_.clear();
-    animators_.clear();
-    aeroplanes_.clear();
-    for (const SceneObject* o : scene.allObjects()) {
-        for (const auto& c : o->components()) {
-            if (auto* source = dynamic_cast<const AudioSource*>(c.get()))
-                sources_.push_back(std::shared_ptr<const AudioSource>(c, source));
-            else if (auto* animator = dynamic_cast<const Animator*>(c.get()))
-                animators_.push_back(std::shared_ptr<const Animator>(c, animator));
-        }
-        if (o->findComponent("AeroplaneAI")) aeroplanes_.push_back(o->weak_from_this());
-    }
-}
-
-void SoundMixer::followSources() {
-    for (const auto& weak : sources_) {
-        const std::shared_ptr<const AudioSource> source = weak.lock();
-        if (!source) continue;
-        Voice* v = voiceOf(source.get(), source->clip);
+    for (const SoundView& source : view.sounds) {
+        Voice* v = voiceOf(source.id, source.clip);
         if (!v) {
-            const Clip* data = clip(source->clip);
+            const Clip* data = clip(source.clip);
             if (!data) continue;
-            voices_.push_back({source, data, source->clip, 0, 0, false, false});
+            voices_.push_back({source.id, data, source.clip, 0, 0, false, false});
             v = &voices_.back();
         }
-        if (source->playCount() > v->playCount) {
-            v->playCount = source->playCount();
+        if (source.playCount > v->playCount) {
+            v->playCount = source.playCount;
             v->at = 0;
         }
-        v->loop = source->loop;
-        v->audible = source->isAudible();
+        v->loop = source.loop;
+        v->audible = source.audible;
     }
 }
 
 void SoundMixer::cue(const std::string& name, bool on) {
-    Voice* v = voiceOf(cueOwner_.get(), name);
+    Voice* v = voiceOf(kCue, name);
     if (!v) {
+        if (!on) return;
         const Clip* data = clip(name);
         if (!data) return;
-        voices_.push_back({cueOwner_, data, name, 0, 0, true, false});
+        voices_.push_back({kCue, data, name, 0, 0, true, false});
         v = &voices_.back();
     }
     v->audible = on;
@@ -134,9 +107,9 @@ void SoundMixer::cue(const std::string& name, bool on) {
 void SoundMixer::oneShot(const std::string& name) {
     const Clip* data = clip(name);
     if (!data) return;
-    Voice* v = voiceOf(cueOwner_.get(), name);
+    Voice* v = voiceOf(kCue, name);
     if (!v) {
-        voices_.push_back({cueOwner_, data, name, 0, 0, false, true});
+        voices_.push_back({kCue, data, name, 0, 0, false, true});
         return;
     }
     v->at = 0;
@@ -144,35 +117,12 @@ void SoundMixer::oneShot(const std::string& name) {
     v->audible = true;
 }
 
-void SoundMixer::followCues(const Scene& scene, bool held) {
-    bool walking = false, washing = false, flying = false;
-    for (const auto& weak : animators_) {
-        const std::shared_ptr<const Animator> a = weak.lock();
-        if (!a || !a->object().activeInHierarchy()) continue;
-        walking = walking || anyWalking(*a);
-        const bool open = doorOpen(*a);
-        bool& was = doors_[a.get()];
-        if (open && !was) {
-            oneShot("door_chime");
-            oneShot("door_hiss");
-        } else if (!open && was) {
-            oneShot("door_hiss");
-        }
-        was = open;
-    }
-    for (const auto& weak : aeroplanes_) {
-        const std::shared_ptr<const SceneObject> o = weak.lock();
-        if (!o || !o->activeInHierarchy()) continue;
-        float& last = planes_[o.get()];
-        const float at = o->position().x + o->position().y + o->position().z;
-        flying = flying || (last != 0.0f && last != at);
-        last = at;
-    }
-    if (const SceneObject* wash = scene.find(kWashEffects))
-        for (const auto& child : wash->children()) washing = washing || child->activeInHierarchy();
-    cue("passengers", walking && !held);
-    cue("wash", washing && !held);
-    cue("aeroplane", flying && !held);
+// A loop's voice keeps its place while it is silent, so it goes on where it stopped.
+void SoundMixer::followCues(const FrameView& view) {
+    for (const std::string& name : view.soundsStarted) oneShot(name);
+    for (const std::string& name : view.soundCues) cue(name, !view.audioPaused);
+    for (Voice& v : voices_)
+        if (v.owner == kCue && v.loop && !listed(view.soundCues, v.name)) v.audible = false;
 }
 
 std::vector<std::string> SoundMixer::audible() const {

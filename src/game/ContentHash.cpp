@@ -1,47 +1,36 @@
 #include "game/ContentHash.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "game/Fnv1a.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline {
 
-namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> filesRead(const fs::path& folder, std::error_code& error) {
-    std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file() && it->path().extension() != ".md")
-            files.push_back(it->path().lexically_relative(folder));
-    std::sort(files.begin(), files.end());
-    return files;
-}
+// No content file comes near this; a bigger one is not content.
+constexpr size_t kMaxFileBytes = 64u << 20;
 
 }  // namespace
 
-bool ContentHash::of(const fs::path& folder, uint64_t& hash, std::vector<std::string>& problems) {
-    std::error_code error;
-    const std::vector<fs::path> files = filesRead(folder, error);
-    if (error) {
-        problems.push_back("cannot list the content folder \"" + folder.string() +
-                           "\": " + error.message());
+bool ContentHash::of(const std::string& folder, uint64_t& hash,
+                     std::vector<std::string>& problems) {
+    std::vector<std::string> found;
+    std::string problem;
+    if (!files::listFilesUnder(folder, found, problem)) {
+        problems.push_back("cannot list the content folder \"" + folder + "\": " + problem);
         return false;
     }
     Fnv1a h;
-    for (const fs::path& file : files) {
-        std::ifstream in(folder / file, std::ios::binary);
-        if (!in) {
-            problems.push_back("cannot read the content file \"" + (folder / file).string() + "\"");
+    for (const std::string& file : found) {
+        if (files::extensionOf(file) == ".md") continue;
+        std::string bytes;
+        if (!files::readFile(files::join(folder, file), kMaxFileBytes, bytes, problem)) {
+            problems.push_back("cannot read the content file \"" + files::join(folder, file) +
+                               "\": " + problem);
             return false;
         }
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        h.text(file.generic_string());
+        h.text(file);
         h.text(bytes);
     }
     hash = h.value();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace busline {
 class ContentHash {
   public:
     // False, with the problem appended, when a file cannot be read.
-    static bool of(const std::filesystem::path& folder, uint64_t& hash,
+    static bool of(const std::string& folder, uint64_t& hash,
                    std::vector<std::string>& problems);
 };
 

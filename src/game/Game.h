@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +25,7 @@ namespace busline {
 struct GameOptions {
     // The content folder; empty: none, and whoever runs the game registers
     // its scenes (the scenario runner).
-    std::filesystem::path content;
+    std::string content;
     SettingsStore store = SettingsStore::inMemory();
     // The scene start() opens; empty: position 0 of the scene list (the launch scene).
     std::string startScene;
@@ -47,7 +46,7 @@ class Game {
     const std::vector<std::string>& problems() const { return problems_; }
     Engine& engine() { return engine_; }
     const Engine& engine() const { return engine_; }
-    const std::filesystem::path& contentFolder() const { return content_.folder(); }
+    const std::string& contentFolder() const { return content_.folder(); }
     double frameTime() const { return frameTime_; }
     const std::string& startScene() const { return startScene_; }
 

@@ -1,17 +1,18 @@
 #include "game/GameContent.h"
 
-#include <fstream>
-#include <system_error>
+#include <algorithm>
 
 #include "platform/content/SceneFile.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline {
 
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kSceneList = "scene_list.txt";
+// A list of scene names; anything bigger is not one.
+constexpr size_t kMaxSceneListBytes = 1u << 20;
 
 std::string trimmed(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t\r");
@@ -21,39 +22,43 @@ std::string trimmed(const std::string& line) {
 
 }  // namespace
 
-fs::path GameContent::locate(const fs::path& given) {
+std::string GameContent::locate(const std::string& given) {
     if (!given.empty()) return given;
-    if (fs::exists(fs::path("content") / kSceneList)) return "content";
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        fs::path beside = program.parent_path().parent_path() / "content";
-        if (fs::exists(beside / kSceneList)) return beside;
+    if (files::exists(files::join("content", kSceneList))) return "content";
+    const std::string program = files::programFile();
+    if (!program.empty()) {
+        const std::string installed = files::parentOf(files::parentOf(program));
+        const std::string beside = files::join(installed, "content");
+        if (files::exists(files::join(beside, kSceneList))) return beside;
     }
     return "content";
 }
 
 bool GameContent::read(std::vector<std::string>& problems) {
-    const fs::path file = folder_ / kSceneList;
-    std::ifstream in(file);
-    if (!in) {
-        problems.push_back("cannot read the scene list \"" + file.string() +
+    const std::string file = files::join(folder_, kSceneList);
+    std::string text;
+    std::string problem;
+    if (!files::readFile(file, kMaxSceneListBytes, text, problem)) {
+        problems.push_back("cannot read the scene list \"" + file +
                            "\"; give the content folder with --content");
         return false;
     }
     scenes_.clear();
-    for (std::string line; std::getline(in, line);) {
-        line = trimmed(line);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = trimmed(text.substr(at, end - at));
+        at = end + 1;
         if (!line.empty() && line[0] != '#') scenes_.push_back(line);
     }
-    if (scenes_.empty()) problems.push_back("the scene list \"" + file.string() + "\" is empty");
+    if (scenes_.empty()) problems.push_back("the scene list \"" + file + "\" is empty");
     return !scenes_.empty();
 }
 
 void GameContent::install(Engine& engine, std::function<void(const Scene&)> built,
                           std::vector<std::string>& problems) const {
     for (const std::string& name : scenes_) {
-        SceneFactory fromFile = SceneFile::factory(folder_ / "scenes" / (name + ".json"));
+        SceneFactory fromFile =
+            SceneFile::factory(files::join(folder_, "scenes/" + name + ".json"));
         engine.registerScene(name,
                              [fromFile, built](Scene& scene, std::vector<std::string>& errors) {
                                  if (!fromFile(scene, errors)) return false;
@@ -62,7 +67,7 @@ void GameContent::install(Engine& engine, std::function<void(const Scene&)> buil
                              });
     }
     engine.setSceneList(scenes_);
-    for (std::string& p : engine.links().loadFile((folder_ / "links.txt").string()))
+    for (std::string& p : engine.links().loadFile(files::join(folder_, "links.txt")))
         problems.push_back(std::move(p));
 }
 

@@ -4,7 +4,6 @@
 // (scenes/<name>.json) and the link settings (links.txt).
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,11 +16,11 @@ class GameContent {
   public:
     // `given` if not empty; else "content" in the working folder; else the
     // content folder beside the build folder the running program is in.
-    static std::filesystem::path locate(const std::filesystem::path& given);
+    static std::string locate(const std::string& given);
 
-    explicit GameContent(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit GameContent(std::string folder) : folder_(std::move(folder)) {}
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& folder() const { return folder_; }
     // Reads the scene list; false, with the problems appended, if it cannot.
     bool read(std::vector<std::string>& problems);
     const std::vector<std::string>& sceneList() const { return scenes_; }
@@ -33,7 +32,7 @@ class GameContent {
                  std::vector<std::string>& problems) const;
 
   private:
-    std::filesystem::path folder_;
+    std::string folder_;
     std::vector<std::string> scenes_;
 };
 

@@ -40,7 +40,7 @@ void HeadlessRunner::physicsSteps(int count) {
 SceneObject& HeadlessRunner::object(std::string_view path) const {
     Scene* scene = engine_->scene();
     SceneObject* o = scene ? scene->find(path) : nullptr;
-    if (!o) throw ContentError("no object at \"" + std::string(path) + "\" in the current scene");
+    if (!o) raiseContentError("no object at \"" + std::string(path) + "\" in the current scene");
     return *o;
 }
 

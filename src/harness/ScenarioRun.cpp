@@ -12,12 +12,12 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ScenePaths.h"
+#include "platform/services/FileSystem.h"
 #include "platform/ui/Button.h"
 
 namespace busline {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -183,7 +183,7 @@ int ScenarioRun::claimErrors(const std::string& text) {
     return matched;
 }
 
-ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
+ScenarioRunner::Result ScenarioRun::run(const std::string& path) {
     json scenario;
     std::vector<std::string> problems;
     if (!SceneDocument::parseFile(path, scenario, problems)) {
@@ -194,7 +194,7 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
         return result_;
     }
     prepare(scenario);
-    if (setUp(scenario, path.parent_path())) {
+    if (setUp(scenario, files::parentOf(path))) {
         const json& steps = scenario["steps"];
         for (size_t i = 0; i < steps.size(); ++i) {
             step_ = int(i) + 1;
@@ -211,7 +211,7 @@ ScenarioRunner::Result ScenarioRun::run(const fs::path& path) {
     return result_;
 }
 
-bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
+bool ScenarioRun::setUp(const json& scenario, const std::string& folder) {
     if (!scenario.is_object() || !scenario.contains("steps") || !scenario["steps"].is_array()) {
         fail("a scenario is a JSON object with a list of \"steps\"");
         return false;
@@ -238,7 +238,7 @@ bool ScenarioRun::setUp(const json& scenario, const fs::path& folder) {
     return true;
 }
 
-void ScenarioRun::registerScenes(const json& scenes, const fs::path& folder) {
+void ScenarioRun::registerScenes(const json& scenes, const std::string& folder) {
     if (!scenes.is_array()) {
         fail("\"scenes\" must be a list of scene file paths");
         return;
@@ -249,7 +249,7 @@ void ScenarioRun::registerScenes(const json& scenes, const fs::path& folder) {
             fail("\"scenes\" must be a list of scene file paths, got " + FieldJson::show(entry));
             continue;
         }
-        const fs::path file = folder / entry.get<std::string>();
+        const std::string file = files::join(folder, entry.get<std::string>());
         std::vector<std::string> problems;
         auto name = SceneFile::sceneName(file, problems);
         for (const std::string& p : problems) fail(p);
@@ -277,11 +277,8 @@ void ScenarioRun::runStep(const json& step) {
                                    "\" and \"" + actions[1] + "\"");
         return;
     }
-    try {
-        act(actions[0], step);
-    } catch (const std::exception& e) {
-        fail(std::string("the step stopped: ") + e.what());
-    }
+    if (const auto error = errorRaisedBy([&] { act(actions[0], step); }))
+        fail("the step stopped: " + *error);
 }
 
 void ScenarioRun::act(const std::string& action, const json& step) {

@@ -5,7 +5,6 @@
 // Internal to the scenario runner (it pulls in nlohmann/json).
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -25,7 +24,7 @@ class ScenarioRun {
     ScenarioRun(std::string file, const HeadlessRunner::Registration& registerScripts,
                 EngineOptions options = {});
     // Reads and runs the scenario; the result holds its failures in step order.
-    ScenarioRunner::Result run(const std::filesystem::path& path);
+    ScenarioRunner::Result run(const std::string& path);
 
     // For the steps.
     HeadlessRunner& runner() { return *runner_; }
@@ -62,8 +61,8 @@ class ScenarioRun {
     };
 
     void prepare(const nlohmann::json& scenario);
-    bool setUp(const nlohmann::json& scenario, const std::filesystem::path& folder);
-    void registerScenes(const nlohmann::json& scenes, const std::filesystem::path& folder);
+    bool setUp(const nlohmann::json& scenario, const std::string& folder);
+    void registerScenes(const nlohmann::json& scenes, const std::string& folder);
     void runStep(const nlohmann::json& step);
     void act(const std::string& action, const nlohmann::json& step);
     void simple(const std::string& action, const nlohmann::json& value);

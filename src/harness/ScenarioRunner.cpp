@@ -4,8 +4,8 @@
 
 namespace busline {
 
-ScenarioRunner::Result ScenarioRunner::run(const std::filesystem::path& file) const {
-    return ScenarioRun(file.string(), registerScripts_, options_).run(file);
+ScenarioRunner::Result ScenarioRunner::run(const std::string& file) const {
+    return ScenarioRun(file, registerScripts_, options_).run(file);
 }
 
 }  // namespace busline

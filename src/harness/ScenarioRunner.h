@@ -5,7 +5,6 @@
 // "file: step N: ...".
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ class ScenarioRunner {
                             EngineOptions options = {})
         : registerScripts_(std::move(registerScripts)), options_(options) {}
 
-    Result run(const std::filesystem::path& file) const;
+    Result run(const std::string& file) const;
 
   private:
     HeadlessRunner::Registration registerScripts_;

@@ -91,12 +91,14 @@ void GP_UIManager::CompleteFun() {
     store.save();
     progress::raiseUnlockCounter(store, levelno);
     iscomplete = true;
+    engine().published().set("complete", 1.0);
 }
 
 void GP_UIManager::FailedFun() {
     if (isfail || iscomplete) return;
     Failed_Panel->setActive(true);
     isfail = true;
+    engine().published().set("failed", 1.0);
 }
 
 void GP_UIManager::PauseFun() {

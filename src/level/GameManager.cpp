@@ -155,6 +155,26 @@ void GameManager::onStart() {
 
     engine().ads().hideAllBanners();
     engine().ads().showBanner(BannerPosition::TopRight);
+    publish();
+}
+
+// After everything else of the frame, what the driving screen tells the
+// player: the level played and the countdown, running or stopped.
+void GameManager::lateUpdate() {
+    publish();
+}
+
+void GameManager::publish() {
+    Published& shown = engine().published();
+    shown.set("level", levelno);
+    shown.set("countdown", m_leftTime);
+    shown.set("countdownRunning", m_startTimer ? 1.0 : 0.0);
+    // The passengers on the level's path walk to the bus and off it again.
+    for (size_t k = 0; k < Passengers.size(); ++k) {
+        const SceneObject* o = Passengers[k].get();
+        const Animator* walk = o && o->activeInHierarchy() ? o->get<Animator>() : nullptr;
+        if (walk && walk->getBool("walk")) shown.cue("passengers");
+    }
 }
 
 void GameManager::applyLevelRange() {

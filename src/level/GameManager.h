@@ -80,6 +80,7 @@ class GameManager : public Script<GameManager> {
     void onCreate() override;
     void onStart() override;
     void update() override;
+    void lateUpdate() override;
 
     // Driving-screen commands.
     void Game_Menu_fun(const std::string& command);
@@ -104,6 +105,7 @@ class GameManager : public Script<GameManager> {
     TimedSequence Passengers_DropToBus();
 
   private:
+    void publish();
     // Start-up steps, in the order onStart runs them.
     void applyLevelRange();
     void hideButtonGroup();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/services/FileSystem.h"
 #include "world/LevelCheck.h"
 #include "world/LevelScenery.h"
 
@@ -241,11 +242,11 @@ MapCanvas drawLevelMap(const LevelDescription& level, const MapFont& font, MapFr
     return canvas;
 }
 
-bool writeLevelMap(const std::filesystem::path& description, const std::filesystem::path& png,
+bool writeLevelMap(const std::string& description, const std::string& png,
                    const MapFont& font, std::vector<std::string>& problems) {
     std::optional<LevelDescription> level = readLevelDescription(description, problems);
     if (!level) return false;
-    return drawLevelMap(*level, font).writePng(png.string(), problems);
+    return drawLevelMap(*level, font).writePng(png, problems);
 }
 
 std::string levelFileName(int level, const char* extension) {
@@ -254,12 +255,12 @@ std::string levelFileName(int level, const char* extension) {
     return name;
 }
 
-int writeLevelMaps(const std::filesystem::path& levels, const std::filesystem::path& folder,
+int writeLevelMaps(const std::string& levels, const std::string& folder,
                    int count, const MapFont& font, std::vector<std::string>& problems) {
     int written = 0;
     for (int n = 0; n < count; ++n)
-        if (writeLevelMap(levels / levelFileName(n, "json"), folder / levelFileName(n, "png"), font,
-                          problems))
+        if (writeLevelMap(files::join(levels, levelFileName(n, "json")),
+                          files::join(folder, levelFileName(n, "png")), font, problems))
             ++written;
     return written;
 }

@@ -4,7 +4,6 @@
 // numbered in chain order, the start with its heading, and a legend.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ MapCanvas drawLevelMap(const world::LevelDescription& level, const MapFont& font
 
 // Reads `description` and writes its map to `png`; false, with problems, if
 // either fails.
-bool writeLevelMap(const std::filesystem::path& description, const std::filesystem::path& png,
+bool writeLevelMap(const std::string& description, const std::string& png,
                    const MapFont& font, std::vector<std::string>& problems);
 
 // "level03.json", "level03.png": a level's file of the given extension.
@@ -40,7 +39,7 @@ std::string levelFileName(int level, const char* extension);
 
 // Writes the maps of levels 0 to count - 1, described in `levels`, into
 // `folder` as levelNN.png; the number written (problems say what was not).
-int writeLevelMaps(const std::filesystem::path& levels, const std::filesystem::path& folder,
+int writeLevelMaps(const std::string& levels, const std::string& folder,
                    int count, const MapFont& font, std::vector<std::string>& problems);
 
 }  // namespace busline::map

@@ -24,14 +24,14 @@ double LevelTiming::realtimeFactor() const {
     return playSeconds > 0.0 ? outcome.gameTime / playSeconds : 0.0;
 }
 
-LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
+LevelTiming timeLevel(const std::string& content, int level, int bus,
                       Profiler* profiler) {
     GameOptions options;
     options.content = content;
     options.startScene = "GamePlay";
     options.frameTime = kFrameTime;
     Game game(std::move(options));
-    autopilot::openLevel(game.engine().store(), level, bus);
+    openLevel(game.engine().store(), level, bus);
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     game.setInput(&pilot);
     game.engine().setProfiler(profiler);
@@ -40,7 +40,7 @@ LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
     timing.level = level;
     timing.bus = bus;
     Clock::time_point asked, playable;
-    autopilot::LevelRun run(
+    LevelRun run(
         game.engine(),
         [&] {
             asked = Clock::now();

@@ -5,9 +5,8 @@
 // what a player runs.
 #pragma once
 
-#include <filesystem>
 
-#include "autopilot/LevelRun.h"
+#include "game/LevelRun.h"
 #include "platform/core/Profiler.h"
 
 namespace busline::perf {
@@ -15,7 +14,7 @@ namespace busline::perf {
 struct LevelTiming {
     int level = 0;
     int bus = 0;
-    autopilot::LevelOutcome outcome;
+    LevelOutcome outcome;
     // Wall seconds from asking for "GamePlay" until its first frame has run
     // (the scene built, started and playable).
     double loadSeconds = 0.0;
@@ -28,7 +27,7 @@ struct LevelTiming {
 
 // Plays `level` with `bus` from the content folder `content` on a fresh game
 // in this process; `profiler`, when given, is attached to its engine.
-LevelTiming timeLevel(const std::filesystem::path& content, int level, int bus,
+LevelTiming timeLevel(const std::string& content, int level, int bus,
                       Profiler* profiler = nullptr);
 
 }  // namespace busline::perf

@@ -1,15 +1,18 @@
 #include "recording/RecordingReader.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/services/FileSystem.h"
 #include "recording/RecordingLine.h"
 
 namespace busline {
 
 namespace {
+
+// Hours of play at sixty polls a second; a bigger file is not a recording.
+constexpr size_t kMaxRecordingBytes = 256u << 20;
 
 template <class T>
 bool parse(std::string_view word, T& out, int base = 10) {
@@ -134,23 +137,19 @@ class Reading {
 
 }  // namespace
 
-std::optional<Recording> RecordingReader::read(const std::filesystem::path& file,
+std::optional<Recording> RecordingReader::read(const std::string& file,
                                                std::string& problem) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "cannot read the recording \"" + file.string() + "\"";
+    std::string text;
+    std::string why;
+    if (!files::readFile(file, kMaxRecordingBytes, text, why)) {
+        problem = "cannot read the recording \"" + file + "\" (" + why + ")";
         return std::nullopt;
     }
+    // A last line without its line break was cut short, so only whole lines count.
     std::vector<std::string> lines;
-    std::string line;
-    bool ended = true;
-    while (std::getline(in, line)) {
-        ended = !in.eof();
-        lines.push_back(line);
-    }
-    // A last line without its line break was cut short.
-    if (!ended) lines.pop_back();
-    return Reading(file.string(), std::move(lines)).read(problem);
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    return Reading(file, std::move(lines)).read(problem);
 }
 
 }  // namespace busline

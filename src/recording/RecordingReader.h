@@ -6,7 +6,6 @@
 // "truncated after record N".
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,7 +15,7 @@ namespace busline {
 
 class RecordingReader {
   public:
-    static std::optional<Recording> read(const std::filesystem::path& file, std::string& problem);
+    static std::optional<Recording> read(const std::string& file, std::string& problem);
 };
 
 }  // namespace busline

@@ -21,25 +21,25 @@ std::string headerText(const RecordingHeader& h) {
 
 }  // namespace
 
-RecordingWriter::RecordingWriter(std::filesystem::path file, const RecordingHeader& header)
-    : file_(std::move(file)), out_(file_, std::ios::binary | std::ios::trunc) {
+RecordingWriter::RecordingWriter(std::string file, const RecordingHeader& header)
+    : out_(std::move(file)) {
     const std::string text = headerText(header);
-    out_ << text << "header " << RecordingLine::checksum(text) << '\n';
+    out_.write(text + "header " + RecordingLine::checksum(text) + '\n');
     check();
 }
 
 void RecordingWriter::write(const PollRecord& record) {
     if (!problem_.empty()) return;
     ++records_;
-    out_ << RecordingLine::record(records_, record) << '\n';
+    out_.write(RecordingLine::record(records_, record) + '\n');
     check();
 }
 
 bool RecordingWriter::finish(uint64_t finalHash) {
     if (problem_.empty()) {
-        out_ << RecordingLine::sealed("end " + std::to_string(records_) + " " +
-                                      Fnv1a::hex(finalHash))
-             << '\n';
+        out_.write(RecordingLine::sealed("end " + std::to_string(records_) + " " +
+                                         Fnv1a::hex(finalHash)) +
+                   '\n');
         out_.close();
         check();
     }
@@ -48,7 +48,7 @@ bool RecordingWriter::finish(uint64_t finalHash) {
 
 void RecordingWriter::check() {
     if (!out_.good() && problem_.empty())
-        problem_ = "cannot write the recording \"" + file_.string() + "\"";
+        problem_ = "cannot write the recording \"" + out_.path() + "\" (" + out_.problem() + ")";
 }
 
 }  // namespace busline

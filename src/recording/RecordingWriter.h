@@ -5,21 +5,20 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "platform/services/FileSystem.h"
 #include "recording/Recording.h"
 
 namespace busline {
 
 class RecordingWriter {
   public:
-    RecordingWriter(std::filesystem::path file, const RecordingHeader& header);
+    RecordingWriter(std::string file, const RecordingHeader& header);
 
     // Empty while all is well; else why the file cannot be written.
     const std::string& problem() const { return problem_; }
-    const std::filesystem::path& file() const { return file_; }
+    const std::string& file() const { return out_.path(); }
     void write(const PollRecord& record);
     size_t records() const { return records_; }
     // Writes the end line and closes the file; false (with problem()) if it failed.
@@ -28,8 +27,7 @@ class RecordingWriter {
   private:
     void check();
 
-    std::filesystem::path file_;
-    std::ofstream out_;
+    files::Writer out_;
     size_t records_ = 0;
     std::string problem_;
 };

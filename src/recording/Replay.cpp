@@ -22,8 +22,8 @@ std::optional<RecordingHeader> Replay::header(const Game& game, int level, int b
     return h;
 }
 
-std::optional<Recording> Replay::load(const std::filesystem::path& file,
-                                      const std::filesystem::path& content, std::string& problem) {
+std::optional<Recording> Replay::load(const std::string& file,
+                                      const std::string& content, std::string& problem) {
     std::optional<Recording> recording = RecordingReader::read(file, problem);
     if (!recording) return std::nullopt;
     uint64_t now = 0;
@@ -33,16 +33,16 @@ std::optional<Recording> Replay::load(const std::filesystem::path& file,
         return std::nullopt;
     }
     if (now != recording->header.content) {
-        problem = file.string() + ": recorded on other content (hash " +
+        problem = file + ": recorded on other content (hash " +
                   Fnv1a::hex(recording->header.content) + ") than the content folder \"" +
-                  content.string() + "\" holds now (hash " + Fnv1a::hex(now) +
+                  content + "\" holds now (hash " + Fnv1a::hex(now) +
                   "); a replay needs the content it was recorded on";
         return std::nullopt;
     }
     return recording;
 }
 
-GameOptions Replay::options(const Recording& recording, const std::filesystem::path& content) {
+GameOptions Replay::options(const Recording& recording, const std::string& content) {
     GameOptions o;
     o.content = content;
     o.startScene = recording.header.startScene;

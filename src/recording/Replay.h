@@ -5,7 +5,6 @@
 // same state, hash for hash, and never touches the player's saved progress.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,11 +21,11 @@ class Replay {
                                                  std::string& problem);
     // Reads `file` and refuses it, with a message saying what differs, when it
     // was recorded on other content than `content` holds now.
-    static std::optional<Recording> load(const std::filesystem::path& file,
-                                         const std::filesystem::path& content,
+    static std::optional<Recording> load(const std::string& file,
+                                         const std::string& content,
                                          std::string& problem);
     // A game started as the recorded one was.
-    static GameOptions options(const Recording& recording, const std::filesystem::path& content);
+    static GameOptions options(const Recording& recording, const std::string& content);
     // Starts the game and runs frames until every record is played; false,
     // with the problem, when the game asked for input another way than recorded.
     static bool play(Game& game, ReplayInput& input, std::string& problem);

@@ -6,11 +6,13 @@
 #include "characters/DriverAI.h"
 #include "characters/MyPathManager.h"
 #include "characters/PassengerAI.h"
+#include "level/DoorSounds.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Collider.h"
 #include "platform/core/ContentError.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
@@ -113,17 +115,22 @@ constexpr StationLevel kStationLevels[] = {
     {13, &BusDetector::DelayFinishThirteen}, {14, &BusDetector::DelayFinishFourteen},
 };
 
-// Rows are found by name when the program is compiled: a misspelt name does not build.
+// Rows are found by name when the program is compiled: a misspelt name does
+// not build, since it reaches this call, which is no constant expression.
+void noRowOfThatName() {}
+
 consteval const PickUpStop& pickUpRow(std::string_view sequence) {
     for (const PickUpStop& row : kPickUpStops)
         if (row.sequence == sequence) return row;
-    throw "no pick-up row of that name";
+    noRowOfThatName();
+    return kPickUpStops[0];
 }
 
 consteval const DropOffStation& dropOffRow(std::string_view sequence) {
     for (const DropOffStation& row : kDropOffStations)
         if (row.sequence == sequence) return row;
-    throw "no drop-off row of that name";
+    noRowOfThatName();
+    return kDropOffStations[0];
 }
 
 using Arrival = StopPlace::Arrival;
@@ -199,7 +206,7 @@ void advanceChain() {
 // Entry `index` of a list of figures; an empty entry is reported with the list's name.
 SceneObject& figureAt(const List<ObjectRef>& figures, size_t index) {
     if (SceneObject* figure = figures[index].get()) return *figure;
-    throw ContentError(std::string("field ") + figures.fieldName() + "[" + std::to_string(index) +
+    raiseContentError(std::string("field ") + figures.fieldName() + "[" + std::to_string(index) +
                        "] is empty (no object set, or it is gone)");
 }
 
@@ -379,7 +386,7 @@ void BusDetector::onTriggerExit(SceneObject& other) {
 
 SceneObject& BusDetector::bus() const {
     if (SceneObject* body = object().parent()) return *body;
-    throw ContentError("the detector has no parent object, so there is no bus to hold");
+    raiseContentError("the detector has no parent object, so there is no bus to hold");
 }
 
 // A kinematic body stands still whatever the controls do.
@@ -392,15 +399,19 @@ void BusDetector::releaseBus() {
 }
 
 void BusDetector::setDoorsOpen(bool open) {
-    DoorRight->require<Animator>("Animator (DoorRight)").setBool("Open", open);
-    Doorleft->require<Animator>("Animator (Doorleft)").setBool("Open", open);
+    Animator& right = DoorRight->require<Animator>("Animator (DoorRight)");
+    Animator& left = Doorleft->require<Animator>("Animator (Doorleft)");
+    const bool wasOpen = right.getBool("Open") || left.getBool("Open");
+    right.setBool("Open", open);
+    left.setBool("Open", open);
+    soundDoors(engine().published(), wasOpen, open);
 }
 
 void BusDetector::setView(float yaw, float pitch) {
     SceneObject& body = bus();
     ChaseCamera* camera = ChaseCamera::following(body);
     if (!camera) {
-        throw ContentError("no ChaseCamera follows the bus \"" + body.path() +
+        raiseContentError("no ChaseCamera follows the bus \"" + body.path() +
                            "\", so the stop view cannot be set");
     }
     camera->setOrbitOffsets(yaw, pitch);

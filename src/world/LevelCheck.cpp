@@ -190,14 +190,14 @@ std::vector<std::string> checkLevel(const LevelDescription& level) {
     return Checker(level).run();
 }
 
-std::vector<std::string> checkLevelFile(const std::filesystem::path& file) {
+std::vector<std::string> checkLevelFile(const std::string& file) {
     std::vector<std::string> problems;
     if (std::optional<LevelDescription> level = readLevelDescription(file, problems))
         return checkLevel(*level);
     return problems;
 }
 
-bool isLevelDescription(const std::filesystem::path& file) {
+bool isLevelDescription(const std::string& file) {
     nlohmann::json root;
     std::vector<std::string> unreadable;  // reported by whichever loader reads it next
     if (!JsonFile::read(file, root, unreadable)) return false;

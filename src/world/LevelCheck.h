@@ -6,7 +6,6 @@
 // problem names the file, the level and the place.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,10 @@ inline constexpr float kAlignmentDegrees = 4.0f;
 std::vector<std::string> checkLevel(const LevelDescription& level);
 
 // Reads and checks a description file: its parse problems, or its faults.
-std::vector<std::string> checkLevelFile(const std::filesystem::path& file);
+std::vector<std::string> checkLevelFile(const std::string& file);
 
 // A level description rather than a scene file: a JSON object giving
 // "level" and no "scene". Reads only the file's top.
-bool isLevelDescription(const std::filesystem::path& file);
+bool isLevelDescription(const std::string& file);
 
 }  // namespace busline::world

@@ -316,13 +316,13 @@ const Place* LevelDescription::find(const std::string& name) const {
     return nullptr;
 }
 
-std::optional<LevelDescription> readLevelDescription(const std::filesystem::path& file,
+std::optional<LevelDescription> readLevelDescription(const std::string& file,
                                                      std::vector<std::string>& problems) {
     json root;
     if (!JsonFile::read(file, root, problems)) return std::nullopt;
     const size_t before = problems.size();
     LevelDescription level;
-    level.file = file.string();
+    level.file = file;
     if (!root.is_object() || !root.contains("level") || !root["level"].is_number_integer()) {
         problems.push_back(level.file + ": a level description must give \"level\", 0 to 39");
         return std::nullopt;

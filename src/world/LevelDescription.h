@@ -5,7 +5,6 @@
 // be played.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +60,7 @@ struct LevelDescription {
 
 // Reads a description; nullopt, with every problem appended (each naming the
 // file and the place), if it cannot be used at all.
-std::optional<LevelDescription> readLevelDescription(const std::filesystem::path& file,
+std::optional<LevelDescription> readLevelDescription(const std::string& file,
                                                      std::vector<std::string>& problems);
 
 // Settings a description may name.

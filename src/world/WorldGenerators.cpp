@@ -1,6 +1,7 @@
 #include "world/WorldGenerators.h"
 
 #include "platform/content/ObjectGenerators.h"
+#include "platform/services/FileSystem.h"
 #include "world/LevelDescription.h"
 #include "world/LevelObjects.h"
 
@@ -14,7 +15,7 @@ void generateLevelEntry(GeneratorCall& call) {
         call.problems.push_back(call.where + ": \"level\" must name a level description file");
         return;
     }
-    const std::filesystem::path path = call.folder / file.get<std::string>();
+    const std::string path = files::join(call.folder, file.get<std::string>());
     std::optional<LevelDescription> level = readLevelDescription(path, call.problems);
     if (level) generateLevel(*level, call.entry, call.objects, call.where, call.problems);
 }

@@ -10,15 +10,16 @@
 #include <memory>
 
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
 #include "characters/DriverAI.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/view/FrameViewBuilder.h"
 #include "support/InputTap.h"
 
 namespace busline::autopilot {
@@ -201,12 +202,71 @@ TEST(Autopilot, BacksUpAndTriesAgainWhenAStopIgnoredItsEntry) {
     for (const RoutePlace& p : play.pilot.plan().places)
         if (p.kind == PlaceKind::Stop) stop = &p;
     ASSERT_NE(stop, nullptr);
-    SceneObject& volume = *stop->volume;
+    SceneObject* found = nullptr;
+    for (SceneObject* o : play.game.engine().scene()->allObjects())
+        if (o->activeInHierarchy() && o->compareTag(stop->tag) && o->get<Collider>()) found = o;
+    ASSERT_NE(found, nullptr);
+    SceneObject& volume = *found;
     volume.setRotation(volume.rotation() * eulerDegrees({0.0f, 6.0f, 0.0f}));
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
     EXPECT_NE(play.story().find("missed " + stop->tag), std::string::npos) << play.story();
     for (float angle : play.holdAngles) EXPECT_LT(angle, 4.0f);
+}
+
+// The autopilot with a press of the horn once the driving screen shows it.
+class HornOnce : public InputSource {
+  public:
+    explicit HornOnce(Autopilot& pilot) : pilot_(pilot) {}
+    void poll(const Engine& engine, StepInput& out) override {
+        pilot_.poll(engine, out);
+        if (!sounded && engine.clock().time() > 30.0) {
+            out.keys.push_back(GameKey::Horn);
+            sounded = true;
+        }
+    }
+    bool sounded = false;
+
+  private:
+    Autopilot& pilot_;
+};
+
+// What the frame view tells a player of level 3, frame by frame, is what the
+// game does: the level and its countdown, the bus held at each stop, the
+// doors' sound as they open, the horn when its key is pressed, the end.
+// The stops and the station hold it; the doors open at each.
+TEST(FrameViewOfALevel, TellsTheCountdownTheHoldsTheDoorsTheHornAndTheEnd) {
+    Game game{gameOptions()};
+    Autopilot pilot(onWorldRoads(content()));
+    HornOnce player(pilot);
+    openLevel(game.engine().store(), 3, 0);
+    game.setInput(&player);
+    game.start();
+    FrameViewBuilder builder;
+    FrameView view;
+    int doorsOpened = 0, holds = 0, hornPlays = 0;
+    bool held = false, countdownAgrees = true;
+    while (game.engine().clock().time() < 260.0 && view.value("complete") == 0.0) {
+        game.frame();
+        builder.build(game.engine(), view);
+        const GameManager& manager = *GameManager::_Instance;
+        countdownAgrees = countdownAgrees && view.value("countdown") == manager.leftTime();
+        EXPECT_EQ(view.value("level"), 3.0);
+        for (const std::string& sound : view.soundsStarted) doorsOpened += sound == "door_chime";
+        const bool kinematic = manager.Bus->require<RigidBody>("RigidBody").isKinematic;
+        EXPECT_EQ(view.busHeld, kinematic);
+        holds += view.busHeld && !held;
+        held = view.busHeld;
+        for (const SoundView& s : view.sounds)
+            if (s.clip == "horn") hornPlays = std::max(hornPlays, s.playCount);
+    }
+    EXPECT_EQ(view.value("complete"), 1.0);
+    EXPECT_EQ(view.value("failed"), 0.0);
+    EXPECT_TRUE(countdownAgrees);
+    EXPECT_EQ(holds, 3) << "two stops and the station";
+    EXPECT_EQ(doorsOpened, holds) << "the doors open wherever the bus is held";
+    EXPECT_TRUE(player.sounded);
+    EXPECT_EQ(hornPlays, 1);
 }
 
 }  // namespace

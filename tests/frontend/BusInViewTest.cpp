@@ -16,11 +16,12 @@
 
 #include "WindowTestSupport.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
 #include "frontend/Gl.h"
 #include "frontend/SceneRenderer.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
+#include "game/LevelStart.h"
 #include "platform/view/FrameViewBuilder.h"
 
 namespace busline::frontend::test {
@@ -81,7 +82,7 @@ struct PlayedLevel {
         options.content = BUSLINE_CONTENT;
         options.startScene = "GamePlay";
         options.frameTime = kFrameTime;
-        autopilot::openLevel(options.store, level, bus);
+        openLevel(options.store, level, bus);
         game = std::make_unique<Game>(std::move(options));
         pilot = std::make_unique<autopilot::Autopilot>(
             autopilot::onWorldRoads(game->contentFolder()));
@@ -106,7 +107,7 @@ TEST_P(BusInView, TheBusCoversItsShareOfEverySampledFrame) {
         std::vector<std::string> misses;
         int samples = 0;
         Engine& engine = played.game->engine();
-        autopilot::LevelRun run(
+        LevelRun run(
             engine, [&] { played.game->start(); }, [&] { played.game->frame(); },
             [&] {
                 const double t = engine.clock().time();
@@ -121,9 +122,9 @@ TEST_P(BusInView, TheBusCoversItsShareOfEverySampledFrame) {
                                      std::to_string(share * 100.0).substr(0, 4) +
                                      "% of the frame (camera " + view.camera.path + ")");
             });
-        const autopilot::LevelOutcome outcome = run.play();
+        const LevelOutcome outcome = run.play();
         EXPECT_TRUE(outcome.completed) << "level " << level << ", bus " << bus << ": "
-                                       << autopilot::describeOutcome(outcome);
+                                       << describeOutcome(outcome);
         EXPECT_GT(samples, 3) << "level " << level << ", bus " << bus;
         for (const std::string& m : misses) ADD_FAILURE() << "level " << level << ", bus " << bus
                                                           << ": " << m;

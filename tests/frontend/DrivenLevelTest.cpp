@@ -7,10 +7,10 @@
 
 #include "WindowTestSupport.h"
 #include "autopilot/Autopilot.h"
-#include "autopilot/LevelRun.h"
 #include "autopilot/WorldRoad.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
+#include "game/LevelRun.h"
 #include "platform/physics/ChaseCamera.h"
 
 namespace busline::frontend::test {
@@ -23,7 +23,7 @@ TEST(DrivenLevel, AtTheFirstStopTheViewIsBesideTheBus) {
     options.content = BUSLINE_CONTENT;
     options.startScene = "GamePlay";
     options.store.set("window_play_with", int(PlayWith::Mouse));
-    autopilot::openLevel(options.store, 3, 0);
+    openLevel(options.store, 3, 0);
     Game game(std::move(options));
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     OffscreenWindow screen(game.engine());

@@ -1,6 +1,7 @@
 // The game's sound: every clip the scenes name is made in code and is
-// neither silent nor clipped; the mixer plays a source when its script plays
-// it and silences it as the pause and the sound switch say.
+// neither silent nor clipped; the mixer plays what the frame view says
+// sounds (a source when its script plays it, the sounds started, the loops
+// of the frame) and silences it as the pause and the sound switch say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "frontend/SoundMixer.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
+#include "platform/view/FrameView.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::frontend::test {
@@ -60,6 +62,63 @@ TEST(Synth, TheEngineNoteRisesWithSpeedWithinItsRange) {
     std::vector<float> out(4410, 0.0f);
     note.render(out.data(), int(out.size()), 60.0f, 1.0f);
     EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.05f);
+}
+
+// The mixer alone, fed frame views by hand.
+struct Mixed : ::testing::Test {
+    SoundMixer mixer;
+    FrameView view;
+    std::vector<std::string> heard() {
+        mixer.follow(view);
+        return mixer.audible();
+    }
+};
+
+TEST_F(Mixed, TheViewsStartedSoundsAndLoopsBecomeVoicesAndThePauseSilencesTheLoops) {
+    view.soundsStarted = {"door_chime", "door_hiss"};
+    view.soundCues = {"wash"};
+    const std::vector<std::string> first = heard();
+    EXPECT_TRUE(has(first, "door_chime"));
+    EXPECT_TRUE(has(first, "door_hiss"));
+    EXPECT_TRUE(has(first, "wash"));
+    view.soundsStarted.clear();
+    EXPECT_TRUE(has(heard(), "door_chime")) << "a one-shot plays on after its frame";
+    view.soundCues = {"passengers"};
+    const std::vector<std::string> next = heard();
+    EXPECT_FALSE(has(next, "wash")) << "a loop not sounding this frame is silent";
+    EXPECT_TRUE(has(next, "passengers"));
+    view.audioPaused = true;
+    EXPECT_FALSE(has(heard(), "passengers"));
+    view.soundsStarted = {"no_such_clip"};
+    heard();
+    EXPECT_EQ(mixer.unknownClips(), std::vector<std::string>{"no_such_clip"});
+}
+
+TEST_F(Mixed, ASourceSoundsWhileAudibleAndRestartsWhenItsPlayCountRises) {
+    view.sounds = {{7, "level_music", 1, true, true}, {8, "horn", 0, false, false}};
+    std::vector<std::string> now = heard();
+    EXPECT_TRUE(has(now, "level_music"));
+    EXPECT_FALSE(has(now, "horn"));
+    view.sounds[1].playCount = 1;
+    view.sounds[1].audible = true;
+    EXPECT_TRUE(has(heard(), "horn"));
+    view.sounds.pop_back();
+    EXPECT_FALSE(has(heard(), "horn")) << "a source gone from the view takes its voice";
+    view.sceneLoad = 1;
+    view.sounds.clear();
+    EXPECT_TRUE(heard().empty()) << "a new scene starts silent";
+}
+
+TEST_F(Mixed, TheEngineNoteSoundsWhileABusRunsAndTheGameIsHeard) {
+    view.hasBus = true;
+    view.busSpeedKmh = 30.0f;
+    view.throttle = 0.5f;
+    EXPECT_TRUE(has(heard(), "engine"));
+    view.clockRunning = false;
+    EXPECT_FALSE(has(heard(), "engine"));
+    view.clockRunning = true;
+    view.hasBus = false;
+    EXPECT_FALSE(has(heard(), "engine"));
 }
 
 struct Heard : ::testing::Test {

@@ -1,9 +1,16 @@
-// The frame view a renderer draws: the camera that wins, the widgets that
-// show, and objects at their world transforms.
+// The frame view a renderer draws and a player made of code reads: the
+// camera that wins, the widgets that show, objects at their world
+// transforms, the bus, the marks on the road, what the scripts publish and
+// what sounds.
 #include <gtest/gtest.h>
 
 #include "harness/HeadlessRunner.h"
+#include "platform/core/Animator.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Collider.h"
+#include "platform/core/RigidBody.h"
 #include "platform/physics/ChaseCamera.h"
+#include "platform/physics/VehicleController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
@@ -127,6 +134,151 @@ TEST_F(Built, AnObjectCarriesItsWorldTransformAndAStableId) {
     builder.build(run.engine(), view);
     EXPECT_EQ(view.objects[0].id, id);
     EXPECT_NE(view.objects[1].id, id);
+}
+
+TEST_F(Built, WhatTheScriptsPublishIsInTheViewAndAFramesSoundsOnlyInThatFrame) {
+    load([](Scene&) {});
+    Published& shown = run.engine().published();
+    shown.set("countdown", 120.5);
+    shown.startSound("door_chime");
+    shown.cue("passengers");
+    shown.cue("passengers");
+    shown.holdCue("wash", true);
+    builder.build(run.engine(), view);
+    EXPECT_DOUBLE_EQ(view.value("countdown"), 120.5);
+    EXPECT_DOUBLE_EQ(view.value("level", -1.0), -1.0) << "never published";
+    EXPECT_EQ(view.soundsStarted, std::vector<std::string>{"door_chime"});
+    EXPECT_EQ(view.soundCues, (std::vector<std::string>{"passengers", "wash"}));
+    run.frames(1);
+    builder.build(run.engine(), view);
+    EXPECT_DOUBLE_EQ(view.value("countdown"), 120.5) << "a value stays";
+    EXPECT_TRUE(view.soundsStarted.empty());
+    EXPECT_EQ(view.soundCues, std::vector<std::string>{"wash"}) << "a held loop stays";
+    shown.holdCue("wash", false);
+    builder.build(run.engine(), view);
+    EXPECT_TRUE(view.soundCues.empty());
+    run.loadScene("Next", [](Scene&) {});
+    builder.build(run.engine(), view);
+    EXPECT_TRUE(view.values.empty()) << "a new scene starts with nothing published";
+}
+
+TEST_F(Built, TheBusCarriesItsVelocityItsHeldStateAndItsBuild) {
+    load([](Scene& s) {
+        SceneObject& bus = s.createObject("Bus");
+        bus.setTag("Player");
+        bus.add<Collider>().size = {2.5f, 3.0f, 11.0f};
+        RigidBody& body = bus.add<RigidBody>();
+        body.mass = 9000.0f;
+        body.velocity = {0.0f, 0.0f, 4.0f};
+        body.freeze();
+        bus.add<VehicleController>().maxSteerAngle = 30.0f;
+        SceneObject& door = bus.createChild("DoorRight");
+        door.setLocalPosition({1.2f, 0.0f, 3.0f});
+    });
+    ASSERT_TRUE(view.hasBus);
+    EXPECT_EQ(view.busVelocity, Vec3(0, 0, 4));
+    EXPECT_TRUE(view.busHeld);
+    EXPECT_EQ(view.busBuild.size, Vec3(2.5f, 3.0f, 11.0f));
+    EXPECT_FLOAT_EQ(view.busBuild.mass, 9000.0f);
+    EXPECT_FLOAT_EQ(view.busBuild.maxSteerAngle, 30.0f);
+    EXPECT_FALSE(view.busBuild.wheels.empty());
+    ASSERT_EQ(view.busBuild.parts.size(), 1u);
+    EXPECT_EQ(view.busBuild.parts[0].name, "DoorRight");
+    EXPECT_EQ(view.busBuild.parts[0].localPosition, Vec3(1.2f, 0.0f, 3.0f));
+    EXPECT_EQ(view.busBuild.parts[0].size, Vec3(0.0f)) << "a door without a volume";
+}
+
+TEST_F(Built, MarksAreTheLiveVolumesOfTheTagsAskedForAndTheThingsTheScriptsAskedForMove) {
+    builder.markTags = {"Stay"};
+    builder.markScripts = {"Animator"};
+    load([](Scene& s) {
+        SceneObject& stop = s.createObject("Stop");
+        stop.setTag("Stay");
+        stop.setPosition({5, 0, 40});
+        Collider& volume = stop.add<Collider>();
+        volume.size = {6, 3, 10};
+        volume.center = {0, 1.5f, 0};
+        SceneObject& other = s.createObject("Wall");
+        other.setTag("Wall");
+        other.add<Collider>();
+        SceneObject& unmarked = s.createObject("Unmarked");
+        unmarked.setTag("Stay");
+        SceneObject& walker = s.createObject("Walker");
+        walker.add<Animator>();
+        SceneObject& gone = s.createObject("Gone");
+        gone.setTag("Stay");
+        gone.add<Collider>();
+        gone.setActive(false);
+    });
+    ASSERT_EQ(view.marks.size(), 2u);
+    const MarkView& stop = view.marks[0];
+    EXPECT_EQ(stop.tag, "Stay");
+    EXPECT_TRUE(stop.script.empty());
+    EXPECT_EQ(stop.position, Vec3(5, 0, 40));
+    EXPECT_TRUE(stop.hasVolume);
+    EXPECT_TRUE(stop.box);
+    EXPECT_EQ(stop.size, Vec3(6, 3, 10));
+    EXPECT_EQ(stop.center, Vec3(0, 1.5f, 0));
+    const MarkView& walker = view.marks[1];
+    EXPECT_EQ(walker.script, "Animator");
+    EXPECT_FALSE(walker.hasVolume) << "seen, never touched";
+    const std::uint64_t id = stop.id;
+    builder.build(run.engine(), view);
+    EXPECT_EQ(view.marks[0].id, id) << "a mark keeps its id from frame to frame";
+}
+
+// A player's eyes: a hidden widget that shows is seen at once; a mark put
+// down in play is seen by the next glance over the road, a second on.
+TEST_F(Built, EyesOnlyFollowWidgetsAtOnceAndFindNewMarksAtTheNextGlance) {
+    builder.eyesOnly = true;
+    builder.markTags = {"Crash"};
+    load([](Scene& s) {
+        SceneObject& button = s.createObject("Start_btn");
+        button.add<UiRect>();
+        button.add<Button>();
+        button.setActive(false);
+        SceneObject& look = s.createObject("Look");
+        look.add<Visual>();
+    });
+    EXPECT_TRUE(view.widgets.empty());
+    EXPECT_TRUE(view.objects.empty()) << "no looks";
+    run.object("Start_btn").setActive(true);
+    builder.build(run.engine(), view);
+    ASSERT_EQ(view.widgets.size(), 1u);
+    EXPECT_EQ(view.widgets[0].kind, WidgetKind::Button);
+    SceneObject& crash = run.engine().scene()->createObject("Crash");
+    crash.setTag("Crash");
+    crash.add<Collider>();
+    builder.build(run.engine(), view);
+    EXPECT_TRUE(view.marks.empty()) << "not glanced at yet";
+    run.seconds(1.1);
+    builder.build(run.engine(), view);
+    ASSERT_EQ(view.marks.size(), 1u);
+    crash.setActive(false);
+    builder.build(run.engine(), view);
+    EXPECT_TRUE(view.marks.empty()) << "a hidden mark is gone at once";
+}
+
+TEST_F(Built, EverySoundSourceIsListedWithItsPlayCountLiveOrNot) {
+    load([](Scene& s) {
+        SceneObject& horn = s.createObject("Horn");
+        horn.add<AudioSource>().clip = "horn";
+        SceneObject& music = s.createObject("Music");
+        AudioSource& loop = music.add<AudioSource>();
+        loop.clip = "level_music";
+        loop.loop = true;
+        music.setActive(false);
+    });
+    ASSERT_EQ(view.sounds.size(), 2u);
+    EXPECT_EQ(view.sounds[0].clip, "horn");
+    EXPECT_EQ(view.sounds[0].playCount, 0);
+    EXPECT_EQ(view.sounds[1].clip, "level_music");
+    EXPECT_TRUE(view.sounds[1].loop);
+    EXPECT_FALSE(view.sounds[1].audible);
+    run.object("Horn").require<AudioSource>("AudioSource").play();
+    builder.build(run.engine(), view);
+    EXPECT_EQ(view.sounds[0].playCount, 1);
+    EXPECT_TRUE(view.sounds[0].audible);
 }
 
 TEST(UiRectPlace, EveryAnchorPinsTheSamePointOfWidgetAndScreen) {

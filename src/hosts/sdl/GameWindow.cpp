@@ -13,6 +13,7 @@
 #include "hosts/sdl/SdlAudio.h"
 #include "hosts/sdl/SdlEvents.h"
 #include "platform/core/Engine.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline::sdl {
 
@@ -145,9 +146,9 @@ bool GameWindow::frame(float realSeconds) {
     if (std::string n = screen_->takeNotice(); !n.empty()) notice_ = n;
     if (screen_->takeDrawn()) {
         if (screen_->input().takeScreenshot()) {
-            const std::filesystem::path file = options_.screenshots / "busline.png";
+            const std::string file = files::join(options_.screenshots, "busline.png");
             const std::string problem = capture(file);
-            notice_ = problem.empty() ? "screenshot written to " + file.string() : problem;
+            notice_ = problem.empty() ? "screenshot written to " + file : problem;
         }
         SDL_GL_SwapWindow(parts_->window);
         if (options_.finishFrames) glFinish();
@@ -176,7 +177,7 @@ void GameWindow::advanceTo(double gameSeconds, float frameSeconds) {
     screen_->setDrawing(true);
 }
 
-std::string GameWindow::drawAndCapture(const std::filesystem::path& file) {
+std::string GameWindow::drawAndCapture(const std::string& file) {
     pumpEvents();
     screen_->takeDrawn();
     engine_.stepFrame(0.0f);
@@ -201,7 +202,7 @@ void GameWindow::pumpEvents() {
     screen_->resize(width, height);
 }
 
-std::string GameWindow::capture(const std::filesystem::path& file) {
+std::string GameWindow::capture(const std::string& file) {
     return frontend::writePng(file, screen_->readFrame());
 }
 

@@ -10,7 +10,6 @@
 // Closing the window or the game's own exit ends the loop.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,7 +32,7 @@ struct WindowOptions {
     bool es = false;
     // The screen's options; its shaders' dialect follows the context's.
     frontend::ScreenOptions screen;
-    std::filesystem::path screenshots = ".";  // where F12 writes
+    std::string screenshots = ".";  // where F12 writes
 };
 
 class GameWindow {
@@ -56,7 +55,7 @@ class GameWindow {
     void advanceTo(double gameSeconds, float frameSeconds);
     // Draws one frame without game time and writes it as a PNG; empty on
     // success, else what went wrong.
-    std::string drawAndCapture(const std::filesystem::path& file);
+    std::string drawAndCapture(const std::string& file);
 
     frontend::WindowInput& input() { return screen_->input(); }
     const FrameView& view() const { return screen_->view(); }
@@ -73,7 +72,7 @@ class GameWindow {
     static bool showsOnScreen(std::string& problem);
     void pumpEvents();
     void stepEngine(float realSeconds);
-    std::string capture(const std::filesystem::path& file);
+    std::string capture(const std::string& file);
 
     Engine& engine_;
     WindowOptions options_;

@@ -206,14 +206,14 @@ void ContentChecker::checkClickArguments(const Scene& scene, const std::string& 
         }
 }
 
-ContentChecker::Report ContentChecker::checkFile(const std::filesystem::path& file) const {
+ContentChecker::Report ContentChecker::checkFile(const std::string& file) const {
     Report report;
     auto name = SceneFile::sceneName(file, report.problems);
     if (!name) return report;
     Engine engine(registry_, SettingsStore::inMemory());
     Scene scene(engine, *name);
     if (!SceneFile::load(file, scene, report.problems)) return report;
-    report.problems = checkScene(scene, file.string());
+    report.problems = checkScene(scene, file);
     for (SceneObject* o : scene.allObjects()) {
         ++report.objects;
         report.components += o->components().size();

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ class ContentChecker {
     // The problems of a built scene; each line starts with `file`.
     std::vector<std::string> checkScene(const Scene& scene, const std::string& file) const;
     // Loads the file without running it (load problems count too) and checks it.
-    Report checkFile(const std::filesystem::path& file) const;
+    Report checkFile(const std::string& file) const;
 
   private:
     std::string contractFault(const ScriptInfo& info, const ContentExpectation& e) const;

@@ -1,20 +1,14 @@
 #include "platform/content/JsonFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <set>
+
+#include "platform/services/FileSystem.h"
 
 namespace busline {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,7 +29,7 @@ std::string lineAndColumn(std::string_view text, size_t byte) {
 }
 
 // The parser's own words, without its exception number and position prefix.
-std::string reason(const json::exception& e) {
+std::string reason(const nlohmann::detail::exception& e) {
     std::string what = e.what();
     const size_t bracket = what.find("] ");
     if (bracket != std::string::npos) what = what.substr(bracket + 2);
@@ -43,54 +37,41 @@ std::string reason(const json::exception& e) {
     return what.starts_with("parse error") && at != std::string::npos ? what.substr(at + 2) : what;
 }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-std::string sizeText(size_t bytes) {
-    return std::to_string(bytes) + " bytes";
-}
-
-struct Refused {
-    std::string text;
-};
-
-// Follows the parse as it goes, to refuse what the parser itself accepts
-// (duplicate keys, deep nesting) and to say where a value stands, as a JSON
-// pointer, when the parser stops inside it.
-class Watcher {
+// Builds the value as the parser reads it, never throwing: refuses what the
+// parser itself accepts (duplicate keys, deep nesting), keeps the parser's
+// own complaint with its place, and says where a value stands, as a JSON
+// pointer, when the parse stops inside it.
+class Builder {
   public:
-    bool event(json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                if (frames_.size() >= JsonFile::kMaxDepth)
-                    throw Refused{"nested deeper than " + std::to_string(JsonFile::kMaxDepth) +
-                                  " levels"};
-                frames_.push_back({event == json::parse_event_t::object_start, {}, {}, 0});
-                break;
-            case json::parse_event_t::key: {
-                Frame& frame = frames_.back();
-                frame.key = parsed.get<std::string>();
-                if (!frame.keys.insert(frame.key).second)
-                    duplicates_.push_back(pointer(frames_.size() - 1) + ": the key \"" + frame.key +
-                                          "\" is given twice in one object");
-                break;
-            }
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                frames_.pop_back();
-                finishedValue();
-                break;
-            case json::parse_event_t::value:
-                finishedValue();
-                break;
-        }
+    explicit Builder(json& root) : root_(root) {}
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(json::number_integer_t value) { return put(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return put(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return put(value); }
+    bool string(json::string_t& value) { return put(std::move(value)); }
+    bool binary(json::binary_t& value) { return put(json::binary(std::move(value))); }
+    bool start_object(size_t) { return open(json::object(), true); }
+    bool start_array(size_t) { return open(json::array(), false); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(json::string_t& key) {
+        Frame& frame = frames_.back();
+        frame.key = key;
+        if (!frame.keys.insert(frame.key).second)
+            duplicates_.push_back(pointer(frames_.size() - 1) + ": the key \"" + frame.key +
+                                  "\" is given twice in one object");
         return true;
+    }
+
+    bool parse_error(size_t byte, const std::string&, const nlohmann::detail::exception& e) {
+        failed_ = true;
+        malformed_ = e.id < 200;
+        byte_ = byte;
+        complaint_ = reason(e);
+        return false;
     }
 
     // Where the value being parsed stands, down through the first `levels` containers.
@@ -102,105 +83,102 @@ class Watcher {
         }
         return out.empty() ? "/" : out;
     }
+
+    bool failed() const { return failed_; }
+    // A syntax error (at byte()), rather than a value the parser refused.
+    bool malformed() const { return malformed_; }
+    size_t byte() const { return byte_; }
+    const std::string& complaint() const { return complaint_; }
     const std::vector<std::string>& duplicates() const { return duplicates_; }
 
   private:
     struct Frame {
+        json* value;
         bool object;
         std::set<std::string> keys;
         std::string key;
         size_t index;
     };
 
+    // The place the next value goes: the root, the open array's end or the open object's key.
+    json* slot() {
+        if (frames_.empty()) return &root_;
+        Frame& frame = frames_.back();
+        json& container = *frame.value;
+        if (frame.object) return &container[frame.key];
+        container.push_back(nullptr);
+        return &container.back();
+    }
+
+    bool put(json value) {
+        *slot() = std::move(value);
+        finishedValue();
+        return true;
+    }
+
+    bool open(json empty, bool object) {
+        if (frames_.size() >= JsonFile::kMaxDepth) {
+            failed_ = true;
+            complaint_ = "nested deeper than " + std::to_string(JsonFile::kMaxDepth) + " levels";
+            return false;
+        }
+        json* value = slot();
+        *value = std::move(empty);
+        frames_.push_back({value, object, {}, {}, 0});
+        return true;
+    }
+
+    bool close() {
+        frames_.pop_back();
+        finishedValue();
+        return true;
+    }
+
     void finishedValue() {
         if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
     }
 
+    json& root_;
     std::vector<Frame> frames_;
     std::vector<std::string> duplicates_;
+    bool failed_ = false;
+    bool malformed_ = false;
+    size_t byte_ = 0;
+    std::string complaint_;
 };
 
 }  // namespace
 
-bool JsonFile::readBytes(const fs::path& file, std::string& out,
+bool JsonFile::readBytes(const std::string& file, std::string& out,
                          std::vector<std::string>& problems) {
-    const std::string shown = file.string();
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        problems.push_back(shown + ": cannot be read" +
-                           (errno == ENOENT ? "" : ": " + std::string(std::strerror(errno))));
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problems.push_back(shown + ": cannot be read: " + kindOf(info.st_mode) + ", not a file");
-        return false;
-    }
-    if (size_t(info.st_size) > kMaxBytes) {
-        problems.push_back(shown + ": is " + sizeText(size_t(info.st_size)) + ", more than the " +
-                           sizeText(kMaxBytes) + " a file may hold");
-        return false;
-    }
-    // Non-blocking, so a file swapped for a FIFO since the check cannot hang the open.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        problems.push_back(shown + ": cannot be read: " + std::strerror(errno));
-        return false;
-    }
-    std::string bytes;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(buffer, size_t(got));
-        ok = bytes.size() <= kMaxBytes;
-    }
-    const int error = errno;
-    ::close(fd);
-    if (!ok) {
-        problems.push_back(shown + ": cannot be read" +
-                           (bytes.size() > kMaxBytes ? ": it grew past " + sizeText(kMaxBytes)
-                                                     : ": " + std::string(std::strerror(error))));
-        return false;
-    }
-    out = std::move(bytes);
-    return true;
+    std::string problem;
+    if (files::readFile(file, kMaxBytes, out, problem)) return true;
+    problems.push_back(std::move(problem));
+    return false;
 }
 
 bool JsonFile::parse(std::string_view text, const std::string& shown, json& out,
                      std::vector<std::string>& problems) {
-    Watcher watcher;
-    const json::parser_callback_t follow = [&watcher](int, json::parse_event_t event,
-                                                      json& parsed) {
-        return watcher.event(event, parsed);
-    };
-    try {
-        out = json::parse(text, follow);
-    } catch (const json::parse_error& e) {
-        problems.push_back(shown + ":" + lineAndColumn(text, e.byte) +
-                           ": malformed JSON: " + reason(e));
-        return false;
-    } catch (const json::exception& e) {
-        problems.push_back(shown + ": at " + watcher.pointer() + ": " + reason(e));
-        return false;
-    } catch (const Refused& e) {
-        problems.push_back(shown + ": at " + watcher.pointer() + ": " + e.text);
-        return false;
-    } catch (const std::bad_alloc&) {
-        problems.push_back(shown + ": too large to hold in memory");
+    json parsed;
+    Builder builder(parsed);
+    json::sax_parse(text, &builder);
+    if (builder.failed()) {
+        if (builder.malformed())
+            problems.push_back(shown + ":" + lineAndColumn(text, builder.byte()) +
+                               ": malformed JSON: " + builder.complaint());
+        else
+            problems.push_back(shown + ": at " + builder.pointer() + ": " + builder.complaint());
         return false;
     }
-    for (const std::string& d : watcher.duplicates()) problems.push_back(shown + ": at " + d);
-    return watcher.duplicates().empty();
+    for (const std::string& d : builder.duplicates()) problems.push_back(shown + ": at " + d);
+    if (!builder.duplicates().empty()) return false;
+    out = std::move(parsed);
+    return true;
 }
 
-bool JsonFile::read(const fs::path& file, json& out, std::vector<std::string>& problems) {
+bool JsonFile::read(const std::string& file, json& out, std::vector<std::string>& problems) {
     std::string text;
-    return readBytes(file, text, problems) && parse(text, file.string(), out, problems);
+    return readBytes(file, text, problems) && parse(text, file, out, problems);
 }
 
 }  // namespace busline

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -27,13 +26,13 @@ class JsonFile {
 
     // Reads and parses `file`; false, with the problems appended, if it
     // cannot be read or is not acceptable JSON.
-    static bool read(const std::filesystem::path& file, nlohmann::json& out,
+    static bool read(const std::string& file, nlohmann::json& out,
                      std::vector<std::string>& problems);
     // Parses `text` as if read from a file shown as `shown`.
     static bool parse(std::string_view text, const std::string& shown, nlohmann::json& out,
                       std::vector<std::string>& problems);
     // The bytes of a regular file of at most kMaxBytes; false, with a problem, otherwise.
-    static bool readBytes(const std::filesystem::path& file, std::string& out,
+    static bool readBytes(const std::string& file, std::string& out,
                           std::vector<std::string>& problems);
 };
 

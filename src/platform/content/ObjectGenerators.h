@@ -8,7 +8,6 @@
 // This room knows no generator; the game registers its own at start.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,7 +18,7 @@ namespace busline {
 struct GeneratorCall {
     nlohmann::json& entry;         // the object entry; the generator removes its own key
     nlohmann::json& objects;       // the scene's root objects, expanded
-    std::filesystem::path folder;  // the scene file's folder: the entry's paths are relative to it
+    std::string folder;  // the scene file's folder: the entry's paths are relative to it
     std::string where;             // "scenes/GamePlay.json: object \"Levels/Level3\"", for reports
     std::vector<std::string>& problems;
 };

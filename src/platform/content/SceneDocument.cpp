@@ -2,11 +2,11 @@
 
 #include "platform/content/JsonFile.h"
 #include "platform/content/ObjectGenerators.h"
+#include "platform/services/FileSystem.h"
 
 namespace busline {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -14,10 +14,8 @@ const std::set<std::string> kSceneKeys = {"scene", "sky", "include", "templates"
 const std::set<std::string> kTemplateFileKeys = {"include", "templates"};
 
 // One spelling per file, so a file included twice (or back) is read once.
-fs::path sameFile(const fs::path& file) {
-    std::error_code error;
-    fs::path canonical = fs::weakly_canonical(file, error);
-    return error ? file.lexically_normal() : canonical;
+std::string sameFile(const std::string& file) {
+    return files::absolute(file);
 }
 
 // The object's name for reports; one made from a template may take the template's.
@@ -43,13 +41,14 @@ SceneDocument::Place SceneDocument::Place::child(const std::string& name) const 
     return {file, templateName, path.empty() ? name : path + "/" + name};
 }
 
-bool SceneDocument::parseFile(const fs::path& file, json& out, std::vector<std::string>& problems) {
+bool SceneDocument::parseFile(const std::string& file, json& out,
+                              std::vector<std::string>& problems) {
     return JsonFile::read(file, out, problems);
 }
 
-bool SceneDocument::read(const fs::path& file, std::vector<std::string>& problems) {
+bool SceneDocument::read(const std::string& file, std::vector<std::string>& problems) {
     problems_ = &problems;
-    file_ = file.string();
+    file_ = file;
     if (!parseFile(file, root_, problems)) return false;
     if (!root_.is_object()) {
         problem(file_ + ": expected a JSON object describing a scene, got " +
@@ -86,7 +85,8 @@ void SceneDocument::checkKeys(const json& root, const std::string& shown,
         if (!allowed.count(key)) problem(shown + ": unknown key \"" + key + "\"");
 }
 
-void SceneDocument::readIncludes(const json& root, const fs::path& file, const std::string& shown) {
+void SceneDocument::readIncludes(const json& root, const std::string& file,
+                                 const std::string& shown) {
     auto includes = root.find("include");
     if (includes == root.end()) return;
     if (!includes->is_array()) {
@@ -98,11 +98,11 @@ void SceneDocument::readIncludes(const json& root, const fs::path& file, const s
             problem(shown + ": \"include\" must be a list of file paths, got " + entry.dump());
             continue;
         }
-        const fs::path included = file.parent_path() / entry.get<std::string>();
+        const std::string included = files::join(files::parentOf(file), entry.get<std::string>());
         if (!read_.insert(sameFile(included)).second) continue;
         json other;
         if (!parseFile(included, other, *problems_)) continue;
-        const std::string name = included.string();
+        const std::string& name = included;
         if (!other.is_object()) {
             problem(name + ": expected a JSON object holding templates");
             continue;
@@ -157,7 +157,7 @@ void SceneDocument::findGenerated(json& objects, const json::json_pointer& at, c
     }
 }
 
-void SceneDocument::generate(json& objects, const fs::path& file) {
+void SceneDocument::generate(json& objects, const std::string& file) {
     std::vector<std::pair<json::json_pointer, Place>> entries;
     findGenerated(objects, json::json_pointer(), Place{file_, "", ""}, entries);
     if (entries.empty()) return;
@@ -167,7 +167,7 @@ void SceneDocument::generate(json& objects, const fs::path& file) {
         for (auto& [key, value] : entry.items())
             if (ObjectGenerators::find(key)) keys.push_back(key);
         for (const std::string& key : keys) {
-            GeneratorCall call{entry, objects, file.parent_path(), place.text(), *problems_};
+            GeneratorCall call{entry, objects, files::parentOf(file), place.text(), *problems_};
             (*ObjectGenerators::find(key))(call);
             entry.erase(key);
         }

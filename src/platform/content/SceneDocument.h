@@ -6,7 +6,6 @@
 // are left untouched, so a large scene without templates costs one walk.
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -30,14 +29,14 @@ class SceneDocument {
     // template missing, malformed or circular, a limit passed. False only
     // when there is no scene to build at all (the file unreadable, not naming
     // a scene, or a limit passed while expanding).
-    bool read(const std::filesystem::path& file, std::vector<std::string>& problems);
+    bool read(const std::string& file, std::vector<std::string>& problems);
 
     // The scene file's JSON object with its objects expanded.
     const nlohmann::json& root() const { return root_; }
     const std::string& file() const { return file_; }
 
     // Parses one JSON file; malformed JSON is reported with line and column.
-    static bool parseFile(const std::filesystem::path& file, nlohmann::json& out,
+    static bool parseFile(const std::string& file, nlohmann::json& out,
                           std::vector<std::string>& problems);
 
   private:
@@ -48,7 +47,7 @@ class SceneDocument {
         size_t values = 0;  // JSON values in the expanded description
     };
 
-    void readIncludes(const nlohmann::json& root, const std::filesystem::path& file,
+    void readIncludes(const nlohmann::json& root, const std::string& file,
                       const std::string& shown);
     void readTemplates(const nlohmann::json& root, const std::string& shown);
     void checkKeys(const nlohmann::json& root, const std::string& shown,
@@ -69,7 +68,7 @@ class SceneDocument {
     const Template* expandedTemplate(const std::string& name, const Place& user);
     // Hands every entry that carries a generator's key to its generator, in
     // scene order, then expands the templates the generated objects name.
-    void generate(nlohmann::json& objects, const std::filesystem::path& file);
+    void generate(nlohmann::json& objects, const std::string& file);
     void findGenerated(nlohmann::json& objects, const nlohmann::json::json_pointer& at,
                        const Place& parent,
                        std::vector<std::pair<nlohmann::json::json_pointer, Place>>& out);
@@ -81,7 +80,7 @@ class SceneDocument {
     std::string file_;
     nlohmann::json root_;
     std::map<std::string, Template> templates_;
-    std::set<std::filesystem::path> read_;
+    std::set<std::string> read_;
     size_t nesting_ = 0;         // templates being expanded right now
     size_t expandedValues_ = 0;  // added by template copies so far
     bool stopped_ = false;       // a limit was passed; expansion ends

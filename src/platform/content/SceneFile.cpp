@@ -5,7 +5,7 @@
 
 namespace busline {
 
-bool SceneFile::load(const std::filesystem::path& file, Scene& scene,
+bool SceneFile::load(const std::string& file, Scene& scene,
                      std::vector<std::string>& problems) {
     const size_t before = problems.size();
     SceneDocument document;
@@ -18,19 +18,19 @@ bool SceneFile::load(const std::filesystem::path& file, Scene& scene,
     return problems.size() == before;
 }
 
-SceneFactory SceneFile::factory(std::filesystem::path file) {
+SceneFactory SceneFile::factory(std::string file) {
     return [file = std::move(file)](Scene& scene, std::vector<std::string>& problems) {
         return load(file, scene, problems);
     };
 }
 
-std::optional<std::string> SceneFile::sceneName(const std::filesystem::path& file,
+std::optional<std::string> SceneFile::sceneName(const std::string& file,
                                                 std::vector<std::string>& problems) {
     nlohmann::json root;
     if (!SceneDocument::parseFile(file, root, problems)) return std::nullopt;
     auto name = root.is_object() ? root.find("scene") : root.end();
     if (name == root.end() || !name->is_string()) {
-        problems.push_back(file.string() + ": \"scene\" must give the scene's name as a text");
+        problems.push_back(file + ": \"scene\" must give the scene's name as a text");
         return std::nullopt;
     }
     return name->get<std::string>();

@@ -4,7 +4,6 @@
 // problem is reported, each naming the file, the object path and the field.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,15 +17,15 @@ class SceneFile {
     // Builds `file` into `scene`, which must be empty and is named as the file
     // names its scene. False, with every problem appended, if anything is
     // wrong; the scene is then incomplete and must be thrown away.
-    static bool load(const std::filesystem::path& file, Scene& scene,
+    static bool load(const std::string& file, Scene& scene,
                      std::vector<std::string>& problems);
 
     // For Engine::registerScene: reads the file afresh on every load, so a
     // restarted scene starts from the file, not from its last state.
-    static SceneFactory factory(std::filesystem::path file);
+    static SceneFactory factory(std::string file);
 
     // The scene name a file gives ("scene"), read without building it.
-    static std::optional<std::string> sceneName(const std::filesystem::path& file,
+    static std::optional<std::string> sceneName(const std::string& file,
                                                 std::vector<std::string>& problems);
 };
 

@@ -11,17 +11,19 @@ Engine::Engine(const ScriptRegistry& registry, SettingsStore store, EngineOption
     log_.setEcho(options_.echoLog);
     for (const std::string& m : store_.messages()) log_.write(m);
     sequences_.current = &current_;
-    sequences_.onError = [this](Component& c, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            reportContentError(&c, "a timed sequence", e.what());
-        }
+    sequences_.onError = [this](Component& c, const std::string& error) {
+        reportContentError(&c, "a timed sequence", error);
     };
+    setContentErrorSink(
+        [](void* engine, const std::string& what) {
+            static_cast<Engine*>(engine)->reportContentError(nullptr, "a callback", what);
+        },
+        this);
 }
 
 Engine::~Engine() {
     unloadScene();
+    clearContentErrorSink(this);
 }
 
 void Engine::setPhysics(std::unique_ptr<PhysicsBackend> physics) {
@@ -70,6 +72,7 @@ void Engine::performSceneLoad() {
     }
     unloadScene();
     reportedInScene_.clear();
+    published_.clear();
     scene_ = std::move(next);
     ++sceneLoads_;
     physicsDebt_.reset();
@@ -108,6 +111,7 @@ void Engine::unloadScene() {
 void Engine::stepFrame(double realSeconds) {
     if (profiler_) profiler_->beginFrame();
     clock_.advance(realSeconds);
+    published_.beginFrame();
     sequences_.setNow(clock_.time(), clock_.frame());
     if (pendingLoad_) {
         PhaseTimer timer(profiler_, Phase::SceneLoad);
@@ -290,7 +294,7 @@ void Engine::runListOf(List list) {
     // A content error ends only the callback that raised it.
     size_t i = 0;
     while (i < n) {
-        try {
+        const auto error = errorRaisedBy([&] {
             for (; i < n; ++i) {
                 Component* c = items[i];
                 if (!c) continue;
@@ -310,9 +314,10 @@ void Engine::runListOf(List list) {
                 }
                 if constexpr (Timed) profiler_->addScript(*c, Profiler::Clock::now() - started);
             }
-        } catch (const std::exception& e) {
+        });
+        if (error) {
             static constexpr std::string_view names[] = {"update", "fixedUpdate", "lateUpdate"};
-            reportContentError(items[i], names[list], e.what());
+            reportContentError(items[i], names[list], *error);
             ++i;
         }
     }

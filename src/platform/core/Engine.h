@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "platform/core/ContactTracker.h"
+#include "platform/core/ContentError.h"
 #include "platform/core/GameClock.h"
 #include "platform/core/InputSource.h"
 #include "platform/core/MobileControls.h"
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Profiler.h"
+#include "platform/core/Published.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ScriptRegistry.h"
 #include "platform/core/SequenceScheduler.h"
@@ -113,6 +115,9 @@ class Engine {
     ExternalLinks& links() { return links_; }
     SequenceScheduler& sequences() { return sequences_; }
     ContactTracker& contacts() { return contacts_; }
+    // What the scripts show and sound for the player this frame (Published.h).
+    Published& published() { return published_; }
+    const Published& published() const { return published_; }
     PhysicsBackend* physics() const { return physics_.get(); }
     void setPhysics(std::unique_ptr<PhysicsBackend> physics);
     // Times phases, frames and script classes while attached (Profiler.h);
@@ -207,6 +212,7 @@ class Engine {
     ExternalLinks links_;
     SequenceScheduler sequences_;
     ContactTracker contacts_;
+    Published published_;
     std::unique_ptr<PhysicsBackend> physics_;
     Profiler* profiler_ = nullptr;
 
@@ -252,11 +258,7 @@ template <class Fn>
 void Engine::guarded(Component* c, std::string_view during, Fn&& fn) {
     const Component* previous = current_;
     current_ = c;
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        reportContentError(c, during, e.what());
-    }
+    if (const auto error = errorRaisedBy(fn)) reportContentError(c, during, *error);
     current_ = previous;
 }
 

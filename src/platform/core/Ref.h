@@ -59,7 +59,7 @@ class Ref : public FieldNamed {
     T* operator->() const { return &operator*(); }
     T& operator*() const {
         T* t = get();
-        if (!t) throwEmptyReference(fieldName());
+        if (!t) raiseEmptyReference(fieldName());
         return *t;
     }
     bool operator==(const Ref& o) const noexcept { return get() == o.get(); }
@@ -107,7 +107,7 @@ class List : public FieldNamed {
   private:
     template <class I>
     size_t checked(I index) const {
-        if (!validIndex(index)) throwIndexOutOfRange(fieldName(), (long long)index, items_.size());
+        if (!validIndex(index)) raiseIndexOutOfRange(fieldName(), (long long)index, items_.size());
         return static_cast<size_t>(index);
     }
     std::vector<T> items_;

@@ -70,7 +70,7 @@ void SceneObject::rotateLocal(Vec3 axis, float degrees) {
 
 SceneObject& SceneObject::child(long long index) const {
     if (index < 0 || size_t(index) >= children_.size())
-        throw ContentError("child " + std::to_string(index) + " of \"" + path() +
+        raiseContentError("child " + std::to_string(index) + " of \"" + path() +
                            "\" does not exist (it has " + std::to_string(children_.size()) +
                            " children)");
     return *children_[size_t(index)];
@@ -137,7 +137,7 @@ Component* SceneObject::findComponent(std::string_view typeName) const {
 }
 
 void SceneObject::throwMissingComponent(const char* what) const {
-    throw ContentError("object \"" + path() + "\" has no " + what);
+    raiseContentError("object \"" + path() + "\" has no " + what);
 }
 
 }  // namespace busline

@@ -15,11 +15,9 @@ SequenceScheduler::~SequenceScheduler() {
 }
 
 bool SequenceScheduler::conditionHolds(Promise& p) {
-    try {
-        if (!p.condition()) return false;
-    } catch (...) {
-        p.error = std::current_exception();
-    }
+    bool holds = false;
+    p.error = errorRaisedBy([&] { holds = p.condition(); });
+    if (!holds && !p.error) return false;
     p.condition = nullptr;
     return true;
 }
@@ -87,14 +85,14 @@ void SequenceScheduler::start(TimedSequence seq, Component& owner) {
 
 void SequenceScheduler::finish(std::uint32_t slot) {
     auto& p = slots_[slot].handle.promise();
-    const auto error = p.error;
+    const std::optional<std::string> error = std::move(p.error);
     const bool ended = slots_[slot].handle.done() && !error;
     const char* name = p.name;
     Component* owner = p.owner;
     release(slot);
     --owner->sequences_;
     if (ended) ComponentTally::add(owner->counting().sequenceEnds, name);
-    if (error && onError) onError(*owner, error);
+    if (error && onError) onError(*owner, *error);
 }
 
 void SequenceScheduler::retire(Promise& p) {

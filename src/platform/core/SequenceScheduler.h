@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -47,7 +46,7 @@ class SequenceScheduler {
     size_t running() const;
 
     // Called when a sequence ends with an exception (a content error).
-    std::function<void(Component&, std::exception_ptr)> onError;
+    std::function<void(Component&, const std::string&)> onError;
     // Set to the owner around each resumption, so errors raised by engine
     // calls inside a sequence can name the script that runs.
     const Component** current = &nobody_;

@@ -15,8 +15,11 @@
 #pragma once
 
 #include <coroutine>
-#include <exception>
 #include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/ContentError.h"
 
 namespace busline {
 
@@ -41,7 +44,7 @@ class TimedSequence {
         double resumeAt = 0.0;
         unsigned long long issuedFrame = 0;
         std::function<bool()> condition;
-        std::exception_ptr error;
+        std::optional<std::string> error;  // the content error that ended it
         // The scheduler's clock, for waits to stamp themselves with.
         const double* now = nullptr;
         const unsigned long long* frame = nullptr;
@@ -60,7 +63,7 @@ class TimedSequence {
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { error = std::current_exception(); }
+        void unhandled_exception() noexcept { error = currentErrorText(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

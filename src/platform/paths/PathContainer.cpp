@@ -53,7 +53,7 @@ std::vector<Vec3> PathContainer::gather() const {
 void PathContainer::refresh() const {
     std::vector<Vec3> now = gather();
     if (now.empty())
-        throw ContentError("path \"" + object().path() +
+        raiseContentError("path \"" + object().path() +
                            "\" has no points (neither a points list nor children)");
     if (now == cached_ && !samples_.empty()) return;
     cached_ = std::move(now);

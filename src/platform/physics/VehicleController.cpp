@@ -67,7 +67,7 @@ void VehicleController::onEnable() {
     if (!physics) return;
     object().require<RigidBody>("RigidBody (the body a VehicleController drives)");
     if (wheelPositions.empty())
-        throw ContentError("a VehicleController needs at least one wheel in wheelPositions");
+        raiseContentError("a VehicleController needs at least one wheel in wheelPositions");
     physics->attachVehicle(*this, object(), design());
     physics_ = physics;
     steer_ = 0.0f;

@@ -1,21 +1,23 @@
 #include "platform/services/ExternalLinks.h"
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 
 #include "platform/services/DebugLog.h"
+#include "platform/services/FileSystem.h"
 
 extern char** environ;
 
 namespace busline {
 
 namespace {
+
+// A links file is a handful of lines; anything bigger is not one.
+constexpr size_t kMaxFileBytes = 1u << 20;
 
 std::string trim(std::string s) {
     auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -72,19 +74,21 @@ std::string ExternalLinks::address(std::string_view name) const {
 std::vector<std::string> ExternalLinks::loadFile(const std::string& path) {
     std::vector<std::string> problems;
     // A folder, device or FIFO under the name is refused before it is opened.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!files::isRegularFile(path)) {
         problems.push_back("cannot read link settings \"" + path + "\": not a file");
         return problems;
     }
-    std::ifstream in(path);
-    if (!in) {
-        problems.push_back("cannot read link settings \"" + path + "\"");
+    std::string text;
+    std::string problem;
+    if (!files::readFile(path, kMaxFileBytes, text, problem)) {
+        problems.push_back("cannot read link settings \"" + path + "\" (" + problem + ")");
         return problems;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        line = trim(line);
+    size_t at = 0;
+    for (int number = 1; at < text.size(); ++number) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = trim(text.substr(at, end - at));
+        at = end + 1;
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
         if (eq == std::string::npos) {

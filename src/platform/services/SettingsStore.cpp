@@ -1,19 +1,16 @@
 #include "platform/services/SettingsStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <system_error>
+
+#include "platform/services/FileSystem.h"
+#include "platform/services/SettingsBlob.h"
 
 namespace busline {
-
-namespace fs = std::filesystem;
 
 void detail::SqliteCloser::operator()(sqlite3* db) const {
     sqlite3_close(db);
@@ -191,7 +188,7 @@ struct Attached {
     Contents contents;
 };
 
-Attached attach(const fs::path& file) {
+Attached attach(const std::string& file) {
     Attached result;
     sqlite3* raw = nullptr;
     const int rc =
@@ -203,11 +200,9 @@ Attached attach(const fs::path& file) {
 }
 
 // A URI naming `file`, for the open flags only a URI can carry.
-std::string fileUri(const fs::path& file, const char* query) {
+std::string fileUri(const std::string& file, const char* query) {
     std::string uri = "file:";
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(file, ec);
-    for (const unsigned char c : (ec ? file : absolute).string()) {
+    for (const unsigned char c : files::absolute(file)) {
         if (c == '%' || c == '?' || c == '#' || c < ' ' || c >= 0x7f) {
             constexpr char kHex[] = "0123456789ABCDEF";
             uri += {'%', kHex[c >> 4], kHex[c & 0xf]};
@@ -218,17 +213,14 @@ std::string fileUri(const fs::path& file, const char* query) {
     return uri + query;
 }
 
-bool hasUnfoldedLog(const fs::path& file) {
-    std::error_code ec;
-    fs::path wal = file;
-    wal += "-wal";
-    return fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+bool hasUnfoldedLog(const std::string& file) {
+    return files::sizeOf(file + "-wal") > 0;
 }
 
 // Reads a store that cannot be opened for writing (a read-only folder or
 // file). Without a log waiting to be folded in, the file alone holds every
 // save, so it can be read as immutable, which needs no lock files beside it.
-Outcome readOnly(const fs::path& file, Contents& contents) {
+Outcome readOnly(const std::string& file, Contents& contents) {
     const std::string uri = fileUri(file, hasUnfoldedLog(file) ? "" : "?immutable=1");
     sqlite3* raw = nullptr;
     const int rc =
@@ -258,8 +250,8 @@ std::string keyList(const std::vector<std::string>& keys) {
     return out;
 }
 
-fs::path withSuffix(const fs::path& file, const char* suffix) {
-    fs::path result = file;
+std::string withSuffix(const std::string& file, const char* suffix) {
+    std::string result = file;
     result += suffix;
     return result;
 }
@@ -268,56 +260,55 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
 // with the backup, and a fresh store must not pick them up.
 constexpr const char* kSidecars[] = {"-wal", "-journal"};
 
-bool nameIsFree(const fs::path& backup) {
-    std::error_code ec;
-    if (fs::exists(backup, ec)) return false;
+bool nameIsFree(const std::string& backup) {
+    if (files::exists(backup)) return false;
     for (const char* sidecar : kSidecars) {
-        if (fs::exists(withSuffix(backup, sidecar), ec)) return false;
+        if (files::exists(withSuffix(backup, sidecar))) return false;
     }
     return true;
 }
 
-// Renames without ever replacing an existing file, so no backup is lost even
-// if another copy of the game makes one at the same moment.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // The filesystem cannot refuse to replace; nameIsFree() checked just before.
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-std::optional<fs::path> moveToBackup(const fs::path& file, std::error_code& ec) {
+// Renames never replacing an existing file, so no backup is lost even if
+// another copy of the game makes one at the same moment.
+std::optional<std::string> moveToBackup(const std::string& file, std::string& problem) {
     for (int n = 1;; ++n) {
-        const fs::path backup = withSuffix(file, (".corrupt-" + std::to_string(n)).c_str());
+        const std::string backup = withSuffix(file, (".corrupt-" + std::to_string(n)).c_str());
         if (!nameIsFree(backup)) continue;
-        const int err = renameNoReplace(file, backup);
-        if (err == 0) return backup;
-        if (err == EEXIST) continue;
-        ec = std::error_code(err, std::generic_category());
-        return std::nullopt;
+        if (files::renameIfFree(file, backup, problem)) return backup;
+        if (!problem.empty()) return std::nullopt;
     }
 }
 
-void moveSidecars(const fs::path& file, const fs::path& backup, std::error_code& ec) {
+bool moveSidecars(const std::string& file, const std::string& backup, std::string& problem) {
     for (const char* sidecar : kSidecars) {
-        const fs::path from = withSuffix(file, sidecar);
-        if (fs::exists(from, ec)) fs::rename(from, withSuffix(backup, sidecar), ec);
-        if (ec) return;
+        const std::string from = withSuffix(file, sidecar);
+        if (files::exists(from) && !files::rename(from, withSuffix(backup, sidecar), problem))
+            return false;
     }
     // The shared-memory index is rebuilt from the files it describes.
-    fs::remove(withSuffix(file, "-shm"), ec);
+    files::remove(withSuffix(file, "-shm"));
+    return true;
 }
 
-std::optional<fs::path> envPath(const char* name) {
+std::optional<std::string> envPath(const char* name) {
     const char* value = std::getenv(name);
     if (!value || !*value) return std::nullopt;
-    return fs::path(value);
+    return std::string(value);
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)), persistent_(true) {
+SettingsStore::SettingsStore(std::string file) : file_(std::move(file)), persistent_(true) {
     if (const std::optional<OpenProblem> problem = open()) loadReadOnly(*problem);
+}
+
+SettingsStore::SettingsStore(std::shared_ptr<SettingsBlobHost> host)
+    : file_(host->name()), persistent_(true), blob_(std::move(host)) {
+    if (const std::optional<OpenProblem> problem = open()) {
+        failing_ = true;
+        messages_.push_back("Cannot open settings file " + file_ + " (" + problem->reason +
+                            "); settings are kept in memory only until it can be saved.");
+    }
 }
 
 SettingsStore SettingsStore::inMemory() {
@@ -349,19 +340,19 @@ std::vector<std::pair<std::string, int32_t>> SettingsStore::entries() const {
 bool SettingsStore::save() {
     ++savesTried_;
     std::optional<std::string> problem;
-    if (persistent_ && !db_) {
+    if (persistent_ && !attached()) {
         if (auto failed = open()) problem = failed->reason;
     }
     const bool pending = std::any_of(entries_.begin(), entries_.end(),
                                      [](const auto& item) { return item.second.dirty; });
     std::string error;
-    if (!problem && db_ && pending && !writeDirtyEntries(error)) problem = error;
+    if (!problem && attached() && pending && !writeDirtyEntries(error)) problem = error;
     if (problem) {
         saveFailed(*problem);
         return false;
     }
     if (failing_) {
-        messages_.push_back("Settings are saved to " + file_.string() + " again.");
+        messages_.push_back("Settings are saved to " + file_ + " again.");
         failing_ = false;
     }
     ++savesDone_;
@@ -376,17 +367,17 @@ bool SettingsStore::everySaveFailed() const {
 void SettingsStore::saveFailed(const std::string& problem) {
     if (failing_) return;
     failing_ = true;
-    messages_.push_back("Could not save settings to " + file_.string() + " (" + problem +
+    messages_.push_back("Could not save settings to " + file_ + " (" + problem +
                         "); they are kept in memory and saved once the file can be written.");
 }
 
-fs::path SettingsStore::defaultPath() {
-    if (auto dir = envPath("BUSLINE_DATA_DIR")) return *dir / "settings.db";
+std::string SettingsStore::defaultPath() {
+    if (auto dir = envPath("BUSLINE_DATA_DIR")) return files::join(*dir, "settings.db");
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    if (auto xdg = envPath("XDG_DATA_HOME"); xdg && xdg->is_absolute()) {
-        return *xdg / "busline" / "settings.db";
+    if (auto xdg = envPath("XDG_DATA_HOME"); xdg && xdg->starts_with('/')) {
+        return files::join(*xdg, "busline/settings.db");
     }
-    if (auto home = envPath("HOME")) return *home / ".local" / "share" / "busline" / "settings.db";
+    if (auto home = envPath("HOME")) return files::join(*home, ".local/share/busline/settings.db");
     return "settings.db";
 }
 
@@ -394,6 +385,7 @@ fs::path SettingsStore::defaultPath() {
 // else that goes wrong leaves the file alone, is returned, and is retried on
 // the next save.
 std::optional<SettingsStore::OpenProblem> SettingsStore::open() {
+    if (blob_) return openBlob();
     if (auto problem = createParentFolder()) return OpenProblem{*problem, false};
     Attached attached = attach(file_);
     if (attached.outcome.verdict == Verdict::kDamaged) {
@@ -422,7 +414,7 @@ void SettingsStore::merge(const std::map<std::string, int32_t>& stored) {
         it->second = Entry{value, false};
     }
     if (!kept.empty())
-        messages_.push_back("Settings file " + file_.string() +
+        messages_.push_back("Settings file " + file_ +
                             " can be reached now; kept its stored " + keyList(kept) +
                             " over the values this run set without seeing them.");
 }
@@ -433,48 +425,89 @@ void SettingsStore::loadReadOnly(const OpenProblem& problem) {
     failing_ = true;
     Contents contents;
     if (problem.lockedOut || readOnly(file_, contents).verdict != Verdict::kUsable) {
-        messages_.push_back("Cannot open settings file " + file_.string() + " (" + problem.reason +
+        messages_.push_back("Cannot open settings file " + file_ + " (" + problem.reason +
                             "); settings are kept in memory only until it can be saved.");
         return;
     }
     reportSkipped(contents.skipped);
     merge(contents.values);
     seenFile_ = true;
-    messages_.push_back("Settings file " + file_.string() + " cannot be written (" +
+    messages_.push_back("Settings file " + file_ + " cannot be written (" +
                         problem.reason +
                         "); its settings were read, but progress will not be kept.");
 }
 
 void SettingsStore::reportSkipped(const std::vector<std::string>& keys) {
     if (keys.empty()) return;
-    messages_.push_back("Settings file " + file_.string() + ": skipped " + keyList(keys) +
+    messages_.push_back("Settings file " + file_ + ": skipped " + keyList(keys) +
                         ", not a 32-bit whole number under a text key; read the others.");
 }
 
 std::optional<std::string> SettingsStore::createParentFolder() {
-    const fs::path folder = file_.parent_path();
-    std::error_code ec;
-    if (!folder.empty()) fs::create_directories(folder, ec);
-    if (!ec) return std::nullopt;
-    return "cannot create its folder " + folder.string() + ": " + ec.message();
+    const std::string folder = files::parentOf(file_);
+    std::string problem;
+    if (files::makeFolders(folder, problem)) return std::nullopt;
+    return problem;
 }
 
 std::optional<std::string> SettingsStore::moveAside(const std::string& damage) {
-    std::error_code ec;
-    const std::optional<fs::path> backup = moveToBackup(file_, ec);
-    if (backup) moveSidecars(file_, *backup, ec);
-    if (!backup || ec)
-        return "it is not a settings store (" + damage +
-               ") and could not be moved aside: " + ec.message();
-    messages_.push_back("Settings file " + file_.string() +
+    std::string problem;
+    const std::optional<std::string> backup = moveToBackup(file_, problem);
+    if (!backup || !moveSidecars(file_, *backup, problem))
+        return "it is not a settings store (" + damage + ") and could not be moved aside: " +
+               problem;
+    messages_.push_back("Settings file " + file_ +
                         " could not be read as a settings store (" + damage + "); moved it to " +
-                        backup->string() + " and started with fresh settings.");
+                        *backup + " and started with fresh settings.");
     return std::nullopt;
+}
+
+std::optional<SettingsStore::OpenProblem> SettingsStore::openBlob() {
+    std::map<std::string, int32_t> stored;
+    std::string problem;
+    if (!readBlob(stored, problem)) return OpenProblem{problem, false};
+    blobOpen_ = true;
+    merge(stored);
+    seenFile_ = true;
+    return std::nullopt;
+}
+
+// A blob that is not ours is moved aside, as a damaged file is, and reads as empty.
+bool SettingsStore::readBlob(std::map<std::string, int32_t>& stored, std::string& problem) {
+    std::string blob;
+    bool present = false;
+    if (!blob_->read(blob, present, problem)) return false;
+    std::string damage;
+    stored.clear();
+    if (!present || settings_blob::decode(blob, stored, damage)) return true;
+    std::string movedTo;
+    if (!blob_->moveAside(movedTo, problem)) {
+        problem = "it is not a settings store (" + damage + ") and could not be moved aside: " +
+                  problem;
+        return false;
+    }
+    messages_.push_back("Settings file " + file_ + " could not be read as a settings store (" +
+                        damage + "); moved it to " + movedTo + " and started with fresh settings.");
+    stored.clear();
+    return true;
+}
+
+// Another copy of the game on the same blob (a second browser tab) may have
+// saved since this one read it, so the blob is read again and only the
+// values this run changed are written over it; the whole blob is then
+// replaced at once, so a save is all there or not at all.
+bool SettingsStore::writeBlob(std::string& error) {
+    std::map<std::string, int32_t> stored;
+    if (!readBlob(stored, error)) return false;
+    for (const auto& [key, entry] : entries_)
+        if (entry.dirty) stored[key] = entry.value;
+    return blob_->write(settings_blob::encode(stored), error);
 }
 
 // All pending values go in one transaction: either every one of them is on
 // disk when this returns true, or none is and they stay pending.
 bool SettingsStore::writeDirtyEntries(std::string& error) {
+    if (blob_) return writeBlob(error);
     sqlite3* db = db_.get();
     sqlite3_stmt* raw = nullptr;
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&

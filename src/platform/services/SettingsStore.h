@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +29,8 @@ struct sqlite3;
 
 namespace busline {
 
+class SettingsBlobHost;
+
 namespace detail {
 struct SqliteCloser {
     void operator()(sqlite3* db) const;
@@ -42,7 +43,10 @@ class SettingsStore {
     // Opens, creating it and its parent folders if needed, the store at `file`.
     // Problems never throw: they are recorded in messages() and the store keeps
     // working in memory, trying the file again on the next save().
-    explicit SettingsStore(std::filesystem::path file);
+    explicit SettingsStore(std::string file);
+    // The same store kept as one blob the host holds (SettingsBlob.h), for a
+    // host without a file system: the same keys, messages and saves.
+    explicit SettingsStore(std::shared_ptr<SettingsBlobHost> host);
     // A store that lives only in memory (tests, headless runs); save() succeeds.
     static SettingsStore inMemory();
 
@@ -67,14 +71,14 @@ class SettingsStore {
     // when a save succeeds again.
     const std::vector<std::string>& messages() const { return messages_; }
     // Empty for a store that lives in memory.
-    const std::filesystem::path& file() const { return file_; }
+    const std::string& file() const { return file_; }
     // Every known key with its value, sorted by key.
     std::vector<std::pair<std::string, int32_t>> entries() const;
 
     // $BUSLINE_DATA_DIR/settings.db, else $XDG_DATA_HOME/busline/settings.db,
     // else $HOME/.local/share/busline/settings.db, else settings.db in the
     // working folder.
-    static std::filesystem::path defaultPath();
+    static std::string defaultPath();
 
   private:
     struct Entry {
@@ -90,6 +94,10 @@ class SettingsStore {
     };
 
     std::optional<OpenProblem> open();
+    std::optional<OpenProblem> openBlob();
+    bool readBlob(std::map<std::string, int32_t>& stored, std::string& problem);
+    bool writeBlob(std::string& error);
+    bool attached() const { return db_ || blobOpen_; }
     void merge(const std::map<std::string, int32_t>& stored);
     void loadReadOnly(const OpenProblem& problem);
     void reportSkipped(const std::vector<std::string>& keys);
@@ -98,9 +106,11 @@ class SettingsStore {
     bool writeDirtyEntries(std::string& error);
     void saveFailed(const std::string& problem);
 
-    std::filesystem::path file_;
+    std::string file_;
     bool persistent_ = false;
     detail::SqliteHandle db_;
+    std::shared_ptr<SettingsBlobHost> blob_;
+    bool blobOpen_ = false;  // the blob was read: saves go to it
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> messages_;
     bool seenFile_ = false;  // the file's values have been read

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,48 @@ struct ParticleView {
     float radius = 1.0f;
 };
 
+// A thing the player can tell apart on screen: a stop's markings, the
+// station, a hazard by its tag; a figure or a vehicle by what moves it.
+struct MarkView {
+    std::uint64_t id = 0;  // stable for the object's life
+    std::string tag;
+    std::string script;  // the script that makes it a figure or vehicle; empty for none
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool hasVolume = false;  // false for a figure without a collider: seen, never touched
+    bool box = true;  // a box's size is its full extents; a sphere's or capsule's radius is size.x
+    Vec3 center{0.0f};  // of its volume, in its own space
+    Vec3 size{0.0f};
+};
+
+// A part of the bus (a door, its stop detector) where it sits on the bus.
+struct BusPartView {
+    std::string name;
+    Vec3 localPosition{0.0f};
+    Vec3 size{0.0f};  // of its volume; zero without one
+};
+
+// The bus as the garage shows it: shell, wheels, steering and engine.
+struct BusBuildView {
+    Vec3 size{0.0f};  // of its shell's volume
+    std::vector<Vec3> wheels;
+    float maxSteerAngle = 0.0f;  // degrees
+    float topSpeedKmh = 0.0f;
+    float engineForce = 0.0f;
+    float rollingResistance = 0.0f;
+    float mass = 0.0f;
+    std::vector<BusPartView> parts;
+};
+
+// One sound source of the scene: its clip restarts whenever playCount rises.
+struct SoundView {
+    std::uint64_t id = 0;  // the object's, with the clip a source's key
+    std::string clip;
+    int playCount = 0;
+    bool loop = false;
+    bool audible = false;
+};
+
 struct FrameView {
     std::string scene;
     double gameTime = 0.0;
@@ -80,6 +123,26 @@ struct FrameView {
     Vec3 busPosition{0.0f};
     Quat busRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float busSpeedKmh = 0.0f;
+    Vec3 busVelocity{0.0f};
+    bool busHeld = false;  // held still by the game (a stop, the station): its body is kinematic
+    BusBuildView busBuild;
+    int sceneLoad = 0;  // how many scenes were loaded so far: a restart is a new number
+    std::vector<MarkView> marks;
+    // What the scripts show besides the widgets ("countdown", "level", ...).
+    std::map<std::string, double> values;
+    // The one-shots that start this frame and the loops that sound in it.
+    std::vector<std::string> soundsStarted;
+    std::vector<std::string> soundCues;
+    std::vector<SoundView> sounds;  // the scene's sound sources, live or not
+    // The engine note: the throttle held, and whether the game is heard at all.
+    float throttle = 0.0f;
+    bool audioPaused = false;
+    bool clockRunning = true;
+
+    double value(const std::string& name, double fallback = 0.0) const {
+        const auto it = values.find(name);
+        return it == values.end() ? fallback : it->second;
+    }
 };
 
 }  // namespace busline

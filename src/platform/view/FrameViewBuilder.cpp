@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "platform/core/AudioSource.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RigidBody.h"
 #include "platform/physics/ChaseCamera.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/Button.h"
@@ -130,7 +132,114 @@ bool isTarget(const SceneObject& o, const std::string& root) {
     return top != &o && top->name() == root;
 }
 
+void fillBuild(const SceneObject& o, BusBuildView& build) {
+    build = BusBuildView{};
+    if (const Collider* shell = o.get<Collider>()) build.size = shell->size;
+    if (const VehicleController* v = o.get<VehicleController>()) {
+        build.wheels = v->wheelPositions.items();
+        build.maxSteerAngle = v->maxSteerAngle;
+        build.topSpeedKmh = v->topSpeedKmh;
+        build.engineForce = v->engineForce;
+        build.rollingResistance = v->rollingResistance;
+    }
+    if (const RigidBody* body = o.get<RigidBody>()) build.mass = body->mass;
+    for (const auto& child : o.children()) {
+        const Collider* volume = child->get<Collider>();
+        build.parts.push_back(
+            {child->name(), child->localPosition(), volume ? volume->size : Vec3{0.0f}});
+    }
+}
+
 }  // namespace
+
+bool FrameViewBuilder::markable(const SceneObject& o) const {
+    if (markTags.count(o.tag())) return true;
+    for (const std::string& name : markScripts)
+        if (o.findComponent(name)) return true;
+    return false;
+}
+
+void FrameViewBuilder::search(const Scene& scene) {
+    widgets_.clear();
+    buses_.clear();
+    for (const SceneObject* o : scene.allObjects()) {
+        if (o->get<UiRect>()) widgets_.push_back(o->weak_from_this());
+        if (o->compareTag(busTag)) buses_.push_back(o->weak_from_this());
+    }
+}
+
+// Only what is in play: a hidden level's marks are not on the road.
+void FrameViewBuilder::searchMarks(const SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (markable(o)) marks_.push_back(o.weak_from_this());
+    for (const auto& child : o.children()) searchMarks(*child);
+}
+
+void FrameViewBuilder::buildEyes(const Scene& scene, FrameView& view) {
+    const bool newScene = view.sceneLoad != searchedLoad_;
+    if (newScene) {
+        searchedLoad_ = view.sceneLoad;
+        search(scene);
+    }
+    if (newScene || view.gameTime - searched_ >= searchEvery) {
+        searched_ = view.gameTime;
+        marks_.clear();
+        for (const auto& root : scene.roots()) searchMarks(*root);
+    }
+    for (const auto& weak : widgets_)
+        if (const auto o = weak.lock(); o && o->activeInHierarchy())
+            if (const UiRect* r = liveComponent<UiRect>(*o))
+                fillWidget(*o, *r, view.widgets.emplace_back());
+    for (const auto& weak : marks_)
+        if (const auto o = weak.lock(); o && o->activeInHierarchy()) addMark(*o, view);
+    for (const auto& weak : buses_)
+        if (const auto o = weak.lock(); o && o->activeInHierarchy() && !view.hasBus)
+            fillBus(*o, view);
+}
+
+void FrameViewBuilder::addMark(const SceneObject& o, FrameView& view) {
+    const Collider* volume = o.get<Collider>();
+    const std::string* script = nullptr;
+    for (const std::string& name : markScripts)
+        if (o.findComponent(name)) script = &name;
+    if (!script && !(volume && markTags.count(o.tag()))) return;
+    MarkView& m = view.marks.emplace_back();
+    m.id = idOf(o);
+    m.tag = o.tag();
+    if (script) m.script = *script;
+    m.position = o.position();
+    m.rotation = o.rotation();
+    m.hasVolume = volume != nullptr;
+    if (!volume) return;
+    m.box = volume->shapeKind() == ColliderShape::Box;
+    m.center = volume->center;
+    m.size = volume->size;
+}
+
+// Every source, live or not: a silenced loop keeps its place until it is heard again.
+void FrameViewBuilder::addSounds(const SceneObject& o, FrameView& view) {
+    for (const auto& c : o.components())
+        if (const auto* source = dynamic_cast<const AudioSource*>(c.get()))
+            view.sounds.push_back(
+                {idOf(o), source->clip, source->playCount(), source->loop, source->isAudible()});
+}
+
+void FrameViewBuilder::fillBus(const SceneObject& o, FrameView& view) {
+    view.hasBus = true;
+    view.busPosition = o.position();
+    view.busRotation = o.rotation();
+    if (const VehicleController* vc = liveComponent<VehicleController>(o))
+        view.busSpeedKmh = vc->speedKmh();
+    if (const RigidBody* body = o.get<RigidBody>()) {
+        view.busVelocity = body->velocity;
+        view.busHeld = body->isKinematic;
+    }
+    fillBuild(o, view.busBuild);
+    view.camera.position =
+        o.position() - o.forward() * kDefaultDistance + Vec3{0.0f, kDefaultHeight, 0.0f};
+    view.camera.rotation =
+        lookRotation(o.position() - view.camera.position, kWorldUp, view.camera.rotation);
+}
 
 std::uint64_t FrameViewBuilder::idOf(const SceneObject& o) {
     auto [it, added] = ids_.try_emplace(&o, Known{o.weak_from_this(), 0});
@@ -144,10 +253,23 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     view.widgets.clear();
     view.particles.clear();
     view.targets.clear();
+    view.marks.clear();
+    view.sounds.clear();
     view.camera = CameraView{};
     view.hasBus = false;
     view.busSpeedKmh = 0.0f;
+    view.busVelocity = Vec3{0.0f};
+    view.busHeld = false;
     view.gameTime = engine.clock().time();
+    view.sceneLoad = engine.sceneLoads();
+    const Published& published = engine.published();
+    view.values.clear();
+    for (const auto& [name, value] : published.values()) view.values.emplace(name, value);
+    view.soundsStarted = published.soundsStarted();
+    view.soundCues = published.cues();
+    view.throttle = engine.controls().input().throttle;
+    view.audioPaused = engine.audioPaused();
+    view.clockRunning = engine.clock().speed() > 0.0f;
     const Scene* scene = engine.currentScene();
     if (!scene) {
         view.scene.clear();
@@ -161,8 +283,15 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
 
     const Camera* best = nullptr;
     const ChaseCamera* chase = nullptr;
+    if (eyesOnly) {
+        buildEyes(*scene, view);
+        return;
+    }
+    const bool marking = !markTags.empty() || !markScripts.empty();
     for (const SceneObject* o : scene->allObjects()) {
+        addSounds(*o, view);
         if (!o->activeInHierarchy()) continue;
+        if (marking) addMark(*o, view);
         if (const Visual* v = liveComponent<Visual>(*o)) {
             ObjectView& object = view.objects.emplace_back();
             fillObject(*o, *v, idOf(*o), object);
@@ -177,17 +306,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
         if (const ParticleEffect* p = liveComponent<ParticleEffect>(*o))
             view.particles.push_back({o->path(), o->position(), p->color, p->radius});
         if (isTarget(*o, targetRoot)) view.targets.push_back(o->position());
-        if (!view.hasBus && o->compareTag(busTag)) {
-            view.hasBus = true;
-            view.busPosition = o->position();
-            view.busRotation = o->rotation();
-            if (const VehicleController* vc = liveComponent<VehicleController>(*o))
-                view.busSpeedKmh = vc->speedKmh();
-            view.camera.position =
-                o->position() - o->forward() * kDefaultDistance + Vec3{0.0f, kDefaultHeight, 0.0f};
-            view.camera.rotation =
-                lookRotation(o->position() - view.camera.position, kWorldUp, view.camera.rotation);
-        }
+        if (!view.hasBus && o->compareTag(busTag)) fillBus(*o, view);
     }
     if (best) {
         viewFrom(best->object(), view.camera);

@@ -1,56 +1,35 @@
-#include "autopilot/LevelRun.h"
+#include "game/LevelRun.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "autopilot/RoutePlan.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
 #include "platform/core/SceneObject.h"
-#include "progress/StoredKeys.h"
 
-namespace busline::autopilot {
+namespace busline {
 
 namespace {
-
-constexpr const char* kGamePlay = "GamePlay";
-
-// The modes' level ranges and the counter of open buttons of each.
-struct ModeRange {
-    int first;
-    int last;
-    std::string_view counter;
-};
-
-constexpr ModeRange kModes[] = {
-    {0, 9, keys::kLevel1},
-    {10, 24, keys::kLevel2},
-    {25, 39, keys::kLevel3},
-};
 
 bool ended() {
     const GP_UIManager* screens = GP_UIManager::_Instance.get();
     return screens && (screens->completed() || screens->failed());
 }
 
+// A stop's volume is tagged "Stay..." and is switched off once it has served the bus.
+bool isStopVolume(const SceneObject& o) {
+    return o.get<Collider>() && o.tag().rfind("Stay", 0) == 0;
+}
+
 int usedUpStops(const SceneObject& o) {
     int used = 0;
-    if (o.get<Collider>() && placeKindOfTag(o.tag()) == PlaceKind::Stop && !o.activeSelf()) ++used;
+    if (isStopVolume(o) && !o.activeSelf()) ++used;
     for (const auto& child : o.children()) used += usedUpStops(*child);
     return used;
 }
 
 }  // namespace
-
-void openLevel(SettingsStore& store, int level, int bus) {
-    store.set(keys::kLevel, level);
-    store.set(keys::kBusNo, bus);
-    store.set(keys::vehicleKey("Bus" + std::to_string(bus)), 1);
-    for (const ModeRange& mode : kModes)
-        if (level >= mode.first && level <= mode.last)
-            store.set(mode.counter, std::max(store.get(mode.counter), level - mode.first + 1));
-}
 
 LevelRun::LevelRun(Engine& engine, std::function<void()> start, std::function<void()> frame,
                    std::function<void()> afterFrame)
@@ -65,7 +44,7 @@ LevelOutcome LevelRun::play(double limit) {
     if (afterFrame_) afterFrame_();
     const double started = engine_.clock().time();
     const Scene* scene = engine_.currentScene();
-    if (engine_.sceneLoads() == loads || !scene || scene->name() != kGamePlay ||
+    if (engine_.sceneLoads() == loads || !scene || scene->name() != kGamePlayScene ||
         !GameManager::_Instance) {
         LevelOutcome none;
         none.reason = "the scene \"GamePlay\" did not load";
@@ -120,4 +99,4 @@ std::string describeOutcome(const LevelOutcome& o) {
     return (o.completed ? std::string("complete") : "failed (" + o.reason + ")") + figures;
 }
 
-}  // namespace busline::autopilot
+}  // namespace busline

@@ -1,5 +1,5 @@
 // One level played to its end on a game's engine: with the store prepared by
-// openLevel (the level open and chosen with the bus), the gameplay scene is
+// openLevel (LevelStart.h), the gameplay scene is
 // started straight away (as the menu does three seconds after a level
 // button), and frames run until the complete or failed screen shows, or
 // until the countdown and a margin are long gone. Whoever plays is the
@@ -9,9 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "game/LevelStart.h"
 #include "platform/core/Engine.h"
 
-namespace busline::autopilot {
+namespace busline {
 
 struct LevelOutcome {
     bool completed = false;
@@ -21,10 +22,6 @@ struct LevelOutcome {
     int stopsServed = 0;   // stops whose volume served the bus
     bool playable = true;  // false: the level was not played, having nothing to drive
 };
-
-// Stores what the menu would: the level and bus chosen, the level's button
-// open in its mode, the bus owned. Counters already higher stay.
-void openLevel(SettingsStore& store, int level, int bus);
 
 class LevelRun {
   public:
@@ -61,4 +58,4 @@ class LevelRun {
 // countdown left, stops served.
 std::string describeOutcome(const LevelOutcome& outcome);
 
-}  // namespace busline::autopilot
+}  // namespace busline

@@ -1,0 +1,17 @@
+// A level started as the menu starts it: the store says which level and
+// bus were chosen, with the level's button open in its mode and the bus
+// owned, and the gameplay scene is loaded straight away (as the menu does
+// three seconds after a level button).
+#pragma once
+
+#include "platform/services/SettingsStore.h"
+
+namespace busline {
+
+inline constexpr const char* kGamePlayScene = "GamePlay";
+
+// Stores what the menu would: the level and bus chosen, the level's button
+// open in its mode, the bus owned. Counters already higher stay.
+void openLevel(SettingsStore& store, int level, int bus);
+
+}  // namespace busline
