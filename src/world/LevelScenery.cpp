@@ -41,6 +41,7 @@ constexpr float kHallDepth = 16.0f;
 constexpr float kApronDepth = 90.0f;
 constexpr float kApronLength = 200.0f;
 constexpr float kViewGroundDepth = 40.0f;
+constexpr float kApronPiece = 20.0f;
 
 struct Palette {
     const char* setting;
@@ -283,12 +284,17 @@ class Builder {
     void keepViewClear(const Place& place) {
         const float yaw = road_.headingAt(place.at);
         if (place.kind->name == std::string("aeroplane")) {
-            const Vec3 centre =
-                beside(place, kApronLength / 2, level_.rightEdge() + kApronDepth / 2);
-            views_.push_back(footprintOf(centre, yaw, {kApronDepth, 1.0f, kApronLength}));
-            const Vec3 near =
-                beside(place, kApronLength / 2, level_.leftEdge() - kViewGroundDepth / 2);
-            views_.push_back(footprintOf(near, yaw, {kViewGroundDepth, 1.0f, kApronLength}));
+            // In short pieces that follow the road round its bends.
+            for (float d = 0.0f; d < kApronLength; d += kApronPiece) {
+                const float along = std::min(place.at + d, road_.length());
+                const float heading = road_.headingAt(along);
+                const Vec3 far = road_.pointBeside(along, level_.rightEdge() + kApronDepth / 2);
+                const Vec3 near =
+                    road_.pointBeside(along, level_.leftEdge() - kViewGroundDepth / 2);
+                const Vec3 piece{0.0f, 1.0f, kApronPiece + 4.0f};
+                views_.push_back(footprintOf(far, heading, piece + Vec3{kApronDepth, 0, 0}));
+                views_.push_back(footprintOf(near, heading, piece + Vec3{kViewGroundDepth, 0, 0}));
+            }
             return;
         }
         if (!hasSideView(place)) return;

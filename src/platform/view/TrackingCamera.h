@@ -27,7 +27,7 @@ class TrackingCamera : public Script<TrackingCamera> {
     float smoothing = 3.0f;
     // Metres of the scene the lens's height spans at the target; the widest
     // and narrowest lens, in degrees.
-    float frameSpan = 14.0f;
+    float frameSpan = 11.0f;
     float widestLens = 55.0f;
     float narrowestLens = 15.0f;
 
