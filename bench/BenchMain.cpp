@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Ratio.h"
@@ -12,6 +13,7 @@ namespace {
 struct Entry {
     std::string name;
     std::function<double()> measure;
+    RunOrder order;
 };
 std::vector<Entry>& entries() {
     static std::vector<Entry> all;
@@ -19,8 +21,8 @@ std::vector<Entry>& entries() {
 }
 }  // namespace
 
-bool addRatio(std::string name, std::function<double()> measure) {
-    entries().push_back({std::move(name), std::move(measure)});
+bool addRatio(std::string name, std::function<double()> measure, RunOrder order) {
+    entries().push_back({std::move(name), std::move(measure), order});
     return true;
 }
 
@@ -51,7 +53,11 @@ int main(int argc, char** argv) {
         }
     }
     auto& all = busline::bench::entries();
-    std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    // Those that run before the others first, then by name.
+    auto key = [](const auto& e) {
+        return std::make_tuple(e.order != busline::bench::RunOrder::BeforeTheOthers, e.name);
+    };
+    std::sort(all.begin(), all.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
     int ran = 0;
     for (auto& e : all) {
         if (e.name.find(filter) == std::string::npos) continue;

@@ -8,11 +8,13 @@
 //                                 name every object of its level
 //   scene_load_per_object_growth  our cost per object at 50,000 against at
 //                                 5,000 (flat is 1)
-//   scene_load_vs_json_parse      the game's own "GamePlay" with all forty
-//                                 levels built from their descriptions, until
-//                                 it is live and started (the first frame
-//                                 run), against parsing the scene, its
-//                                 templates and the level descriptions
+//   scene_load_vs_json_parse      the game's own "GamePlay" playing level 3,
+//                                 until it is live and started (the first
+//                                 frame run): the scene, its templates, level
+//                                 3 built from its description and the other
+//                                 thirty-nine as placeholders; against parsing
+//                                 the files that load reads (the scene, its
+//                                 templates and level 3's description)
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -164,12 +166,13 @@ double gamePlayLoad() {
     return best;
 }
 
-// Parsing every file the scene reads: itself, the templates, the levels.
+// Parsing every file the load of level 3 reads: the scene, the templates,
+// level 3's description.
 double gamePlayParse() {
-    std::vector<std::string> texts{readAll(content() / "scenes" / "GamePlay.json")};
-    for (const char* folder : {"templates", "levels"})
-        for (const auto& entry : std::filesystem::directory_iterator(content() / folder))
-            if (entry.path().extension() == ".json") texts.push_back(readAll(entry.path()));
+    std::vector<std::string> texts{readAll(content() / "scenes" / "GamePlay.json"),
+                                   readAll(content() / "levels" / "level03.json")};
+    for (const auto& entry : std::filesystem::directory_iterator(content() / "templates"))
+        if (entry.path().extension() == ".json") texts.push_back(readAll(entry.path()));
     size_t values = 0;
     const double bare = secondsPerCall(
         [&] {

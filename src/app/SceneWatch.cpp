@@ -1,6 +1,8 @@
 #include "app/SceneWatch.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace busline::app {
 
@@ -31,8 +33,26 @@ std::string orbitWords(float yaw, float pitch) {
 
 }  // namespace
 
-SceneWatch::SceneWatch(const Scene& scene) : scene_(&scene) {
-    for (SceneObject* o : scene.allObjects()) objects_.push_back(snapshot(*o));
+SceneWatch::SceneWatch(const Scene& scene) : scene_(&scene), engine_(&scene.engine()) {
+    for (SceneObject* o : scene.allObjects()) {
+        index_.emplace(o, objects_.size());
+        objects_.push_back(snapshot(*o));
+        const Watched& w = objects_.back();
+        if (w.label || w.body || w.camera) polled_.push_back(objects_.size() - 1);
+    }
+    isTold_.assign(objects_.size(), false);
+    engine_->setChangeWatcher(this);
+}
+
+SceneWatch::~SceneWatch() {
+    if (engine_->changeWatcher() == this) engine_->setChangeWatcher(nullptr);
+}
+
+void SceneWatch::changed(const SceneObject& object) {
+    auto it = index_.find(&object);
+    if (it == index_.end() || isTold_[it->second]) return;
+    isTold_[it->second] = true;
+    told_.push_back(it->second);
 }
 
 SceneWatch::Watched SceneWatch::snapshot(SceneObject& o) {
@@ -60,8 +80,14 @@ SceneWatch::Watched SceneWatch::snapshot(SceneObject& o) {
 }
 
 std::vector<SceneWatch::Change> SceneWatch::changes() {
+    std::vector<size_t> looked;
+    std::sort(told_.begin(), told_.end());
+    std::set_union(told_.begin(), told_.end(), polled_.begin(), polled_.end(),
+                   std::back_inserter(looked));
+    for (size_t i : told_) isTold_[i] = false;
+    told_.clear();
     std::vector<Change> out;
-    for (Watched& w : objects_) compare(w, out);
+    for (size_t i : looked) compare(objects_[i], out);
     return out;
 }
 

@@ -4,14 +4,20 @@
 // as the scene is built, before anything of it has run, so the first
 // comparison after the load tells what the scene's start-up changed; every
 // later one what the last frame changed.
+//
+// The engine tells the watch which objects changed through its methods
+// (ChangeWatcher), so a frame compares only those, plus the few objects
+// whose watched fields scripts write directly (labels, bodies, cameras).
 #pragma once
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/Scene.h"
@@ -20,7 +26,7 @@
 
 namespace busline::app {
 
-class SceneWatch {
+class SceneWatch : public ChangeWatcher {
   public:
     struct Change {
         // An event happens once ("door opened (...)"); a reading replaces the
@@ -30,11 +36,16 @@ class SceneWatch {
         std::string text;
     };
 
+    // Watches `scene` as its engine's change watcher from now on.
     explicit SceneWatch(const Scene& scene);
+    SceneWatch(const SceneWatch&) = delete;
+    SceneWatch& operator=(const SceneWatch&) = delete;
+    ~SceneWatch() override;
 
     const Scene* scene() const { return scene_; }
     // Every change since the snapshot or the last call, in object order.
     std::vector<Change> changes();
+    void changed(const SceneObject& object) override;
 
   private:
     struct Watched {
@@ -61,8 +72,15 @@ class SceneWatch {
     static void compareFlags(Watched& w, std::vector<Change>& out);
     static void compareSound(Watched& w, std::vector<Change>& out);
 
-    const Scene* scene_;
+    const Scene* scene_;  // may be gone: only compared against, never read
+    Engine* engine_;
     std::vector<Watched> objects_;
+    std::unordered_map<const SceneObject*, size_t> index_;  // into objects_
+    // Objects with fields written directly, compared every time.
+    std::vector<size_t> polled_;
+    // Objects the engine told of since the last call, each once.
+    std::vector<size_t> told_;
+    std::vector<bool> isTold_;
 };
 
 }  // namespace busline::app

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/MonkeyInput.h"
@@ -25,8 +26,14 @@ std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOpti
         window.vsync = false;
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
     }
+    // Off screen a buffer swap hands nothing to a display and so never
+    // waits for the drawing: software rendering would queue frame after
+    // frame and stall for seconds when it catches up, and the profile would
+    // time frames it has not drawn. Each frame is finished instead.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    window.finishFrames = driver && std::string_view(driver) == "offscreen";
     auto game = sdl::GameWindow::open(engine, window, problem);
-    if (!game && !o.screenshot.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+    if (!game && !o.screenshot.empty() && !driver) {
         // A screenshot needs no screen: draw off screen instead.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         problem.clear();

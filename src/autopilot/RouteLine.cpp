@@ -35,12 +35,23 @@ RouteLine::RouteLine(const std::vector<Vec3>& points) {
                              : along_.back() + glm::distance(ground(p), ground(points_.back())));
         points_.push_back(p);
     }
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        headings_.push_back(flat(points_[i + 1] - points_[i]));
+        const Vec3& h = headings_.back();
+        turnWithin_.push_back(std::acos(std::clamp(glm::dot(h, h), -1.0f, 1.0f)));
+    }
 }
 
 size_t RouteLine::segmentAt(float distance) const {
     const auto it = std::upper_bound(along_.begin(), along_.end(), distance);
     const size_t after = size_t(it - along_.begin());
     return std::clamp<size_t>(after == 0 ? 0 : after - 1, 0, points_.size() - 2);
+}
+
+size_t RouteLine::segmentFrom(size_t from, float distance) const {
+    const size_t last = points_.size() - 2;
+    while (from < last && along_[from + 1] <= distance) ++from;
+    return from;
 }
 
 Vec3 RouteLine::pointAt(float distance) const {
@@ -54,8 +65,7 @@ Vec3 RouteLine::pointAt(float distance) const {
 
 Vec3 RouteLine::headingAt(float distance) const {
     if (empty()) return kForward;
-    const size_t i = segmentAt(distance);
-    return flat(points_[i + 1] - points_[i]);
+    return headings_[segmentAt(distance)];
 }
 
 float RouteLine::curvatureAt(float distance, float window) const {
@@ -63,10 +73,13 @@ float RouteLine::curvatureAt(float distance, float window) const {
     constexpr int kSamples = 8;
     const float step = window / kSamples;
     float turned = 0.0f;
-    Vec3 previous = headingAt(distance);
+    size_t previous = segmentAt(distance);
     for (int k = 1; k <= kSamples; ++k) {
-        const Vec3 next = headingAt(distance + step * float(k));
-        turned += std::acos(std::clamp(glm::dot(previous, next), -1.0f, 1.0f));
+        const size_t next = segmentFrom(previous, distance + step * float(k));
+        turned += next == previous ? turnWithin_[previous]
+                                   : std::acos(std::clamp(
+                                         glm::dot(headings_[previous], headings_[next]), -1.0f,
+                                         1.0f));
         previous = next;
     }
     return turned / window;
@@ -77,8 +90,15 @@ float RouteLine::project(Vec3 p, float hint, float reach) const {
     const Vec3 q = ground(p);
     float best = std::numeric_limits<float>::max();
     float bestAlong = 0.0f;
-    for (size_t i = 0; i + 1 < points_.size(); ++i) {
-        if (reach >= 0.0f && (along_[i + 1] < hint - reach || along_[i] > hint + reach)) continue;
+    // Within reach, only the segments from the first that ends at or past
+    // hint - reach to the last that starts at or before hint + reach.
+    size_t from = 0;
+    if (reach >= 0.0f)
+        from = size_t(std::lower_bound(along_.begin(), along_.end(), hint - reach) -
+                      along_.begin());
+    for (size_t i = from == 0 ? 0 : from - 1; i + 1 < points_.size(); ++i) {
+        if (reach >= 0.0f && along_[i] > hint + reach) break;
+        if (reach >= 0.0f && along_[i + 1] < hint - reach) continue;
         const Vec3 a = ground(points_[i]);
         const Vec3 b = ground(points_[i + 1]);
         const float span = along_[i + 1] - along_[i];

@@ -37,9 +37,16 @@ class RouteLine {
 
   private:
     size_t segmentAt(float distance) const;
+    // The same for a `distance` at or past the start of segment `from`,
+    // walking on from there (samples ahead need no search).
+    size_t segmentFrom(size_t from, float distance) const;
 
     std::vector<Vec3> points_;
     std::vector<float> along_;  // distance of each point from the start
+    // Worked out once: each segment's heading, and the turn a sample pair
+    // within one segment reads (the rounding of its heading against itself).
+    std::vector<Vec3> headings_;
+    std::vector<float> turnWithin_;
 };
 
 // The unit vector across `heading` in the ground plane: an object's right

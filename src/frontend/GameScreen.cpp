@@ -37,7 +37,14 @@ struct GameScreen::Parts {
     bool askedOnFirstRun = false;
     bool settingsDone = false;  // kept once the frame is over: drawing changes nothing
     FrameViewBuilder builder;
-    double splashStarted = -1.0;
+    // The title card: when it first stood, whether the menu is built behind
+    // it, whether the player asked to go on, whether it was left.
+    struct Card {
+        double started = -1.0;
+        bool menuBuilt = false;
+        bool skipAsked = false;
+        bool left = false;
+    } card;
 
     ~Parts() {
         renderer.reset();
@@ -120,9 +127,12 @@ void GameScreen::beforeFrame() {
     if (input_.takeProfilerKey()) parts_->profilerTable->toggle();
 }
 
-void GameScreen::afterFrame(float realSeconds) {
-    parts_->profilerTable->frameDone(realSeconds);
+void GameScreen::afterFrame() {
     keepSettings();
+}
+
+void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
+    parts_->profilerTable->frameDone(realSeconds, swap);
 }
 
 void GameScreen::pauseOnFocusLoss() {
@@ -134,16 +144,25 @@ void GameScreen::pauseOnFocusLoss() {
 
 void GameScreen::leaveSplash() {
     const Scene* scene = engine_.currentScene();
+    Parts::Card& card = parts_->card;
     if (!scene || scene->name() != kSplashScene) {
-        parts_->splashStarted = -1.0;
+        card = {};
         return;
     }
+    card.skipAsked = input_.anyPress() || card.skipAsked;
+    if (card.left) return;
     const double now = engine_.clock().realTime();
-    if (parts_->splashStarted < 0.0) parts_->splashStarted = now;
-    const bool skipped = input_.anyPress();
-    if (skipped || now - parts_->splashStarted >= options_.splashSeconds) {
+    if (card.started < 0.0) {
+        card.started = now;
+        return;
+    }
+    if (!card.menuBuilt) {
+        card.menuBuilt = true;
+        if (engine_.sceneList().size() > 1) engine_.prepareScene(engine_.sceneList()[1]);
+    }
+    if (card.skipAsked || now - card.started >= options_.splashSeconds) {
         engine_.loadScene(1);
-        parts_->splashStarted = 1e300;  // asked once
+        card.left = true;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/WindowInput.h"
+#include "platform/core/Profiler.h"
 #include "platform/view/FrameView.h"
 
 struct ImGuiContext;
@@ -51,11 +52,16 @@ class GameScreen {
     // Before each engine frame: the title card's time, the profiler key and
     // a focus lost since the last frame.
     void beforeFrame();
-    // The title card gives way to the menu after its time or at any press.
+    // The title card stands one frame, then the menu is built behind it; it
+    // gives way once the menu is built and the card has stood its time or
+    // the player has pressed something.
     void leaveSplash();
-    // After each engine frame of `realSeconds`: the profiler's books and
-    // the settings the player changed.
-    void afterFrame(float realSeconds);
+    // After each engine frame: the settings the player changed.
+    void afterFrame();
+    // After the host has shown the frame of `realSeconds`, its buffer swap
+    // having taken `swap` (zero for a frame not shown): the profiler's
+    // books, frames timed swap to swap.
+    void frameShown(float realSeconds, Profiler::Clock::duration swap);
     // The host's window lost the focus.
     void focusLost() { focusLost_ = true; }
     // The drawable's size, in pixels, for the frames to come.

@@ -51,7 +51,7 @@ void ProfilerOverlay::toggle() {
         table_ = second_.profile();
         return;
     }
-    second_.clear();
+    second_ = Profiler();
     secondSoFar_ = 0.0;
     secondComplete_ = false;
     table_ = {};
@@ -77,8 +77,10 @@ void ProfilerOverlay::attach(bool on) {
     }
 }
 
-void ProfilerOverlay::frameDone(float realSeconds) {
+void ProfilerOverlay::frameDone(float realSeconds, Profiler::Clock::duration swap) {
     if (engine_.profiler() != &second_) return;
+    if (swap != Profiler::Clock::duration::zero()) second_.addPhase(Phase::Swap, swap);
+    second_.hostFrameDone();
     secondSoFar_ += realSeconds;
     if (secondSoFar_ >= kAveragedSeconds) {
         rollOver();

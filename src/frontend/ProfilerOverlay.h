@@ -35,8 +35,10 @@ class ProfilerOverlay {
     // Everything measured while the whole run was kept.
     Profile wholeRun() const;
 
-    // After each engine frame of `realSeconds`: rolls the shown second over.
-    void frameDone(float realSeconds);
+    // After each window frame of `realSeconds` whose buffer swap took
+    // `swap` (zero for a frame not shown): counts the swap, ends the frame
+    // (frames are timed swap to swap) and rolls the shown second over.
+    void frameDone(float realSeconds, Profiler::Clock::duration swap);
     // The profile the table shows: the last whole second, or the first one so far.
     const Profile& table() const { return table_; }
     // Draws the table as its own ImGui window, between NewFrame and Render.

@@ -1,4 +1,5 @@
 #include "game/GameContent.h"
+#include "game/LevelsBuilt.h"
 
 #include <algorithm>
 
@@ -58,7 +59,8 @@ void GameContent::install(Engine& engine, std::function<void(const Scene&)> buil
                           std::vector<std::string>& problems) const {
     for (const std::string& name : scenes_) {
         SceneFactory fromFile =
-            SceneFile::factory(files::join(folder_, "scenes/" + name + ".json"));
+            SceneFile::factory(files::join(folder_, "scenes/" + name + ".json"),
+                               levelsBuiltAtLoad());
         engine.registerScene(name,
                              [fromFile, built](Scene& scene, std::vector<std::string>& errors) {
                                  if (!fromFile(scene, errors)) return false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "game/LevelsBuilt.h"
 #include "harness/ScenarioExpectations.h"
 #include "platform/content/FieldJson.h"
 #include "platform/content/SceneDocument.h"
@@ -217,8 +218,10 @@ bool ScenarioRun::setUp(const json& scenario, const std::string& folder) {
         return false;
     }
     allowOnly(scenario,
-              {"scenes", "sceneList", "physics", "frameTime", "settings", "links", "steps"});
-    if (scenario.contains("scenes")) registerScenes(scenario["scenes"], folder);
+              {"scenes", "sceneList", "physics", "frameTime", "settings", "links", "levels",
+               "steps"});
+    if (scenario.contains("scenes"))
+        registerScenes(scenario["scenes"], folder, alsoBuiltLevels(scenario));
     if (auto list = scenario.find("sceneList"); list != scenario.end()) {
         if (list->is_array() &&
             std::all_of(list->begin(), list->end(), [](const json& n) { return n.is_string(); }))
@@ -238,7 +241,19 @@ bool ScenarioRun::setUp(const json& scenario, const std::string& folder) {
     return true;
 }
 
-void ScenarioRun::registerScenes(const json& scenes, const std::string& folder) {
+std::set<int> ScenarioRun::alsoBuiltLevels(const json& scenario) {
+    auto levels = scenario.find("levels");
+    if (levels == scenario.end()) return {};
+    if (*levels == "all") return {-1};
+    if (levels->is_array() && std::all_of(levels->begin(), levels->end(),
+                                          [](const json& n) { return n.is_number_integer(); }))
+        return levels->get<std::set<int>>();
+    fail("\"levels\" must be \"all\" or a list of level numbers");
+    return {};
+}
+
+void ScenarioRun::registerScenes(const json& scenes, const std::string& folder,
+                                 const std::set<int>& alsoBuilt) {
     if (!scenes.is_array()) {
         fail("\"scenes\" must be a list of scene file paths");
         return;
@@ -254,7 +269,7 @@ void ScenarioRun::registerScenes(const json& scenes, const std::string& folder) 
         auto name = SceneFile::sceneName(file, problems);
         for (const std::string& p : problems) fail(p);
         if (!name) continue;
-        engine().registerScene(*name, SceneFile::factory(file));
+        engine().registerScene(*name, SceneFile::factory(file, levelsBuiltAtLoad(alsoBuilt)));
         names.push_back(*name);
     }
     engine().setSceneList(names);

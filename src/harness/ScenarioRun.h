@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,10 @@ class ScenarioRun {
 
     void prepare(const nlohmann::json& scenario);
     bool setUp(const nlohmann::json& scenario, const std::string& folder);
-    void registerScenes(const nlohmann::json& scenes, const std::string& folder);
+    // The levels the scenario's "GamePlay" builds besides the stored one.
+    std::set<int> alsoBuiltLevels(const nlohmann::json& scenario);
+    void registerScenes(const nlohmann::json& scenes, const std::string& folder,
+                        const std::set<int>& alsoBuilt);
     void runStep(const nlohmann::json& step);
     void act(const std::string& action, const nlohmann::json& step);
     void simple(const std::string& action, const nlohmann::json& value);

@@ -39,6 +39,11 @@ int modeOf(int level) {
     return 0;
 }
 
+int levelToPlay(const SettingsStore& store) {
+    const int value = store.get(keys::kLevel);
+    return value >= 0 && value < kLevelCount ? value : 0;
+}
+
 int storedLevel(Engine& engine) {
     return checkedIndex(engine, keys::kLevel, kLevelCount, "level number");
 }

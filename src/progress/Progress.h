@@ -21,6 +21,9 @@ int modeOf(int level);
 // The stored "level". A damaged or hand-edited value outside 0 to 39 is
 // reported (once per scene load) and read as 0, the same by every script.
 int storedLevel(Engine& engine);
+// The same level read without reporting, for whoever prepares the level
+// before its scripts run (the scene loader building only that one).
+int levelToPlay(const SettingsStore& store);
 // The stored "BusNo", checked against the scene's bus count the same way.
 int storedBus(Engine& engine, size_t busCount);
 

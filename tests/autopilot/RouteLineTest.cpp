@@ -2,7 +2,9 @@
 // lies on it, including off its ends and on a road that passes near itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "autopilot/RouteLine.h"
 
@@ -54,6 +56,30 @@ TEST(RouteLine, CurvatureIsZeroOnStraightsAndTheTurnPerMetreOverACorner) {
     EXPECT_FLOAT_EQ(road.curvatureAt(20.0f, 10.0f), 0.0f);
     // A right angle within a 10 m window: pi/2 over 10 m.
     EXPECT_NEAR(road.curvatureAt(95.0f, 10.0f), float(M_PI / 2) / 10.0f, 1e-4f);
+}
+
+// A curve of many short segments, the road the autopilot looks ahead on
+// every step: the curvature and a projection within reach read exactly what
+// sampling the headings one by one and searching every segment read.
+TEST(RouteLine, CurvatureAndProjectionWithinReachMatchASearchOfEverySegment) {
+    std::vector<Vec3> points;
+    for (int i = 0; i <= 120; ++i) {
+        const float a = float(i) * 0.05f;
+        points.push_back({40.0f * std::sin(a) + float(i), 0.0f, 40.0f * (1.0f - std::cos(a))});
+    }
+    const RouteLine road(points);
+    for (float d : {-3.0f, 0.0f, 7.3f, 55.5f, 140.0f, road.length() - 2.0f, road.length() + 4.0f}) {
+        SCOPED_TRACE(d);
+        float turned = 0.0f;
+        for (int k = 1; k <= 8; ++k)
+            turned += std::acos(std::clamp(
+                glm::dot(road.headingAt(d + 0.75f * float(k - 1)), road.headingAt(d + 0.75f * k)),
+                -1.0f, 1.0f));
+        EXPECT_EQ(road.curvatureAt(d, 6.0f), turned / 6.0f);
+        const Vec3 off = road.pointAt(d) + Vec3{3.0f, 0.0f, -2.0f};
+        const float whole = road.project(off);
+        EXPECT_EQ(road.project(off, whole, 30.0f), whole) << "the nearest lies within reach";
+    }
 }
 
 TEST(RouteLine, CoincidentPointsAreMergedAndTooFewPointsMakeNoRoad) {

@@ -65,6 +65,19 @@ TEST_F(Screens, TheMenuLeavesTheTitleCardAndShowsItsButtons) {
     EXPECT_GT(count(image, 560, 250, 720, 290, whitish), 100) << "the word on the Play button";
 }
 
+// Without a key the card stands its two seconds of real time; the menu is
+// built behind it meanwhile, so it then opens at once.
+TEST_F(Screens, TheTitleCardStandsTwoSecondsThenTheMenuBuiltBehindItOpens) {
+    start();
+    const int loadsAtStart = game->engine().sceneLoads();
+    screen->frames(10, 0.1f);
+    EXPECT_EQ(game->engine().scene()->name(), "Splash");
+    EXPECT_EQ(game->engine().sceneLoads(), loadsAtStart);
+    screen->frames(12, 0.1f);
+    EXPECT_EQ(game->engine().scene()->name(), "MainMenu");
+    EXPECT_EQ(game->engine().sceneLoads(), loadsAtStart + 1);
+}
+
 TEST_F(Screens, TheGarageHasArrowsAndItsMainButton) {
     start("MainMenu");
     press("Canvas/MainMenu_Panel/Play_btn");

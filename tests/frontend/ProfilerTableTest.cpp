@@ -59,6 +59,15 @@ TEST_F(ProfilerTable, F3ShowsTheLiveTableAndTheGameHearsNoKey) {
     EXPECT_EQ(p.phases.size(), size_t(kPhaseCount + 1));
     EXPECT_FALSE(p.scripts.empty());
     EXPECT_LE(p.p50, p.worst);
+    // Frames run swap to swap, and the swap (where a software rasteriser
+    // draws) is a row of its own, once a frame.
+    const Profile::Row& swap = p.phases[size_t(Phase::Swap)];
+    EXPECT_EQ(swap.name, "buffer swap");
+    EXPECT_EQ(swap.calls, p.frames);
+    EXPECT_GT(swap.seconds, 0.0);
+    double engine = 0.0;
+    for (size_t i = 0; i < size_t(Phase::Swap); ++i) engine += p.phases[i].seconds;
+    EXPECT_GE(p.frameSeconds, engine + swap.seconds) << "each frame holds its phases and swap";
     const Image after = screen->shoot("profiler-shown");
     EXPECT_LT(meanBrightness(after), 0.8 * meanBrightness(before))
         << "the see-through panel darkens its corner";

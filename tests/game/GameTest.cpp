@@ -6,6 +6,7 @@
 
 #include "game/Game.h"
 #include "game/GameKeys.h"
+#include "game/LevelsBuilt.h"
 #include "platform/core/AudioSource.h"
 #include "platform/physics/ChaseCamera.h"
 
@@ -106,6 +107,50 @@ TEST(Game, HornAndPauseKeysPressTheirButtonsWhereTheSceneHasThem) {
     game.frame();
     EXPECT_EQ(scene.find("Sounds/Horn")->require<AudioSource>("horn").playCount(), 1);
     EXPECT_TRUE(scene.find("Canvas/Pause_Panel")->activeSelf());
+}
+
+// Starting a level builds that level alone: the others keep their objects,
+// hidden, with the start and the instructions the scene file writes, and
+// none of what their descriptions generate.
+TEST(Game, GamePlayBuildsOnlyTheStoredLevelAndKeepsTheOthersAsPlaceholders) {
+    struct Case {
+        int stored;
+        int played;
+    };
+    for (const Case c : {Case{3, 3}, Case{22, 22}, Case{39, 39}, Case{99, 0}}) {
+        GameOptions o = gameOn(contentFolder());
+        o.startScene = "GamePlay";
+        o.store.set("level", c.stored);
+        Game game(std::move(o));
+        game.start();
+        const Scene& scene = *game.engine().scene();
+        for (int level = 0; level < 40; ++level) {
+            const std::string path = "Levels/Level" + std::to_string(level);
+            SCOPED_TRACE(path + " with the stored level " + std::to_string(c.stored));
+            const SceneObject* o = scene.find(path);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->activeSelf(), level == c.played);
+            EXPECT_NE(scene.find(path + "/Start"), nullptr);
+            EXPECT_NE(scene.find(path + "/Instructions/Continue_btn"), nullptr);
+            EXPECT_EQ(scene.find(path + "/Props")->childCount() > 0, level == c.played);
+        }
+        EXPECT_LT(scene.allObjects().size(), 3000u) << "one level's worth of objects";
+    }
+}
+
+TEST(Game, LevelsBuiltBesidesTheStoredOneAreNamedOrAll) {
+    SettingsStore store = SettingsStore::inMemory();
+    store.set("level", 5);
+    const GeneratedChoice stored = levelsBuilt(store);
+    const GeneratedChoice more = levelsBuilt(store, {7, 9});
+    const GeneratedChoice all = levelsBuilt(store, {-1});
+    EXPECT_TRUE(stored("Levels/Level5"));
+    EXPECT_FALSE(stored("Levels/Level50"));
+    EXPECT_FALSE(stored("Levels/Level7"));
+    EXPECT_TRUE(stored("Elsewhere/Generated")) << "not a level: always built";
+    EXPECT_TRUE(more("Levels/Level7") && more("Levels/Level9") && more("Levels/Level5"));
+    EXPECT_FALSE(more("Levels/Level8"));
+    EXPECT_FALSE(all) << "no choice: every described object is built";
 }
 
 }  // namespace

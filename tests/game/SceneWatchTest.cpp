@@ -108,5 +108,24 @@ TEST_F(Watching, ADestroyedObjectIsToldRemovedOnce) {
     EXPECT_TRUE(watch->changes().empty());
 }
 
+// The engine tells the watch what changed, so a frame compares only those
+// objects: the watch is the engine's change watcher while it lives, and a
+// newer watch (the next scene's) keeps the place when an older one ends.
+TEST_F(Watching, TheLatestWatchHearsTheEngineUntilItEnds) {
+    EXPECT_EQ(run.engine().changeWatcher(), watch.get());
+    auto newer = std::make_unique<SceneWatch>(*run.engine().scene());
+    EXPECT_EQ(run.engine().changeWatcher(), newer.get());
+    watch.reset();
+    EXPECT_EQ(run.engine().changeWatcher(), newer.get());
+    newer->changes();
+    run.component<Animator>("Door").setBool("Open", true);
+    run.object("Screens/Start_btn").setActive(true);
+    EXPECT_EQ(texts(newer->changes()),
+              (std::vector<std::string>{"shown (Screens/Start_btn)", "door opened (Door)"}))
+        << "in object order";
+    newer.reset();
+    EXPECT_EQ(run.engine().changeWatcher(), nullptr);
+}
+
 }  // namespace
 }  // namespace busline::test

@@ -186,5 +186,45 @@ TEST_F(SceneFactoryTest, EachLoadReadsTheFileAfresh) {
     EXPECT_EQ(runner.component<Everything>("A").count, 1);
 }
 
+// A prepared scene is built at once but starts only when its load is asked
+// for, and that load uses it instead of building again; a load of another
+// scene drops it, and one that does not build is left for its load to report.
+TEST_F(SceneFactoryTest, APreparedSceneIsBuiltNowAndStartedByItsLoad) {
+    const auto folder = testFolder();
+    const auto file = writeFile(folder / "s.json", R"({"scene": "S", "objects": [{"name": "A",
+        "components": [{"type": "Everything", "fields": {"count": 1}}]}]})");
+    writeFile(folder / "other.json", R"({"scene": "Other", "objects": [{"name": "B"}]})");
+    writeFile(folder / "bad.json", R"({"scene": "Bad", "objects": [{"name": "X",
+        "components": [{"type": "NoSuchScript"}]}]})");
+    runner.engine().registerScene("S", SceneFile::factory(file));
+    runner.engine().registerScene("Other", SceneFile::factory(folder / "other.json"));
+    runner.engine().registerScene("Bad", SceneFile::factory(folder / "bad.json"));
+    runner.engine().loadScene("Other");
+    runner.frames(1);
+
+    ASSERT_TRUE(runner.engine().prepareScene("S"));
+    writeFile(folder / "s.json", R"({"scene": "S", "objects": [{"name": "Rewritten"}]})");
+    runner.frames(3);
+    EXPECT_EQ(runner.engine().scene()->name(), "Other") << "prepared, not started";
+    runner.engine().loadScene("S");
+    runner.frames(1);
+    EXPECT_EQ(runner.engine().scene()->name(), "S");
+    EXPECT_EQ(runner.component<Everything>("A").count, 1) << "the scene built when prepared";
+
+    ASSERT_TRUE(runner.engine().prepareScene("S"));
+    runner.engine().loadScene("Other");
+    runner.frames(1);
+    runner.engine().loadScene("S");
+    runner.frames(1);
+    EXPECT_NE(runner.engine().scene()->find("Rewritten"), nullptr)
+        << "another load dropped the prepared one";
+
+    EXPECT_FALSE(runner.engine().prepareScene("Bad"));
+    EXPECT_TRUE(runner.engine().contentErrors().empty());
+    runner.engine().loadScene("Bad");
+    runner.frames(1);
+    EXPECT_EQ(runner.engine().contentErrors().size(), 1u);
+}
+
 }  // namespace
 }  // namespace busline

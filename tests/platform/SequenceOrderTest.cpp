@@ -45,6 +45,23 @@ struct Order : ::testing::Test {
         co_await nextFrame();
         order.push_back(id);
     }
+    TimedSequence everyFrame(int id, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            co_await nextFrame();
+            order.push_back(id);
+        }
+    }
+    // A frame, two frames' wait on game time, then two frames.
+    TimedSequence frameThenSeconds(int id) {
+        co_await nextFrame();
+        order.push_back(id);
+        co_await waitSeconds(0.15);
+        order.push_back(id);
+        for (int i = 0; i < 2; ++i) {
+            co_await nextFrame();
+            order.push_back(id);
+        }
+    }
 };
 
 TEST_F(Order, SequencesDueInOneFrameResumeInStartOrderWhateverTheyWaitOn) {
@@ -56,6 +73,17 @@ TEST_F(Order, SequencesDueInOneFrameResumeInStartOrderWhateverTheyWaitOn) {
     owner->startSequence(afterSeconds(4, 0.01));
     run.frames(1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Sequences that wait for the next frame again and again keep their place;
+// one that comes back to waiting by the frame from a wait on game time falls
+// in by its start order all the same.
+TEST_F(Order, PerFrameWaitsKeepStartOrderFrameAfterFrame) {
+    owner->startSequence(everyFrame(0, 5));
+    owner->startSequence(frameThenSeconds(1));
+    owner->startSequence(everyFrame(2, 5));
+    run.frames(5);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2}));
 }
 
 TEST_F(Order, AConditionIsTestedAtItsTurnInTheFrame) {

@@ -142,17 +142,21 @@ bool GameWindow::frame(float realSeconds) {
     screen_->beforeFrame();
     screen_->takeDrawn();
     stepEngine(realSeconds);
-    screen_->afterFrame(realSeconds);
+    screen_->afterFrame();
     if (std::string n = screen_->takeNotice(); !n.empty()) notice_ = n;
+    Profiler::Clock::duration swap{};
     if (screen_->takeDrawn()) {
         if (screen_->input().takeScreenshot()) {
             const std::string file = files::join(options_.screenshots, "busline.png");
             const std::string problem = capture(file);
             notice_ = problem.empty() ? "screenshot written to " + file : problem;
         }
+        const auto before = Profiler::Clock::now();
         SDL_GL_SwapWindow(parts_->window);
         if (options_.finishFrames) glFinish();
+        swap = Profiler::Clock::now() - before;
     }
+    screen_->frameShown(realSeconds, swap);
     return !closed_ && !engine_.quitRequested();
 }
 
@@ -172,7 +176,7 @@ void GameWindow::advanceTo(double gameSeconds, float frameSeconds) {
         pumpEvents();
         screen_->leaveSplash();
         stepEngine(frameSeconds);
-        screen_->profilerTable().frameDone(frameSeconds);
+        screen_->frameShown(frameSeconds, {});
     }
     screen_->setDrawing(true);
 }

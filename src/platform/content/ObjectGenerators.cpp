@@ -22,6 +22,12 @@ const ObjectGenerator* ObjectGenerators::find(const std::string& key) {
     return it == registry().end() ? nullptr : &it->second;
 }
 
+bool ObjectGenerators::carriedBy(const nlohmann::json& object) {
+    for (const auto& [key, generator] : registry())
+        if (object.contains(key)) return true;
+    return false;
+}
+
 bool ObjectGenerators::empty() {
     return registry().empty();
 }

@@ -31,6 +31,8 @@ class ObjectGenerators {
     static void add(const std::string& key, ObjectGenerator generator);
     // nullptr when no generator has the key.
     static const ObjectGenerator* find(const std::string& key);
+    // Whether a JSON object carries any generator's key.
+    static bool carriedBy(const nlohmann::json& object);
     static bool empty();
 };
 

@@ -46,7 +46,8 @@ bool SceneDocument::parseFile(const std::string& file, json& out,
     return JsonFile::read(file, out, problems);
 }
 
-bool SceneDocument::read(const std::string& file, std::vector<std::string>& problems) {
+bool SceneDocument::read(const std::string& file, std::vector<std::string>& problems,
+                         const std::function<bool(const std::string&)>& build) {
     problems_ = &problems;
     file_ = file;
     if (!parseFile(file, root_, problems)) return false;
@@ -72,7 +73,7 @@ bool SceneDocument::read(const std::string& file, std::vector<std::string>& prob
     if (objects != root_.end()) {
         if (objects->is_array()) {
             expandList(*objects, Place{file_, "", ""}, 1);
-            if (!stopped_ && !ObjectGenerators::empty()) generate(*objects, file);
+            if (!stopped_ && !ObjectGenerators::empty()) generate(*objects, file, build);
         } else
             problem(file_ + ": \"objects\" must be a list of objects");
     }
@@ -144,20 +145,22 @@ void SceneDocument::findGenerated(json& objects, const json::json_pointer& at, c
     for (size_t i = 0; i < objects.size(); ++i) {
         json& object = objects[i];
         if (!object.is_object()) continue;
+        // Most objects carry no generator and have no children: they cost no
+        // path and no pointer.
+        const bool generated = ObjectGenerators::carriedBy(object);
+        auto children = object.find("children");
+        const bool descend = children != object.end() && children->is_array() &&
+                             !children->empty();
+        if (!generated && !descend) continue;
         const Place place = parent.child(nameOf(object));
         const json::json_pointer here = at / i;
-        for (auto& [key, value] : object.items())
-            if (ObjectGenerators::find(key)) {
-                out.emplace_back(here, place);
-                break;
-            }
-        auto children = object.find("children");
-        if (children != object.end() && children->is_array())
-            findGenerated(*children, here / "children", place, out);
+        if (generated) out.emplace_back(here, place);
+        if (descend) findGenerated(*children, here / "children", place, out);
     }
 }
 
-void SceneDocument::generate(json& objects, const std::string& file) {
+void SceneDocument::generate(json& objects, const std::string& file,
+                             const std::function<bool(const std::string&)>& build) {
     std::vector<std::pair<json::json_pointer, Place>> entries;
     findGenerated(objects, json::json_pointer(), Place{file_, "", ""}, entries);
     if (entries.empty()) return;
@@ -166,9 +169,12 @@ void SceneDocument::generate(json& objects, const std::string& file) {
         std::vector<std::string> keys;
         for (auto& [key, value] : entry.items())
             if (ObjectGenerators::find(key)) keys.push_back(key);
+        const bool built = !build || build(place.path);
         for (const std::string& key : keys) {
-            GeneratorCall call{entry, objects, files::parentOf(file), place.text(), *problems_};
-            (*ObjectGenerators::find(key))(call);
+            if (built) {
+                GeneratorCall call{entry, objects, files::parentOf(file), place.text(), *problems_};
+                (*ObjectGenerators::find(key))(call);
+            }
             entry.erase(key);
         }
     }

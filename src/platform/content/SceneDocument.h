@@ -6,6 +6,7 @@
 // are left untouched, so a large scene without templates costs one walk.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -28,8 +29,11 @@ class SceneDocument {
     // problem: a file that cannot be read or parsed, a wrong layout, a
     // template missing, malformed or circular, a limit passed. False only
     // when there is no scene to build at all (the file unreadable, not naming
-    // a scene, or a limit passed while expanding).
-    bool read(const std::string& file, std::vector<std::string>& problems);
+    // a scene, or a limit passed while expanding). `build` picks the objects
+    // whose generators run, by object path; the others keep only what the
+    // file writes of them. Empty: every generator runs.
+    bool read(const std::string& file, std::vector<std::string>& problems,
+              const std::function<bool(const std::string&)>& build = {});
 
     // The scene file's JSON object with its objects expanded.
     const nlohmann::json& root() const { return root_; }
@@ -68,7 +72,8 @@ class SceneDocument {
     const Template* expandedTemplate(const std::string& name, const Place& user);
     // Hands every entry that carries a generator's key to its generator, in
     // scene order, then expands the templates the generated objects name.
-    void generate(nlohmann::json& objects, const std::string& file);
+    void generate(nlohmann::json& objects, const std::string& file,
+                  const std::function<bool(const std::string&)>& build);
     void findGenerated(nlohmann::json& objects, const nlohmann::json::json_pointer& at,
                        const Place& parent,
                        std::vector<std::pair<nlohmann::json::json_pointer, Place>>& out);

@@ -6,10 +6,10 @@
 namespace busline {
 
 bool SceneFile::load(const std::string& file, Scene& scene,
-                     std::vector<std::string>& problems) {
+                     std::vector<std::string>& problems, const GeneratedChoice& build) {
     const size_t before = problems.size();
     SceneDocument document;
-    if (!document.read(file, problems)) return false;
+    if (!document.read(file, problems, build)) return false;
     const std::string name = document.root().at("scene").get<std::string>();
     if (name != scene.name())
         problems.push_back(document.file() + ": describes the scene \"" + name +
@@ -18,9 +18,11 @@ bool SceneFile::load(const std::string& file, Scene& scene,
     return problems.size() == before;
 }
 
-SceneFactory SceneFile::factory(std::string file) {
-    return [file = std::move(file)](Scene& scene, std::vector<std::string>& problems) {
-        return load(file, scene, problems);
+SceneFactory SceneFile::factory(std::string file,
+                               std::function<GeneratedChoice(const Engine&)> choose) {
+    return [file = std::move(file), choose = std::move(choose)](
+               Scene& scene, std::vector<std::string>& problems) {
+        return load(file, scene, problems, choose ? choose(scene.engine()) : GeneratedChoice());
     };
 }
 

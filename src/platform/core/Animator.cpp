@@ -13,6 +13,7 @@ void Animator::setBool(std::string_view flag, bool value) {
     auto count = sets_.find(flag);
     if (count == sets_.end()) count = sets_.emplace(std::string(flag), 0).first;
     ++count->second;
+    noteChanged();
 }
 
 bool Animator::getBool(std::string_view flag) const {

@@ -16,6 +16,7 @@ void AudioSource::play() {
     if (!isActiveAndEnabled()) return;
     playing_ = true;
     ++playCount_;
+    noteChanged();
 }
 
 bool AudioSource::isAudible() const {

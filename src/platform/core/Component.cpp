@@ -19,6 +19,11 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     engine().refreshComponent(*this);
+    noteChanged();
+}
+
+void Component::noteChanged() const {
+    if (object_) engine().noteChanged(*object_);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -63,6 +63,9 @@ class Component : public std::enable_shared_from_this<Component> {
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Tells the engine's change watcher (Engine.h) that this component's
+    // object changed; a component on no object tells no one.
+    void noteChanged() const;
 
     // The registered type of this component ("GameManager", "Slider", ...).
     const ScriptInfo* info() const { return info_; }

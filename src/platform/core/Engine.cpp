@@ -55,21 +55,43 @@ void Engine::loadScene(int position) {
     loadScene(sceneList_[size_t(position)]);
 }
 
+std::unique_ptr<Scene> Engine::buildScene(const std::string& name,
+                                          std::vector<std::string>& problems) {
+    auto factory = factories_.find(name);
+    if (factory == factories_.end()) {
+        problems.push_back("there is no scene named \"" + name + "\"");
+        return nullptr;
+    }
+    auto next = std::make_unique<Scene>(*this, name);
+    if (!factory->second(*next, problems)) return nullptr;
+    return next;
+}
+
+bool Engine::prepareScene(std::string_view name) {
+    std::vector<std::string> problems;
+    prepared_ = buildScene(std::string(name), problems);
+    return prepared_ != nullptr;
+}
+
 void Engine::performSceneLoad() {
     const std::string name = std::move(*pendingLoad_);
     pendingLoad_.reset();
-    auto factory = factories_.find(name);
-    if (factory == factories_.end()) {
-        reportContentError(nullptr, "loading a scene", "there is no scene named \"" + name + "\"");
-        return;
+    std::unique_ptr<Scene> next;
+    if (prepared_ && prepared_->name() == name) {
+        next = std::move(prepared_);
+    } else {
+        std::vector<std::string> problems;
+        next = buildScene(name, problems);
+        if (!next) {
+            const bool unknown = !factories_.contains(name);
+            for (const std::string& p : problems)
+                reportContentError(nullptr,
+                                   unknown ? "loading a scene" : "loading scene \"" + name + "\"",
+                                   p);
+            return;
+        }
     }
-    auto next = std::make_unique<Scene>(*this, name);
-    std::vector<std::string> problems;
-    if (!factory->second(*next, problems)) {
-        for (const std::string& p : problems)
-            reportContentError(nullptr, "loading scene \"" + name + "\"", p);
-        return;
-    }
+    prepared_.reset();
     unloadScene();
     reportedInScene_.clear();
     published_.clear();
@@ -363,7 +385,8 @@ void Engine::destroyNow(SceneObject& o) {
         subtree[i]->destroyed_ = true;
         for (auto& child : subtree[i]->children()) subtree.push_back(child.get());
     }
-    for (SceneObject* s : subtree)
+    for (SceneObject* s : subtree) {
+        noteChanged(*s);
         for (auto& c : s->components()) {
             if (c->created_ && !c->destroyed_)
                 guarded(c.get(), "onDestroy", [&] { c->onDestroy(); });
@@ -373,6 +396,7 @@ void Engine::destroyNow(SceneObject& o) {
             // live, so it never had a disable callback to drop it.
             if (auto* volume = dynamic_cast<Collider*>(c.get())) contacts_.forget(*volume);
         }
+    }
     if (o.parent_) {
         auto& siblings = o.parent_->children_;
         std::erase_if(siblings, [&](auto& c) { return c.get() == &o; });

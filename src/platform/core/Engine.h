@@ -45,6 +45,17 @@ namespace busline {
 class Collider;
 class RigidBody;
 
+// Told of the changes to an object that go through the engine's own methods:
+// the object shown, hidden or destroyed, one of its components switched on
+// or off, an animator flag set, a sound played. Fields that scripts write
+// directly (a label's text, a body's hold) are not told; a watcher reads
+// those itself. A narrator watches so instead of comparing every object.
+class ChangeWatcher {
+  public:
+    virtual ~ChangeWatcher() = default;
+    virtual void changed(const SceneObject& object) = 0;
+};
+
 // Builds a scene into `scene`; returns false (with `errors` filled) when the
 // scene cannot be built, and then the engine keeps the scene it has.
 using SceneFactory = std::function<bool(Scene& scene, std::vector<std::string>& errors)>;
@@ -72,6 +83,12 @@ class Engine {
     // Both take effect at the start of the next frame.
     void loadScene(std::string_view name);
     void loadScene(int position);
+    // Builds the scene `name` now without starting it, so that its load,
+    // when asked for, only starts it (the menu built while the title card
+    // stands). True when it was built; a scene that does not build is left
+    // for its load to report. A prepared scene reads the settings as they
+    // are now, so prepare only scenes whose building reads none.
+    bool prepareScene(std::string_view name);
     Scene* scene() const { return scene_.get(); }
     const Scene* currentScene() const { return scene_.get(); }
     // Lines written on each load: how many scenes were loaded so far.
@@ -127,6 +144,9 @@ class Engine {
         sequences_.profiler = profiler;
     }
     Profiler* profiler() const { return profiler_; }
+    // One watcher at a time; not owned, nullptr (the default) for none.
+    void setChangeWatcher(ChangeWatcher* watcher) { changeWatcher_ = watcher; }
+    ChangeWatcher* changeWatcher() const { return changeWatcher_; }
 
     bool audioPaused() const { return audioPaused_; }
     void setAudioPaused(bool paused) { audioPaused_ = paused; }
@@ -163,6 +183,9 @@ class Engine {
     void refreshComponent(Component& c);
     void scheduleDestroy(SceneObject& o, double delay);
     void startSequence(Component& owner, TimedSequence seq);
+    void noteChanged(const SceneObject& o) {
+        if (changeWatcher_) changeWatcher_->changed(o);
+    }
 
   private:
     struct PendingInvoke {
@@ -178,6 +201,8 @@ class Engine {
     enum List { kUpdateList, kFixedList, kLateList };
 
     void performSceneLoad();
+    // The scene `name` built by its factory; nullptr with `problems` filled.
+    std::unique_ptr<Scene> buildScene(const std::string& name, std::vector<std::string>& problems);
     void unloadScene();
     void startPending();
     void startPendingTimed();
@@ -215,11 +240,13 @@ class Engine {
     Published published_;
     std::unique_ptr<PhysicsBackend> physics_;
     Profiler* profiler_ = nullptr;
+    ChangeWatcher* changeWatcher_ = nullptr;
 
     std::map<std::string, SceneFactory, std::less<>> factories_;
     std::vector<std::string> sceneList_;
     std::optional<std::string> pendingLoad_;
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> prepared_;
     int sceneLoads_ = 0;
 
     std::vector<Component*> lists_[3];

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kPhaseNames[kPhaseCount] = {
     "scene load", "start",     "input",       "fixed update", "physics", "contacts",
-    "update",     "sequences", "late update", "render",       "destroy",
+    "update",     "sequences", "late update", "render",       "destroy", "buffer swap",
 };
 
 double seconds(Profiler::Clock::duration d) {
@@ -45,7 +45,14 @@ void appendRows(std::string& out, const char* heading, const std::vector<Profile
 }  // namespace
 
 void Profiler::endFrame() {
-    frames_.push_back(Clock::now() - frameStart_);
+    if (!hostTimed_) frames_.push_back(Clock::now() - frameStart_);
+}
+
+void Profiler::hostFrameDone() {
+    const Clock::time_point now = Clock::now();
+    if (hostTimed_) frames_.push_back(now - lastHostFrame_);
+    hostTimed_ = true;
+    lastHostFrame_ = now;
 }
 
 void Profiler::addPhase(Phase phase, Clock::duration took) {
@@ -87,7 +94,11 @@ Profile Profiler::profile() const {
 }
 
 void Profiler::clear() {
+    const bool hostTimed = hostTimed_;
+    const Clock::time_point lastHostFrame = lastHostFrame_;
     *this = Profiler();
+    hostTimed_ = hostTimed;
+    lastHostFrame_ = lastHostFrame;
 }
 
 void Profiler::add(const Profiler& other) {

@@ -38,8 +38,11 @@ enum class Phase {
     LateUpdate,   // lateUpdate of the scripts
     Render,       // the render hook: a renderer, or a headless narrator
     Destroy,      // objects destroyed this frame
+    // After the engine's frame, timed by a window: handing the drawn frame to
+    // the display. Software rendering does its drawing here.
+    Swap,
 };
-inline constexpr int kPhaseCount = int(Phase::Destroy) + 1;
+inline constexpr int kPhaseCount = int(Phase::Swap) + 1;
 
 // The profile as data, for a table printed at the end of a run or shown live.
 struct Profile {
@@ -67,12 +70,20 @@ class Profiler {
 
     void beginFrame() { frameStart_ = Clock::now(); }
     void endFrame();
+    // For a host whose frame holds more than the engine's (a window: events,
+    // the engine's frame, the buffer swap), called as each of its frames
+    // ends: from the second call on, frames are timed from one call to the
+    // next (swap to swap) instead of by the engine's frame.
+    void hostFrameDone();
 
     void addPhase(Phase phase, Clock::duration took);
     void addScript(const Component& c, Clock::duration took);
 
     // Everything measured so far.
     Profile profile() const;
+    // Forgets what was measured; a host's frame timing runs on (the next
+    // frame is timed from the host's last frame end). A fresh Profiler
+    // starts over.
     void clear();
     // Takes in what `other` measured, as if this one had been attached then:
     // a live view can measure a second at a time and still keep the run's whole.
@@ -84,6 +95,8 @@ class Profiler {
         Clock::duration took{};
     };
     Clock::time_point frameStart_{};
+    bool hostTimed_ = false;
+    Clock::time_point lastHostFrame_{};
     Tally phases_[kPhaseCount];
     // Keyed by the class's registration; a component registered under no
     // name is counted under its C++ type's name instead.

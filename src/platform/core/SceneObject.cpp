@@ -23,6 +23,7 @@ void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    engine().noteChanged(*this);
 }
 
 void SceneObject::refreshActive(bool parentActive) {

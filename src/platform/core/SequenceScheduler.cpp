@@ -28,17 +28,30 @@ bool SequenceScheduler::conditionHolds(Promise& p) {
         std::push_heap(timed_.begin(), timed_.end(), EndsLater{});
         return;
     }
-    if (p.order < lastListed_) listedSorted_ = false;
-    lastListed_ = p.order;
+    if (passing_) {
+        arrivals_.push_back(h);
+        return;
+    }
+    fileListed(h);
+}
+
+void SequenceScheduler::fileListed(Handle h) {
+    const std::uint64_t order = h.promise().order;
+    if (order < lastListed_) listedSorted_ = false;
+    lastListed_ = order;
     listed_.push_back(h);
 }
 
 // Inlined into the per-frame pass, which is the engine's second hottest loop.
-[[gnu::always_inline]] inline void SequenceScheduler::resume(Handle h) {
+// A sequence resumed from the list that waits in the list again stays where
+// it is (returns true when `inPlace` asks for that); any other next wait is
+// filed.
+[[gnu::always_inline]] inline bool SequenceScheduler::resume(Handle h, bool inPlace) {
     auto& p = h.promise();
     if (p.wait == WaitKind::Until && !conditionHolds(p)) {
+        if (inPlace) return true;
         file(h, p);
-        return;
+        return false;
     }
     p.wait = WaitKind::None;
     if (!p.error) {
@@ -53,10 +66,13 @@ bool SequenceScheduler::conditionHolds(Promise& p) {
         }
         p.running = false;
     }
-    if (h.done() || p.error || p.cancelled)
+    if (h.done() || p.error || p.cancelled) {
         finish(p.slot);
-    else
-        file(h, p);
+        return false;
+    }
+    if (inPlace && waitsInList(p)) return true;
+    file(h, p);
+    return false;
 }
 
 void SequenceScheduler::start(TimedSequence seq, Component& owner) {
@@ -79,7 +95,7 @@ void SequenceScheduler::start(TimedSequence seq, Component& owner) {
     ComponentTally::add(owner.counting().sequenceStarts, p.name);
     const Component* previous = *current;
     *current = &owner;
-    resume(h);
+    resume(h, false);
     *current = previous;
 }
 
@@ -138,11 +154,11 @@ void SequenceScheduler::resumeDue() {
     if (!listedSorted_)
         std::stable_sort(listed_.begin(), listed_.end(),
                          [](Handle a, Handle b) { return a.promise().order < b.promise().order; });
-    // Waits filed during the pass go to a fresh list; the pass walks the old one.
-    passListed_.clear();
-    passListed_.swap(listed_);
-    lastListed_ = 0;
     listedSorted_ = true;
+    // The list is walked and compacted in place: a sequence that waits in it
+    // again keeps its place. Waits filed in it during the pass by others
+    // (sequences started, or resumed from the timed queue) arrive after it.
+    passing_ = true;
     const Component* previous = *current;
     // The listed waits in start order, with the due timed ones slotted in
     // before the first listed one started after them. A listed sequence is
@@ -154,23 +170,31 @@ void SequenceScheduler::resumeDue() {
         for (; a < timedCount && dueTimed_[a].order < order; ++a)
             if (const Handle h = live(dueTimed_[a])) {
                 *current = h.promise().owner;
-                resume(h);
+                resume(h, false);
             }
     };
-    for (const Handle h : passListed_) {
+    size_t kept = 0;
+    const size_t count = listed_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Handle h = listed_[i];
         auto& p = h.promise();
         if (a < timedCount) resumeTimedBefore(p.order);
         if (p.retired) {
             release(p.slot);
         } else if (p.issuedFrame >= frame_) {
-            file(h, p);
+            listed_[kept++] = h;
         } else {
             *current = p.owner;
-            resume(h);
+            if (resume(h, true)) listed_[kept++] = h;
         }
     }
     resumeTimedBefore(UINT64_MAX);
     *current = previous;
+    passing_ = false;
+    listed_.resize(kept);
+    lastListed_ = kept ? listed_.back().promise().order : 0;
+    for (const Handle h : arrivals_) fileListed(h);
+    arrivals_.clear();
 }
 
 void SequenceScheduler::cancelOwnedBy(const Component& owner) {
@@ -202,6 +226,7 @@ void SequenceScheduler::cancelAll() {
     freeSlots_.clear();
     timed_.clear();
     listed_.clear();
+    arrivals_.clear();
     lastListed_ = 0;
     listedSorted_ = true;
 }

@@ -6,8 +6,8 @@
 // A frame touches only the sequences it may resume: waits on game time sit in
 // a queue ordered by the time they end, so the thousands that are still
 // waiting cost nothing; waits on a condition or the next frame sit in a list
-// in start order and are tested once per frame. The due ones of both kinds
-// are then merged by start order.
+// in start order and are tested once per frame, and one that waits there
+// again keeps its place. The due ones of both kinds are merged by start order.
 #pragma once
 
 #include <cstddef>
@@ -84,9 +84,11 @@ class SequenceScheduler {
     }
     static bool waitsInList(const Promise& p) { return p.wait != WaitKind::Seconds; }
     void collectTimedDue();
-    // Resumes the sequence, then files its next wait or ends it.
-    void resume(Handle h);
+    // Resumes the sequence, then files its next wait or ends it; true when
+    // `inPlace` and it waits in the list again, where it stays.
+    bool resume(Handle h, bool inPlace);
     void file(Handle h, Promise& p);
+    void fileListed(Handle h);
     static bool conditionHolds(Promise& p);
     void finish(std::uint32_t slot);
     void retire(Promise& p);
@@ -99,7 +101,8 @@ class SequenceScheduler {
     std::uint64_t lastListed_ = 0;
     bool listedSorted_ = true;
     std::vector<Ticket> dueTimed_;  // scratch of a pass
-    std::vector<Handle> passListed_;
+    std::vector<Handle> arrivals_;  // listed during a pass, filed after it
+    bool passing_ = false;
     std::vector<Timed> notYet_;
     std::uint64_t nextOrder_ = 0;
     const Component* nobody_ = nullptr;

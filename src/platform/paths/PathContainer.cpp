@@ -115,6 +115,20 @@ float PathContainer::parameterAt(float distance, size_t& segment) const {
 
 Vec3 PathContainer::positionAt(float distance) const {
     refresh();
+    return sampledPosition(distance);
+}
+
+Vec3 PathContainer::directionAt(float distance) const {
+    refresh();
+    return sampledDirection(distance);
+}
+
+PathContainer::Pose PathContainer::poseAt(float distance) const {
+    refresh();
+    return {sampledPosition(distance), sampledDirection(distance)};
+}
+
+Vec3 PathContainer::sampledPosition(float distance) const {
     // The ends exactly, not as rounded by the curve's arithmetic.
     if (distance <= 0.0f) return cached_.front();
     if (distance >= samples_.back().distance) return cached_.back();
@@ -123,10 +137,10 @@ Vec3 PathContainer::positionAt(float distance) const {
     return curve(segment, u);
 }
 
-Vec3 PathContainer::directionAt(float distance) const {
-    const float total = length();
-    const Vec3 d = positionAt(std::min(distance + kDirectionSpan, total)) -
-                   positionAt(std::max(distance - kDirectionSpan, 0.0f));
+Vec3 PathContainer::sampledDirection(float distance) const {
+    const float total = samples_.back().distance;
+    const Vec3 d = sampledPosition(std::min(distance + kDirectionSpan, total)) -
+                   sampledPosition(std::max(distance - kDirectionSpan, 0.0f));
     const float n = glm::length(d);
     return n > 0.0f ? d / n : Vec3{0.0f};
 }

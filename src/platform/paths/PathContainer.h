@@ -34,6 +34,12 @@ class PathContainer : public Script<PathContainer> {
     Vec3 positionAt(float distance) const;
     // Unit direction of travel at `distance`, zero where the curve has none.
     Vec3 directionAt(float distance) const;
+    // Both at once, the points read once (a mover asks every frame).
+    struct Pose {
+        Vec3 position;
+        Vec3 direction;
+    };
+    Pose poseAt(float distance) const;
 
   private:
     // Arc-length table: sample k lies on segment k / kSamples at parameter
@@ -46,6 +52,9 @@ class PathContainer : public Script<PathContainer> {
     void refresh() const;
     Vec3 curve(size_t segment, float u) const;
     float parameterAt(float distance, size_t& segment) const;
+    // On the curve as last refreshed.
+    Vec3 sampledPosition(float distance) const;
+    Vec3 sampledDirection(float distance) const;
 
     mutable std::vector<Vec3> cached_;
     mutable std::vector<Sample> samples_;

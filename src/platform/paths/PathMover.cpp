@@ -105,9 +105,9 @@ void PathMover::follow(PathContainer& p, float step) {
             phase_ = Phase::Done;
         }
     }
-    const float at = along(total);
-    object().setPosition(p.positionAt(at));
-    const Vec3 heading = p.directionAt(at) * (backwards_ ? -1.0f : 1.0f);
+    const PathContainer::Pose pose = p.poseAt(along(total));
+    object().setPosition(pose.position);
+    const Vec3 heading = pose.direction * (backwards_ ? -1.0f : 1.0f);
     object().setRotation(lookRotation(heading, kWorldUp, object().rotation()));
 }
 

@@ -333,8 +333,20 @@ struct BulletPhysics::VehicleSlot : VehicleDrive {
     bool inStep = false;
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and as many collision
+// algorithms, megabytes cleared at start though a level keeps far fewer
+// pairs in contact; past its pools Bullet allocates from the heap.
+namespace {
+btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+}  // namespace
+
 struct BulletPhysics::World {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{smallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
