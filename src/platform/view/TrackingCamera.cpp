@@ -49,17 +49,14 @@ void TrackingCamera::lateUpdate() {
     if (!target) return;
     const Vec3 eye = object().position();
     const Vec3 bus = target->position() + kWorldUp * kAimHeight;
-    float lens = lensFor(glm::length(bus - eye));
+    const float lens = lensFor(glm::length(bus - eye));
     Vec3 aim = bus;
     if (alsoFrame && alsoFrame->activeInHierarchy()) {
         const Vec3 other = alsoFrame->position();
         const float apart = glm::degrees(std::acos(glm::clamp(
             glm::dot(glm::normalize(bus - eye), glm::normalize(other - eye)), -1.0f, 1.0f)));
-        // Both fit in a lens no wider than the widest: aim between them.
-        if (apart * 1.6f < widestLens) {
-            aim = bus + (other - bus) * 0.4f;
-            lens = std::max(lens, apart * 1.6f);
-        }
+        // Both fit in the lens zoomed on the bus: aim between them.
+        if (apart * 1.6f < lens) aim = bus + (other - bus) * 0.3f;
     }
     if (!placed_ || smoothing <= 0.0f) {
         lookingAt_ = aim;

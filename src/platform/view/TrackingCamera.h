@@ -29,7 +29,7 @@ class TrackingCamera : public Script<TrackingCamera> {
     // and narrowest lens, in degrees.
     float frameSpan = 11.0f;
     float widestLens = 55.0f;
-    float narrowestLens = 15.0f;
+    float narrowestLens = 8.0f;
 
     void onEnable() override;
     void lateUpdate() override;
