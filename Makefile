@@ -6,7 +6,7 @@ SANITIZE ?= 0
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench maps fuzz soak format clean
+.PHONY: setup configure build run test bench maps fuzz soak web format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -25,8 +25,10 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# With the WebAssembly build made (`make web`), its figures follow.
 bench: build
 	@./$(BUILD)/busline_bench $(if $(FILTER),--filter $(FILTER))
+	@$(if $(FILTER),true,bash scripts/web-bench.sh ./$(BUILD)/busline build-web content)
 
 # Top-down pictures of the forty levels, from their descriptions, in $(BUILD)/maps.
 maps: build
@@ -38,15 +40,28 @@ fuzz:
 	@bash scripts/fuzz.sh build-fuzz
 
 # Long runs that CI keeps short, in the sanitizer build: the kill test with
-# SOAK_ROUNDS rounds, then the monkey over every level and bus, SOAK_SECONDS
-# of game time each, on one store carried from run to run, for SOAK_MINUTES.
+# SOAK_ROUNDS rounds, then the monkey on level-bus pairs, SOAK_SECONDS of game
+# time each, on one store carried from run to run: at least SOAK_PAIRS pairs
+# (all 160 by default), then on until SOAK_MINUTES have passed. SOAK_SEED
+# repeats a soak's order and seeds (it prints its own at the start).
 SOAK_ROUNDS ?= 3000
 SOAK_MINUTES ?= 30
 SOAK_SECONDS ?= 60
+SOAK_PAIRS ?= 160
+SOAK_SEED ?=
 soak:
 	@$(MAKE) --no-print-directory build BUILD=build-asan SANITIZE=1 BUILD_TYPE=Debug
 	@bash tests/reliability/kill_test.sh ./build-asan/busline_savestress $(SOAK_ROUNDS)
-	@bash scripts/soak.sh ./build-asan/busline $(SOAK_MINUTES) $(SOAK_SECONDS)
+	@bash scripts/soak.sh ./build-asan/busline ./build-asan/busline_savestress $(SOAK_MINUTES) $(SOAK_SECONDS) $(SOAK_PAIRS) $(SOAK_SEED)
+
+# The game as WebAssembly (wasm32-wasi, clang 19) in build-web: the module
+# and its page in build-web/site, the packed content, and the Node launcher:
+# `node build-web/busline.mjs play --level 3 --bus 0 --headless`.
+web:
+	@bash scripts/setup.sh web
+	@cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/Wasm32Wasi.cmake \
+		-DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-web -j $(JOBS)
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

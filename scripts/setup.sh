@@ -2,7 +2,9 @@
 # Installs the Debian packages the game and its tests build against, but only
 # the ones that are missing, so a second run costs nothing. Works as root and,
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
-# which only the fuzz build needs.
+# which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
+# and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
+# against, and Node, which runs it headless.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,10 @@ packages=(
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)
+fi
+if [ "${1:-}" = web ]; then
+  packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
+             wasi-libc llvm-19 nodejs)
 fi
 
 missing=()

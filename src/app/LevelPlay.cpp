@@ -16,169 +16,30 @@
 #include <thread>
 #include <vector>
 
-#include "app/Narrator.h"
-#include "autopilot/Autopilot.h"
-#include "autopilot/MonkeyInput.h"
-#include "autopilot/RoutePlan.h"
-#include "autopilot/WorldRoad.h"
-#include "game/Fnv1a.h"
-#include "game/Game.h"
-#include "game/GameContent.h"
-#include "game/LevelRun.h"
-#include "level/GameManager.h"
-#include "platform/core/Collider.h"
-#include "platform/core/Profiler.h"
-#include "platform/core/RigidBody.h"
+#include "app/HeadlessLevel.h"
+#include "app/StopSignals.h"
 #include "platform/services/FileSystem.h"
-#include "recording/RecordingInput.h"
-#include "recording/RecordingWriter.h"
-#include "recording/Replay.h"
 
 namespace busline::app {
 
 namespace {
 
-
-constexpr double kFrameTime = 0.02;
-constexpr const char* kCountdownLabel = "Canvas/Timer";
 constexpr int kLevels = 40;
 // Levels played at once unless told: half the cores, at most this many, as the
 // machine is shared.
 constexpr unsigned kMostDefaultJobs = 6;
 constexpr const char* kOutcomePrefix = "outcome: ";
-constexpr const char* kNoRoad = "no road yet";
-constexpr const char* kGamePlay = "GamePlay";
 // The exit status of a level that has no road to drive yet.
 constexpr int kExitNoRoad = 2;
-
-SettingsStore openStore(const LevelPlayOptions& o) {
-    if (o.dataDir.empty()) return SettingsStore::inMemory();
-    return SettingsStore(files::join(o.dataDir, "settings.db"));
-}
-
-// Volumes that end a level when the bus reaches them.
-bool endsTheLevel(const std::string& tag) {
-    const auto kind = autopilot::placeKindOfTag(tag);
-    return kind == autopilot::PlaceKind::Station || kind == autopilot::PlaceKind::Park ||
-           tag == "FinishStunt" || tag == "Garage_Point";
-}
-
-bool hasFinalPlace(const SceneObject& o) {
-    if (o.get<Collider>() && endsTheLevel(o.tag())) return true;
-    for (const auto& child : o.children())
-        if (hasFinalPlace(*child)) return true;
-    return false;
-}
-
-// Ground: a solid box no body carries, wide enough to drive a bus on.
-constexpr float kGroundSpan = 20.0f;
-
-bool hasGround(const SceneObject& o, bool underBody) {
-    const bool body = underBody || o.get<RigidBody>();
-    if (const Collider* c = o.get<Collider>(); c && !c->isTrigger && !body &&
-                                               o.activeInHierarchy() && c->size.x >= kGroundSpan &&
-                                               c->size.z >= kGroundSpan)
-        return true;
-    for (const auto& child : o.children())
-        if (hasGround(*child, body)) return true;
-    return false;
-}
-
-// A level can be driven when it has an end to drive to and solid ground to drive on.
-bool levelHasRoad(const Engine& engine) {
-    const GameManager* game = GameManager::_Instance.get();
-    if (!game || !game->levels.validIndex(game->levelno)) return false;
-    const SceneObject* level = game->levels[game->levelno].get();
-    if (!level || !hasFinalPlace(*level)) return false;
-    for (const auto& root : engine.currentScene()->roots())
-        if (hasGround(*root, false)) return true;
-    return false;
-}
-
-// The soak passes when nothing broke the player's progress: saves reached the
-// store, and a stored file opens again without a problem.
-bool storeStillSound(const SettingsStore& store) {
-    if (store.everySaveFailed()) {
-        std::cerr << "every save failed\n";
-        return false;
-    }
-    if (store.file().empty()) return true;
-    const SettingsStore again(store.file());
-    for (const std::string& m : again.messages())
-        std::cerr << store.file() << ": " << m << '\n';
-    return again.messages().empty();
-}
 
 }  // namespace
 
 int playLevel(const LevelPlayOptions& o) {
-    GameOptions options;
-    options.content = GameContent::locate(o.content);
-    options.store = openStore(o);
-    options.startScene = kGamePlay;
-    options.frameTime = kFrameTime;
-    Game game(std::move(options));
-    for (const std::string& p : game.problems()) std::cerr << p << '\n';
-    Engine& engine = game.engine();
-    Profiler profiler;
-    if (o.profile) engine.setProfiler(&profiler);
-    openLevel(engine.store(), o.level, o.bus);
-    Narrator narrator(engine, o.quiet ? nullptr : &std::cout, kCountdownLabel);
-    game.watchScenes([&](const Scene& scene) { narrator.sceneBuilt(scene); });
-
-    autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
-    autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
-    const bool byMonkey = o.monkey >= 0;
-    InputSource* player = byMonkey ? static_cast<InputSource*>(&monkey) : &pilot;
-    std::optional<RecordingWriter> writer;
-    std::optional<RecordingInput> recorder;
-    if (!o.record.empty()) {
-        std::string problem;
-        const std::optional<RecordingHeader> header = Replay::header(game, o.level, o.bus, problem);
-        if (!header) {
-            std::cerr << problem << '\n';
-            return 1;
+    HeadlessLevel level(o);
+    if (level.start())
+        while (level.frame()) {
         }
-        writer.emplace(o.record, *header);
-        recorder.emplace(player, *writer);
-        player = &*recorder;
-    }
-    game.setInput(player);
-    if (!o.quiet) {
-        std::cout << "Busline, headless: level " << o.level << " with bus " << o.bus
-                  << ", played by "
-                  << (byMonkey ? "a monkey (seed " + std::to_string(o.monkey) + ")"
-                               : "the autopilot")
-                  << "\n  content: " << game.contentFolder() << "\n\n";
-    }
-    LevelRun run(
-        engine, [&] { game.start(); }, [&] { game.frame(); },
-        [&] {
-            for (const std::string& note : pilot.takeNotes()) narrator.note(note);
-            narrator.poll();
-        });
-    if (!byMonkey) run.setPlayable(levelHasRoad);
-    const LevelOutcome outcome = run.play(byMonkey ? o.seconds : LevelRun::kDefaultLimit);
-    narrator.finish();
-    if (o.profile) std::cout << '\n' << Profile::table(profiler.profile()) << '\n';
-    const std::string hash = ", hash " + Fnv1a::hex(game.stateHash());
-    if (writer && !writer->finish(game.stateHash())) {
-        std::cerr << writer->problem() << '\n';
-        return 1;
-    }
-    if (byMonkey) {
-        const Scene* scene = engine.currentScene();
-        std::cout << kOutcomePrefix << "monkey played " << outcome.gameTime << " s of game time, "
-                  << monkey.pressesMade() << " presses, ended in scene \""
-                  << (scene ? scene->name() : std::string()) << "\"" << hash << '\n';
-        return storeStillSound(engine.store()) ? 0 : 1;
-    }
-    if (!outcome.playable) {
-        std::cout << kOutcomePrefix << kNoRoad << hash << '\n';
-        return kExitNoRoad;
-    }
-    std::cout << kOutcomePrefix << describeOutcome(outcome) << hash << '\n';
-    return outcome.completed ? 0 : 1;
+    return level.finish();
 }
 
 namespace {
@@ -188,6 +49,7 @@ struct Job {
     int bus;
     std::string line;  // the child's outcome line
     int status = 0;
+    bool ran = false;  // false: a signal stopped the table before it
 };
 
 // A child's outcome line in columns: "complete" or "failed (why)", then
@@ -218,7 +80,7 @@ TableRow tableRow(const std::string& line) {
     row.gameTime = between(line, ", game time ", ",");
     row.left = between(line, ", countdown left ", ",");
     row.stops = between(line, ", stops served ", ",");
-    const std::string hash = between(line, ", hash ", "\n");
+    const std::string hash = between(line, ", hash ", ",");
     row.rest =
         complete ? hash : head.substr(head.find('(') == std::string::npos ? 0 : head.find('('));
     return row;
@@ -233,11 +95,13 @@ std::string selfPath() {
 // unit of a game) and keeps its outcome line. The child is started directly,
 // never through a shell, so no folder name can change what runs.
 void runJob(Job& job, const std::string& self, const LevelPlayOptions& o) {
+    job.ran = true;
     std::vector<std::string> args = {self,         "play",
                                      "--headless", "--quiet",
                                      "--level",    std::to_string(job.level),
                                      "--bus",      std::to_string(job.bus)};
     if (!o.content.empty()) args.insert(args.end(), {"--content", o.content});
+    if (o.blind) args.push_back("--blind");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -306,13 +170,19 @@ int playAllLevels(const LevelPlayOptions& o) {
             if (!o.oneBus || bus == o.bus) jobs.push_back({level, bus, {}, 0});
     const std::string self = selfPath();
     std::atomic<size_t> nextJob{0};
+    std::atomic<size_t> played{0};
     const unsigned workers =
         o.jobs > 0 ? unsigned(o.jobs)
                    : std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostDefaultJobs);
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w)
         pool.emplace_back([&] {
-            for (size_t i = nextJob++; i < jobs.size(); i = nextJob++) runJob(jobs[i], self, o);
+            // After a signal no new level starts; the ones running get it
+            // too from the terminal, or end on their own.
+            for (size_t i = nextJob++; i < jobs.size() && !stopSignal(); i = nextJob++) {
+                runJob(jobs[i], self, o);
+                ++played;
+            }
         });
     for (std::thread& t : pool) t.join();
 
@@ -320,7 +190,7 @@ int playAllLevels(const LevelPlayOptions& o) {
     std::printf("%-5s %-3s  %-9s %9s %9s %5s  %s\n", "level", "bus", "outcome", "game time",
                 "time left", "stops", "why / state hash");
     for (const Job& job : jobs) {
-        if (job.status == kExitNoRoad) continue;
+        if (job.status == kExitNoRoad || !job.ran) continue;
         TableRow row = tableRow(job.line);
         bool ok = job.status == 0;
         if (ok && o.paced) {
@@ -344,6 +214,11 @@ int playAllLevels(const LevelPlayOptions& o) {
         std::printf("levels with no road yet: %s\n", list.c_str());
     }
     std::printf("%d passed, %d failed\n", passed, failed);
+    if (const int signal = stopSignal()) {
+        std::printf("stopped by %s after %zu of %zu runs\n", signalName(signal).c_str(),
+                    played.load(), jobs.size());
+        return stoppedStatus(signal);
+    }
     return failed == 0 ? 0 : 1;
 }
 

@@ -21,6 +21,9 @@ std::vector<CommandOption> levelPlayOptionTable(LevelPlayOptions& o) {
         {"--all", &o.all, "Headless: play every level with every bus, as a table"},
         {"--jobs", &o.jobs,
          "With --all: levels played at once (default: half the cores, at most 6)", 1, kMostJobs},
+        {"--blind", &o.blind,
+         "Headless: the autopilot drives the road at its planned speeds, blind to hazards and "
+         "traffic, as a careless player would"},
         {"--paced", &o.paced,
          "With --all: a run done in under 60 s or over 200 s of game time, or with under 60 s "
          "left, fails too"},

@@ -28,6 +28,7 @@ struct LevelPlayOptions {
     std::string dataDir;   // empty: settings in memory
     std::string record;    // a file to record the run in; empty: none
     bool bench = false;    // time the runs instead of telling them (LevelBench.h)
+    bool blind = false;    // the autopilot ignores what is on the road (Autopilot.h)
     bool profile = false;  // print where the time went at the end (Profiler.h)
 };
 

@@ -25,20 +25,38 @@ struct MapOptions {
     std::string content;
 };
 
-// A number names a level of the content; anything else is a file.
-std::string descriptionOf(const std::string& level, const std::string& content) {
-    if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
-        level.size() <= 2)
-        return files::join(content, "levels/" + map::levelFileName(std::stoi(level), "json"));
-    return level;
+bool isNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A number names a level of the content; anything else is a file.
+std::string descriptionOf(const std::string& level, const std::string& content) {
+    return isNumber(level)
+               ? files::join(content, "levels/" + map::levelFileName(std::stoi(level), "json"))
+               : level;
+}
+
+// Problems go to standard error, as every command reports them.
 int report(const std::vector<std::string>& problems) {
-    for (const std::string& p : problems) std::cout << p << '\n';
+    for (const std::string& p : problems) std::cerr << p << '\n';
     return problems.empty() ? 0 : 1;
 }
 
+// A refused combination, as one line naming the option and why; empty when fine.
+std::string refusedMapChoice(const MapOptions& o) {
+    if (!o.all.empty() && !o.level.empty())
+        return "--all: draws every level; give LEVEL or --all DIR, not both";
+    if (!o.all.empty() && !o.out.empty()) return "--out: --all names its pictures levelNN.png";
+    if (isNumber(o.level) && (o.level.size() > 2 || std::stoi(o.level) > 39))
+        return "LEVEL: " + o.level + " is not a level (0 to 39)";
+    return {};
+}
+
 int drawMaps(const MapOptions& o) {
+    if (const std::string refused = refusedMapChoice(o); !refused.empty()) {
+        std::cerr << "busline map: " << refused << '\n';
+        return 2;
+    }
     std::vector<std::string> problems;
     const map::MapFont font(map::MapFont::kDefaultFile, problems);
     if (!font.usable()) return report(problems);
@@ -46,7 +64,7 @@ int drawMaps(const MapOptions& o) {
     if (!o.all.empty()) {
         std::string problem;
         if (!files::makeFolders(o.all, problem)) {
-            std::cout << problem << '\n';
+            std::cerr << problem << '\n';
             return 1;
         }
         const int written =
@@ -55,8 +73,8 @@ int drawMaps(const MapOptions& o) {
         return report(problems);
     }
     if (o.level.empty()) {
-        std::cout << "give a LEVEL (a number or a description file) or --all DIR\n";
-        return 1;
+        std::cerr << "busline map: give a LEVEL (a number or a description file) or --all DIR\n";
+        return 2;
     }
     const std::string description = descriptionOf(o.level, content);
     const std::string png =

@@ -35,6 +35,8 @@
 
 #include "app/LevelBench.h"
 #include "app/LevelPlay.h"
+#include "app/OptionChecks.h"
+#include "app/StopSignals.h"
 #include "app/WindowPlay.h"
 #include "platform/services/FileSystem.h"
 #include "progress/StoredKeys.h"
@@ -113,7 +115,8 @@ void addPlayCommand(CLI::App& app, int& status) {
         "Play on settings in memory (a demo player), leaving the stored progress alone");
     auto* yourself = command->add_flag("--yourself", o->window.yourself,
                                        "With --level in the window: you drive, not the autopilot");
-    command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
+    auto* fullscreen =
+        command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     auto level = std::make_shared<LevelPlayOptions>();
     const auto rows = addRows(*command, *level);
     rows.at("--data-dir")->excludes(fresh);
@@ -126,8 +129,31 @@ void addPlayCommand(CLI::App& app, int& status) {
                                      "Write the frame at --at seconds of game time to this PNG");
     command->add_option("--at", o->window.at, "Game seconds of the --screenshot frame")
         ->needs(shot)
-        ->check(CLI::Range(0.0, kMostGameSeconds));
-    command->callback([o, level, one, all, bus, headless, &status] {
+        ->check(CLI::Validator(
+            [](std::string& text) { return secondsProblem(text, kMostGameSeconds); },
+            "0 to 86400 s"));
+    command->callback([=, &status] {
+        PlayChoices given;
+        given.headless = headless->count() > 0;
+        given.window = !given.headless;
+        given.level = one->count() > 0;
+        given.bus = bus->count() > 0;
+        given.all = all->count() > 0;
+        given.jobs = rows.at("--jobs")->count() > 0;
+        given.paced = rows.at("--paced")->count() > 0;
+        given.monkey = rows.at("--monkey")->count() > 0;
+        given.seconds = rows.at("--seconds")->count() > 0;
+        given.yourself = yourself->count() > 0;
+        given.fullscreen = fullscreen->count() > 0;
+        given.screenshot = shot->count() > 0;
+        given.record = rows.at("--record")->count() > 0;
+        given.bench = rows.at("--bench")->count() > 0;
+        given.dataDir = level->dataDir;
+        if (const std::string refused = refusedPlayChoice(given); !refused.empty()) {
+            std::cerr << "busline play: " << refused << '\n';
+            status = 2;
+            return;
+        }
         o->dataDir = level->dataDir;
         o->content = level->content;
         o->record = level->record;
@@ -140,6 +166,8 @@ void addPlayCommand(CLI::App& app, int& status) {
                                  level->bus, o->profile);
             return;
         }
+        // Timing saves nothing, so a signal may end it at once; play ends cleanly.
+        catchStopSignals();
         level->oneBus = bus->count() > 0;
         if (all->count() > 0) {
             status = playAllLevels(*level);

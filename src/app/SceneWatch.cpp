@@ -71,6 +71,8 @@ SceneWatch::Watched SceneWatch::snapshot(SceneObject& o) {
         w.yaw = c->yawOffset;
         w.pitch = c->pitchOffset;
     }
+    w.vehicle = first<AI>(o);
+    if (AI* v = w.vehicle.get()) w.driving = v->driving();
     w.sound = first<AudioSource>(o);
     if (AudioSource* s = w.sound.get()) {
         w.plays = s->playCount();
@@ -117,6 +119,10 @@ void SceneWatch::compare(Watched& w, std::vector<Change>& out) {
         w.yaw = c->yawOffset;
         w.pitch = c->pitchOffset;
         out.push_back({false, w.path, said(orbitWords(w.yaw, w.pitch), w.path)});
+    }
+    if (AI* v = w.vehicle.get(); v && v->driving() != w.driving) {
+        w.driving = v->driving();
+        out.push_back({false, w.path, said(w.driving ? "drives on" : "halted", w.path)});
     }
     compareSound(w, out);
 }

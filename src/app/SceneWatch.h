@@ -1,6 +1,7 @@
 // What the narrator watches on the objects of one scene: each object's own
 // active flag, its animator's flags, its label's text, whether its body is
-// held, its chase camera's orbit and its sound. The snapshot is taken as soon
+// held, its chase camera's orbit, its sound and whether a computer-driven
+// vehicle drives or stands halted. The snapshot is taken as soon
 // as the scene is built, before anything of it has run, so the first
 // comparison after the load tells what the scene's start-up changed; every
 // later one what the last frame changed.
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bus_events/AI.h"
 #include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -65,6 +67,8 @@ class SceneWatch : public ChangeWatcher {
         Ref<AudioSource> sound;
         int plays = 0;
         bool soundOn = false;
+        Ref<AI> vehicle;
+        bool driving = false;
     };
 
     static Watched snapshot(SceneObject& o);

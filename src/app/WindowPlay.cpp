@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/StopSignals.h"
+#include "app/StoreNotices.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/MonkeyInput.h"
 #include "autopilot/WorldRoad.h"
@@ -18,10 +20,22 @@ namespace {
 
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
 
+// Wayland's library prints its own complaint when it has no folder to find
+// the display's socket in; without one there is no Wayland display to find,
+// so it is not tried, and no display says so in the window's one line.
+void skipUnreachableWayland() {
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    const bool absolute = socket && socket[0] == '/';
+    if (std::getenv("SDL_VIDEODRIVER") || absolute || std::getenv("XDG_RUNTIME_DIR")) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
 std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOptions& o,
                                             std::string& problem) {
+    skipUnreachableWayland();
     sdl::WindowOptions window;
     window.fullscreen = o.fullscreen;
+    window.stopRequested = [] { return stopSignal() != 0; };
     if (!o.screenshot.empty()) {
         window.vsync = false;
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // a picture needs no sound
@@ -33,7 +47,7 @@ std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOpti
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     window.finishFrames = driver && std::string_view(driver) == "offscreen";
     auto game = sdl::GameWindow::open(engine, window, problem);
-    if (!game && !o.screenshot.empty() && !driver) {
+    if (!game && !o.screenshot.empty() && (!driver || std::string_view(driver) == "x11")) {
         // A screenshot needs no screen: draw off screen instead.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         problem.clear();
@@ -49,11 +63,22 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     GameOptions options;
     options.content = GameContent::locate(o.content);
     options.store = std::move(store);
-    if (o.level >= 0) {
-        openLevel(options.store, o.level, o.bus);
-        options.startScene = "GamePlay";
-    }
+    if (o.level >= 0) options.startScene = "GamePlay";
     Game game(std::move(options));
+    StoreNotices notices(std::cerr);
+    notices.poll(game.engine().store());
+    // A store in memory is a demo player, set up to play the level; a stored
+    // player plays only what the menu would let them.
+    if (o.level >= 0 && game.engine().store().file().empty()) {
+        openLevel(game.engine().store(), o.level, o.bus);
+    } else if (o.level >= 0) {
+        const std::string refused = chooseStoredLevel(game.engine().store(), o.level, o.bus);
+        if (!refused.empty()) {
+            std::cerr << "busline play: " << refused << '\n';
+            status = 1;
+            return true;
+        }
+    }
     autopilot::Autopilot pilot(autopilot::onWorldRoads(game.contentFolder()));
     autopilot::MonkeyInput monkey(uint64_t(o.monkey < 0 ? 0 : o.monkey));
     for (const std::string& p : game.problems()) std::cerr << p << '\n';
@@ -77,7 +102,13 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
         status = written.empty() ? 0 : 1;
     } else {
         window->run();
-        status = game.engine().store().everySaveFailed() ? 1 : 0;
+        const bool kept = notices.finish(game.engine().store());
+        status = game.engine().store().everySaveFailed() || !kept ? 1 : 0;
+        if (const int signal = stopSignal()) {
+            std::cerr << "busline: stopped by " << signalName(signal) << ", progress "
+                      << (kept ? "saved" : "not saved") << '\n';
+            status = stoppedStatus(signal);
+        }
     }
     if (o.profile) std::cout << Profile::table(window->profilerTable().wholeRun());
     return true;

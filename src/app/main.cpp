@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
 
 #include "app/Commands.h"
 #include "app/PlayCommand.h"
@@ -9,6 +10,10 @@
 int main(int argc, char** argv) {
     CLI::App app{"Busline: drive the bus, serve the stops, reach the station."};
     app.require_subcommand(0, 1);
+    // A refused option is one line on standard error: the option and why.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "busline: " + std::string(e.what()) + "\n";
+    });
     int status = 0;
     busline::app::addCheckCommand(app, status);
     busline::app::addScenarioCommand(app, status);

@@ -28,13 +28,19 @@ constexpr int kMostRetries = 3;
 constexpr float kThroughSpeed = 6.0f;
 // Into a stop's straight the bus comes at most this fast.
 constexpr float kApproachSpeed = 5.0f;
-// Room kept to a thing on the road, nose to it.
-constexpr float kClearance = 4.0f;
-constexpr float kSideClearance = 0.6f;
-constexpr float kObstacleSight = 60.0f;
 // Where the road is searched for the bus: this far either side of where it was.
 constexpr float kTrackReach = 40.0f;
 constexpr double kLookAroundEvery = 1.0;
+// Room kept to a thing in the way, nose to it; while moving over to pass it,
+// the bus may come closer.
+constexpr float kRoomBehind = 4.0f;
+constexpr float kRoomMovingOver = 1.0f;
+// Backed off this far, the bus has room to turn out past a thing.
+constexpr float kBackOff = 8.0f;
+// This close to a lane's middle, the bus is in that lane.
+constexpr float kInLane = 0.5f;
+// Back in its own lane this long before a place's straight approach.
+constexpr float kLiningUp = 15.0f;
 
 // The buttons it presses as they show, in this order: the level's
 // instructions first (their path ends so), then the driving screen's.
@@ -129,6 +135,9 @@ bool Autopilot::follow() {
     backingUp_ = false;
     retries_ = 0;
     stopsServed_ = 0;
+    roadAhead_ = RoadAhead();
+    laneShift_ = 0.0f;
+    roomToTurnOut_ = kNoRoom;
     lastNote_.clear();
     pressed_.clear();
     learnBus();
@@ -243,17 +252,60 @@ DriveInput Autopilot::drive(const Engine& engine, const BusPose& bus) {
                          " \"" + place.tag + "\", " + metres(std::max(0.0f, place.along - along_)) +
                          " ahead");
     }
-    DriveInput in = speedControl(bus.speed, plannedSpeed(bus), handling_);
+    chooseLane();
+    // Too close behind a thing to turn out past it: back off a little first.
+    const float speed = plannedSpeed(bus);
+    if (roomToTurnOut_ == kNoRoom && speed < kStanding && std::abs(bus.speed) < kStanding &&
+        std::abs(plan_.road.offsetAt(bus.position, along_) - laneShift_) > kInLane) {
+        roomToTurnOut_ = along_ - kBackOff;
+        noteOnce("autopilot: backs off to pass");
+    }
+    if (roomToTurnOut_ != kNoRoom) {
+        if (along_ > roomToTurnOut_) return reverseControl(bus.speed, kReverseSpeed);
+        roomToTurnOut_ = kNoRoom;
+    }
+    DriveInput in = speedControl(bus.speed, speed, handling_);
     in.steer = pursuitSteer(bus, steeringTarget(bus), handling_);
     return in;
 }
 
-// Figures and vehicles come and go; the road ahead is looked over again every second.
+// Figures and vehicles come and go, and places show further on (a pick-up
+// shows the rest of the route): the road is looked over again every second.
 void Autopilot::lookAround() {
     const double now = view_.gameTime;
     if (now - lookedAround_ < kLookAroundEvery) return;
     lookedAround_ = now;
-    plan_.obstacles = findObstacles(view_);
+    RoutePlan seen = planRoute(view_, view_.busPosition, plan_.road);
+    plan_.obstacles = std::move(seen.obstacles);
+    bool added = false;
+    for (RoutePlace& place : seen.places) {
+        const bool known =
+            std::any_of(plan_.places.begin(), plan_.places.end(),
+                        [&](const RoutePlace& p) { return p.mark == place.mark; });
+        if (known || place.along < along_) continue;
+        plan_.places.push_back(std::move(place));
+        added = true;
+    }
+    if (added)
+        std::stable_sort(plan_.places.begin() + long(next_), plan_.places.end(),
+                         [](const RoutePlace& a, const RoutePlace& b) { return a.along < b.along; });
+}
+
+// Into a place the bus keeps its own lane; between places it passes what
+// stands in it in the next lane over.
+void Autopilot::chooseLane() {
+    if (options_.blind) return;
+    roadAhead_.look(view_, plan_.obstacles, plan_.road, along_, {busHalfLength_, busHalfWidth_});
+    const RoutePlace& place = plan_.places[next_];
+    const float entry = place.along - place.halfLength - detectorHalfLength_;
+    const bool lining = place.kind != PlaceKind::Through &&
+                        along_ > entry - options_.approachLength - kLiningUp;
+    const float passing = -doorSide_ * options_.passingLane;
+    const float lane = lining ? 0.0f : roadAhead_.laneToKeep(laneShift_, passing);
+    if (lane != laneShift_)
+        noteOnce(lane == 0.0f ? "autopilot: back in its lane"
+                              : "autopilot: passes in the next lane what stands in its own");
+    laneShift_ = lane;
 }
 
 void Autopilot::passDonePlaces() {
@@ -321,29 +373,15 @@ float Autopilot::plannedSpeed(const BusPose& bus) const {
     } else {
         speed = std::min(speed, envelope(kThroughSpeed, entry - along_, braking));
     }
-    // Something on the road ahead: stop short of it and wait for it to clear.
-    const float lateral = plan_.road.offsetAt(bus.position, along_);
-    for (const Obstacle& o : plan_.obstacles) {
-        const MarkView* thing = markOf(view_, o.mark);
-        if (!thing) continue;
-        const Vec3 at = thing->position + thing->rotation * o.centre;
-        const float ahead =
-            plan_.road.project(at, along_ + 0.5f * kObstacleSight, 0.5f * kObstacleSight);
-        if (ahead <= along_ || ahead - along_ > kObstacleSight) continue;
-        // Its footprint measured across and along the road where it stands.
-        const Vec3 heading = plan_.road.headingAt(ahead);
-        const Vec3 side = lateralOf(heading);
-        const Vec3 right = flat(thing->rotation * Vec3{1, 0, 0});
-        const Vec3 forward = flat(thing->rotation * kForward);
-        const float halfAcross =
-            std::abs(glm::dot(right, side)) * o.halfX + std::abs(glm::dot(forward, side)) * o.halfZ;
-        const float halfAlong = std::abs(glm::dot(right, heading)) * o.halfX +
-                                std::abs(glm::dot(forward, heading)) * o.halfZ;
-        const float across = std::abs(plan_.road.offsetAt(at, ahead) - lateral);
-        if (across > busHalfWidth_ + halfAcross + kSideClearance) continue;
-        speed = std::min(
-            speed,
-            envelope(0.0f, ahead - halfAlong - busHalfLength_ - kClearance - along_, braking));
+    // Something in the way: stop short of it, or follow it. While it moves
+    // over to pass, it may come closer: it is turning away.
+    if (!options_.blind) {
+        const float lateral = plan_.road.offsetAt(bus.position, along_);
+        const bool movingOver = std::abs(lateral - laneShift_) > kInLane;
+        speed = std::min(speed, roadAhead_.speedLimit(lateral, braking,
+                                                      movingOver ? kRoomMovingOver : kRoomBehind));
+        if (movingOver)
+            speed = std::min(speed, roadAhead_.speedLimit(laneShift_, braking, kRoomBehind));
     }
     return std::min(speed, envelope(0.0f, plan_.road.length() - along_, braking));
 }
@@ -353,8 +391,9 @@ float Autopilot::plannedSpeed(const BusPose& bus) const {
 Vec3 Autopilot::steeringTarget(const BusPose& bus) const {
     const float reach = lookahead(bus.speed);
     const float ahead = along_ + reach;
-    const Vec3 lane = plan_.road.pointAt(ahead) +
-                      lateralOf(plan_.road.headingAt(ahead)) * (doorSide_ * options_.laneOffset);
+    const Vec3 lane =
+        plan_.road.pointAt(ahead) +
+        lateralOf(plan_.road.headingAt(ahead)) * (doorSide_ * options_.laneOffset + laneShift_);
     const RoutePlace& place = plan_.places[next_];
     if (place.kind == PlaceKind::Through) return lane;
     const float entry = place.along - place.halfLength - detectorHalfLength_;

@@ -4,8 +4,9 @@
 // the road with the bus's own vehicle, slows for curves, creeps into each stop
 // centred and straight so the stop serves it, stands at the driver's pick-up
 // until the driver has boarded and in the parking bay until the gauge fills,
-// waits while a stop holds the bus, keeps clear of hazards, figures and
-// traffic on the road, and backs up to try a stop again when it missed it.
+// waits while a stop holds the bus, and backs up to try a stop again when it
+// missed it. Things on the road it passes in the next lane, follows or
+// waits for (RoadAhead.h), unless it drives blind.
 // It sees only the frame view (the widgets, the bus, the marks on the road,
 // what the screen tells) and the level's road, and never touches the game:
 // everything it does is in the StepInput it fills. Given the same game it
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "autopilot/PathFollower.h"
+#include "autopilot/RoadAhead.h"
 #include "autopilot/RoutePlan.h"
 #include "platform/core/InputSource.h"
 #include "platform/view/FrameView.h"
@@ -35,6 +37,10 @@ struct AutopilotOptions {
     float lateralGrip = 1.5f;      // metres per second squared allowed in curves
     float laneOffset = 1.75f;      // from the centreline toward the doors' side
     float approachLength = 30.0f;  // of straight, centred driving into a stop
+    float passingLane = 3.5f;      // from the bus's lane to the next one over
+    // Drives the line at the planned speeds and never looks at what is on
+    // the road: what a careless player meets.
+    bool blind = false;
 };
 
 class Autopilot : public InputSource {
@@ -56,6 +62,7 @@ class Autopilot : public InputSource {
     DriveInput drive(const Engine& engine, const BusPose& bus);
     void passDonePlaces();
     void lookAround();
+    void chooseLane();
     float plannedSpeed(const BusPose& bus) const;
     Vec3 steeringTarget(const BusPose& bus) const;
     void noteOnce(std::string line);
@@ -72,6 +79,10 @@ class Autopilot : public InputSource {
     float busHalfLength_ = 5.5f;
     float detectorHalfLength_ = 5.5f;
     float busHalfWidth_ = 1.25f;
+    RoadAhead roadAhead_;
+    float laneShift_ = 0.0f;  // across from the bus's lane, toward the passing lane
+    static constexpr float kNoRoom = -1e9f;
+    float roomToTurnOut_ = kNoRoom;  // backing off to here, to turn out past a thing
     static constexpr size_t kNone = size_t(-1);
     size_t next_ = 0;            // the first place not yet done
     size_t announced_ = kNone;   // the place last told as the one driven to

@@ -1,13 +1,14 @@
 #include "autopilot/MonkeyInput.h"
 
+#include <iterator>
 
 namespace busline::autopilot {
 
 namespace {
 
 // Chances per step.
-constexpr double kPressChance = 0.02;
-constexpr double kKeyChance = 0.005;
+constexpr float kPressChance = 0.02f;
+constexpr float kKeyChance = 0.005f;
 constexpr int kLongestHold = 150;  // steps one drive choice is held at most
 
 }  // namespace
@@ -21,34 +22,37 @@ std::vector<std::string> shownButtonPaths(const FrameView& view) {
 
 MonkeyInput::MonkeyInput(uint64_t seed) : random_(seed) { eyes_.eyesOnly = true; }
 
+// The standard library's distributions are each library's own, and the
+// monkey must press the same in every build: mt19937_64's numbers are the
+// same everywhere, and these map them alike.
+float MonkeyInput::unit() { return float(random_() >> 40) * 0x1p-24f; }
+
+size_t MonkeyInput::below(size_t n) { return size_t(random_() % n); }
+
 void MonkeyInput::newDrive() {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::uniform_real_distribution<float> side(-1.0f, 1.0f);
     drive_ = {};
-    drive_.throttle = unit(random_) < 0.6f ? unit(random_) : 0.0f;
-    drive_.brake = unit(random_) < 0.3f ? unit(random_) : 0.0f;
-    drive_.steer = side(random_);
-    drive_.handbrake = unit(random_) < 0.1f;
-    drive_.boost = unit(random_) < 0.2f;
-    holdSteps_ = std::uniform_int_distribution<int>(1, kLongestHold)(random_);
+    drive_.throttle = unit() < 0.6f ? unit() : 0.0f;
+    drive_.brake = unit() < 0.3f ? unit() : 0.0f;
+    drive_.steer = 2.0f * unit() - 1.0f;
+    drive_.handbrake = unit() < 0.1f;
+    drive_.boost = unit() < 0.2f;
+    holdSteps_ = 1 + int(below(kLongestHold));
 }
 
 void MonkeyInput::poll(const Engine& engine, StepInput& out) {
     if (--holdSteps_ <= 0) newDrive();
     out.drive = drive_;
-    std::uniform_real_distribution<double> chance(0.0, 1.0);
-    if (chance(random_) < kPressChance) {
+    if (unit() < kPressChance) {
         eyes_.build(engine, view_);
         const std::vector<std::string> buttons = shownButtonPaths(view_);
         if (!buttons.empty()) {
-            out.presses.push_back(
-                buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)]);
+            out.presses.push_back(buttons[below(buttons.size())]);
             ++presses_;
         }
     }
-    if (chance(random_) < kKeyChance) {
+    if (unit() < kKeyChance) {
         constexpr GameKey kKeys[] = {GameKey::Horn, GameKey::Pause, GameKey::Camera};
-        out.keys.push_back(kKeys[std::uniform_int_distribution<int>(0, 2)(random_)]);
+        out.keys.push_back(kKeys[below(std::size(kKeys))]);
     }
 }
 

@@ -24,6 +24,8 @@ class MonkeyInput : public InputSource {
 
   private:
     void newDrive();
+    float unit();             // in [0, 1)
+    size_t below(size_t n);   // in [0, n)
 
     // The screen as a player sees it, looked at only when about to press.
     FrameViewBuilder eyes_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/SteeringLock.h"
+
 namespace busline::autopilot {
 
 namespace {
@@ -30,8 +32,7 @@ float pursuitSteer(const BusPose& bus, Vec3 target, const BusHandling& handling)
     if (reach2 < 1e-6f) return 0.0f;
     const float curvature = 2.0f * across / reach2;
     const float wheelAngle = glm::degrees(std::atan(handling.wheelbase * curvature));
-    const float share = std::min(1.0f, std::abs(bus.speed) / handling.topSpeed);
-    const float lock = handling.maxSteerAngle * (1.0f - (1.0f - handling.steerAtTopSpeed) * share);
+    const float lock = steeringLock(handling.maxSteerAngle, handling.wheelbase, bus.speed);
     return std::clamp(wheelAngle / lock, -1.0f, 1.0f);
 }
 

@@ -12,9 +12,8 @@ namespace busline::autopilot {
 struct BusHandling {
     float wheelbase = 6.2f;         // metres between the axles
     float rearAxle = -2.6f;         // the rear axle's place along the bus, from its origin
-    float maxSteerAngle = 35.0f;    // degrees at a standstill
+    float maxSteerAngle = 50.0f;    // degrees at walking pace (the lock falls with speed)
     float topSpeed = 25.0f;         // metres per second
-    float steerAtTopSpeed = 0.3f;   // share of the lock left at top speed
     float holdingThrottle = 0.26f;  // the throttle that just overcomes rolling resistance
 };
 

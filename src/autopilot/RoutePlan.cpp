@@ -43,14 +43,18 @@ constexpr TagKind kPlaceTags[] = {
 // Touching any of these fails the level or wears the bus down.
 constexpr std::string_view kHazardTags[] = {"Crash", "Water", "FAIL", "Human", "B"};
 
-// Figures and vehicles that move about, told apart by the scripts that move them.
+// Figures and vehicles that move about, told apart by the scripts that move
+// them; passengers and the driver walk up to the bus.
 constexpr std::string_view kMovingThings[] = {"AI", "PassengerAI", "DriverAI"};
+constexpr std::string_view kWalkers[] = {"PassengerAI", "DriverAI"};
 
 // A box's sizes are full extents; a sphere's or capsule's radius is size.x.
 Obstacle obstacleOf(const MarkView& m) {
     Obstacle obstacle{m.id, m.center};
     obstacle.halfX = m.box ? 0.5f * m.size.x : m.size.x;
     obstacle.halfZ = m.box ? 0.5f * m.size.z : m.size.x;
+    obstacle.walker =
+        std::find(std::begin(kWalkers), std::end(kWalkers), m.script) != std::end(kWalkers);
     return obstacle;
 }
 
@@ -61,7 +65,7 @@ void collect(const FrameView& view, RoutePlan& plan) {
             RoutePlace place{*kind, m.tag, m.id};
             seePlace(place, m);
             plan.places.push_back(std::move(place));
-        } else if (isHazardTag(m.tag) || (m.tag.empty() && !m.script.empty())) {
+        } else if (isHazardTag(m.tag) || !m.script.empty()) {
             plan.obstacles.push_back(obstacleOf(m));
         }
     }

@@ -58,6 +58,7 @@ struct Obstacle {
     // Half its footprint across the object's right (x) and along its forward (z).
     float halfX = 0.0f;
     float halfZ = 0.0f;
+    bool walker = false;  // a passenger or the driver, who walk up to the bus
 };
 
 struct RoutePlan {

@@ -54,7 +54,10 @@ void BusCollision::onTriggerEnter(SceneObject& volume) {
 // kind, an obstacle included (the obstacle's damage would otherwise take the
 // health past 0 and leave the bus unbreakable). A health below 0 only falls
 // further: from there only a pedestrian fails the level.
+// The physics' contacts with an obstacle that flicker within one touch are
+// not new collisions: they neither cost health nor count as a contact.
 void BusCollision::onCollisionEnter(SceneObject& other) {
+    if (other.compareTag(kObstacle) && !newTouch(other)) return;
     const bool spent = Health == 0;
     if (other.compareTag(kPedestrian)) resultScreens().FailedFun();
     if (other.compareTag(kObstacle)) {
@@ -62,6 +65,29 @@ void BusCollision::onCollisionEnter(SceneObject& other) {
         Health_slider->setValue(float(Health));
     }
     if (spent || Health == 0) resultScreens().FailedFun();
+}
+
+void BusCollision::onCollisionExit(SceneObject& other) {
+    if (!other.compareTag(kObstacle)) return;
+    for (Touch& t : touches_)
+        if (t.obstacle.get() == &other) {
+            t.apart = true;
+            t.apartSince = this->engine().clock().time();
+        }
+}
+
+bool BusCollision::newTouch(SceneObject& obstacle) {
+    const double now = this->engine().clock().time();
+    std::erase_if(touches_, [&](const Touch& t) {
+        return !t.obstacle || (t.apart && now - t.apartSince >= kClearSeconds);
+    });
+    for (Touch& t : touches_)
+        if (t.obstacle.get() == &obstacle) {
+            t.apart = false;
+            return false;
+        }
+    touches_.push_back({ObjectRef(&obstacle)});
+    return true;
 }
 
 // The bus keeps driving meanwhile; the volume stays, and every new overlap

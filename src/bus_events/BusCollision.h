@@ -1,8 +1,11 @@
 // The second event script a bus body can carry: the twin of Bus_Controller
 // with health and damage. A pedestrian ("Human") fails the level at once;
 // every obstacle "B" the bus runs into takes 10 health, shown on the slider,
-// and the level fails when the health is exactly 0. Only the start of a
-// collision counts, so scraping along one obstacle costs 10 once.
+// and the level fails when the health is exactly 0. One touch of an
+// obstacle costs 10 once, however the physics' contacts between the two come
+// and go while the bus rests or scrapes against it: a touch ends only when
+// the bus has stayed clear of that obstacle for kClearSeconds, and only a
+// touch after that costs 10 again.
 //
 // Of Bus_Controller's volumes it handles the events of the route but no
 // passengers, parking, wash or garage, plus a failure volume "FAIL" of its
@@ -14,6 +17,8 @@
 // Health only falls; a starting health that is not a multiple of 10 never
 // reaches 0 and the bus survives any number of obstacles.
 #pragma once
+
+#include <vector>
 
 #include "bus_events/BusEventBase.h"
 #include "platform/ui/Slider.h"
@@ -29,6 +34,10 @@ class BusCollision : public BusEventBase<BusCollision> {
 
     static constexpr int kDamage = 10;  // health lost per obstacle
     static constexpr double kStuntSeconds = 1.5;
+    // Clear of an obstacle this long, the bus has left it. The solver drops
+    // and finds the contacts of a bus held against a crate within a few
+    // steps; a driver who backs off and comes again takes far longer.
+    static constexpr double kClearSeconds = 0.5;
 
     int Health = 0;
     Ref<Slider> Health_slider;  // set to Health after every obstacle
@@ -50,6 +59,7 @@ class BusCollision : public BusEventBase<BusCollision> {
 
     void onTriggerEnter(SceneObject& volume) override;
     void onCollisionEnter(SceneObject& other) override;
+    void onCollisionExit(SceneObject& other) override;
 
     TimedSequence Finish_S();
 
@@ -58,6 +68,16 @@ class BusCollision : public BusEventBase<BusCollision> {
 
     void markAtEntry(SceneObject& volume);
     void stunt(SceneObject& volume);
+    // Whether touching `obstacle` now begins a new touch, and remembers it.
+    bool newTouch(SceneObject& obstacle);
+
+    // The obstacles the bus touches or touched within kClearSeconds.
+    struct Touch {
+        ObjectRef obstacle;
+        bool apart = false;    // no contact between them since `apartSince`
+        double apartSince = 0.0;
+    };
+    std::vector<Touch> touches_;
 };
 
 }  // namespace busline

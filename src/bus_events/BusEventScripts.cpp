@@ -2,6 +2,7 @@
 
 #include "bus_events/AI.h"
 #include "bus_events/AeroplaneAI.h"
+#include "bus_events/BackOnTheRoad.h"
 #include "bus_events/BusCollision.h"
 #include "bus_events/Bus_Controller.h"
 #include "bus_events/RotateCheckpoint.h"
@@ -16,7 +17,8 @@ void registerBusEventScripts(ScriptRegistry& registry) {
         .add<Terminal_Barrier_Manager>("Terminal_Barrier_Manager")
         .add<AeroplaneAI>("AeroplaneAI")
         .add<AI>("AI")
-        .add<RotateCheckpoint>("RotateCheckpoint");
+        .add<RotateCheckpoint>("RotateCheckpoint")
+        .add<BackOnTheRoad>("BackOnTheRoad");
 }
 
 }  // namespace busline

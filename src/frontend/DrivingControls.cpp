@@ -135,6 +135,12 @@ const DrivingControls::Area* DrivingControls::areaOf(Control control) const {
     return nullptr;
 }
 
+bool DrivingControls::overPedal(float x, float y) const {
+    const Area* a = areaAt(x, y);
+    return a && (a->control == Control::Gas || a->control == Control::Brake ||
+                 a->control == Control::Nitro);
+}
+
 void DrivingControls::take(const std::vector<HeldPointer>& held) {
     std::map<int, Control> holds;
     std::vector<int> seen;
@@ -159,7 +165,7 @@ bool DrivingControls::holding(Control control) const {
 
 DriveInput DrivingControls::read(SteeringMode mode, const FrameView& view,
                                  const ScreenLayout& layout, const std::vector<HeldPointer>& held,
-                                 std::optional<float> lean, float mouseX) {
+                                 std::optional<float> lean, float mouseX, float mouseY) {
     place(mode, view, layout);
     take(held);
     auto holder = [&](Control c) -> const HeldPointer* {
@@ -173,7 +179,8 @@ DriveInput DrivingControls::read(SteeringMode mode, const FrameView& view,
                 (holding(Control::Right) ? 1.0f : 0.0f) - (holding(Control::Left) ? 1.0f : 0.0f);
             break;
         case SteeringMode::Tilt: {
-            const bool mouseInside = mouseX >= 0.0f && mouseX <= layout.width();
+            const bool mouseInside =
+                mouseX >= 0.0f && mouseX <= layout.width() && !overPedal(mouseX, mouseY);
             steer_ = lean          ? leanSteer(*lean)
                      : mouseInside ? tiltSteer(mouseX, layout.width())
                                    : 0.0f;
@@ -195,6 +202,7 @@ DriveInput DrivingControls::read(SteeringMode mode, const FrameView& view,
 }
 
 void DrivingControls::hide(const std::vector<HeldPointer>& held) {
+    areas_.clear();
     holds_.clear();
     seen_.clear();
     for (const HeldPointer& p : held) seen_.push_back(p.id);
@@ -206,6 +214,12 @@ std::vector<int> DrivingControls::taken() const {
     std::vector<int> ids;
     for (const auto& [id, c] : holds_) ids.push_back(id);
     return ids;
+}
+
+std::vector<PixelRect> DrivingControls::areas() const {
+    std::vector<PixelRect> rects;
+    for (const Area& a : areas_) rects.push_back(a.rect);
+    return rects;
 }
 
 float DrivingControls::wheel(const HeldPointer* p) {

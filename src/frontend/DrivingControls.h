@@ -37,14 +37,19 @@ enum class Control { Left, Right, Brake, Gas, Nitro, Wheel, Stick };
 class DrivingControls {
   public:
     // Reads what the pointers held now hold. `lean` is the device's tilt
-    // when the host has a sensor; without one the mouse's x tilts.
+    // when the host has a sensor; without one the mouse's x tilts, but not
+    // while the mouse is over a pedal (holding Gas at the right edge is no
+    // order to turn right).
     DriveInput read(SteeringMode mode, const FrameView& view, const ScreenLayout& layout,
-                    const std::vector<HeldPointer>& held, std::optional<float> lean, float mouseX);
+                    const std::vector<HeldPointer>& held, std::optional<float> lean, float mouseX,
+                    float mouseY = -1.0f);
     // The controls are not on the screen this frame: nothing is held, and
     // the pointers down now hold nothing when the controls come back.
     void hide(const std::vector<HeldPointer>& held);
     // The pointers that hold a control, which the panels do not see.
     std::vector<int> taken() const;
+    // Where the controls stand on the screen, as last read; none while hidden.
+    std::vector<PixelRect> areas() const;
     // Draws the controls as last read into the current ImGui window.
     void draw(const ScreenLayout& layout, ImFont* font) const;
 
@@ -56,6 +61,7 @@ class DrivingControls {
     void place(SteeringMode mode, const FrameView& view, const ScreenLayout& layout);
     const Area* areaAt(float x, float y) const;
     const Area* areaOf(Control control) const;
+    bool overPedal(float x, float y) const;
     void take(const std::vector<HeldPointer>& held);
     float wheel(const HeldPointer* p);
     float stick(const HeldPointer* p);

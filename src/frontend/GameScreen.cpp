@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "frontend/DrivingControls.h"
 #include "frontend/ProfilerOverlay.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kPauseButton = "Canvas/Pause_btn";
 constexpr const char* kSplashScene = "Splash";
 constexpr const char* kMenuScene = "MainMenu";
+constexpr double kNoticeSeconds = 8.0;  // real time a store message stays on screen
 
 }  // namespace
 
@@ -65,6 +67,7 @@ GameScreen::GameScreen(Engine& engine, const ScreenOptions& options)
 
 GameScreen::~GameScreen() {
     engine_.setRenderHook({});
+    engine_.ads().setOnScreen(false);
     if (engine_.input() == &input_) engine_.setInput(nullptr);
 }
 
@@ -90,6 +93,7 @@ bool GameScreen::create(std::string& problem) {
     }
     parts_->settings = WindowSettings::read(engine_.store());
     engine_.ads().setEnabled(parts_->settings.ads);
+    engine_.ads().setOnScreen(true);
     parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);
     engine_.setInput(&input_);
     engine_.setRenderHook([this](const Engine& e) {
@@ -104,6 +108,18 @@ const RenderStats& GameScreen::stats() const {
 
 SoundMixer& GameScreen::sound() {
     return parts_->sound;
+}
+
+const std::string& GameScreen::highlighted() const {
+    return parts_->painter->highlighted();
+}
+
+const std::vector<PixelRect>& GameScreen::bannerRects() const {
+    return parts_->painter->banners();
+}
+
+std::vector<PixelRect> GameScreen::controlRects() const {
+    return parts_->controls.areas();
 }
 
 ProfilerOverlay& GameScreen::profilerTable() {
@@ -129,6 +145,40 @@ void GameScreen::beforeFrame() {
 
 void GameScreen::afterFrame() {
     keepSettings();
+    followStore();
+}
+
+void GameScreen::followStore() {
+    const std::vector<std::string>& messages = engine_.store().messages();
+    if (storeMessagesShown_ >= messages.size()) return;
+    storeMessagesShown_ = messages.size();
+    storeNotice_ = messages.back();
+    storeNoticeShownAt_ = engine_.clock().realTime();
+    notice_ = storeNotice_;
+}
+
+void GameScreen::paintStoreNotice(const ScreenLayout& layout) const {
+    if (storeNotice_.empty() ||
+        engine_.clock().realTime() - storeNoticeShownAt_ > kNoticeSeconds)
+        return;
+    const float scale = layout.scale();
+    const PixelRect at = layout.place(640, 720 - 12, 0, 0, 0.5f, 1.0f);
+    ImGui::SetNextWindowPos(ImVec2(at.x, at.y), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowBgAlpha(0.75f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * scale, 6 * scale));
+    ImGui::Begin("##storeNotice", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImFont* font = parts_->painter->font();
+    if (font) ImGui::PushFont(font);
+    ImGui::SetWindowFontScale(18.0f / ImGui::GetFont()->FontSize * scale);
+    ImGui::PushTextWrapPos(1180 * scale);
+    ImGui::TextUnformatted(storeNotice_.c_str());
+    ImGui::PopTextWrapPos();
+    if (font) ImGui::PopFont();
+    ImGui::End();
+    ImGui::PopStyleVar();
 }
 
 void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
@@ -138,6 +188,9 @@ void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
 void GameScreen::pauseOnFocusLoss() {
     if (!focusLost_) return;
     focusLost_ = false;
+    // Over a dialog (a result screen, the pause screen itself) there is
+    // nothing to pause.
+    if (parts_->painter->covered()) return;
     for (const WidgetView& w : view_.widgets)
         if (w.path == kPauseButton && w.interactable) input_.press(kPauseButton);
 }
@@ -193,7 +246,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     DriveInput held;
     if (controlsShown)
         held = p.controls.read(engine.controls().mode(), view_, layout, input_.held(),
-                               input_.tilt(), input_.mouseX());
+                               input_.tilt(), input_.mouseX(), input_.mouseY());
     else
         p.controls.hide(input_.held());  // hidden, they hold nothing
     // ImGui follows one pointer: never one that holds a driving control.
@@ -206,6 +259,9 @@ void GameScreen::paintScreens(const Engine& engine) {
     ScreenKeys keys;
     keys.next = input_.takeTab();
     keys.confirm = input_.takeEnter();
+    keys.step = input_.takeStep();
+    // The keys belong to the settings dialog while it is open.
+    const ScreenKeys screenKeys = p.setup.isOpen() ? ScreenKeys{} : keys;
     ScreenActions actions;
     // One window over the whole screen holds every widget and control, so
     // none hides another from the pointer.
@@ -216,12 +272,12 @@ void GameScreen::paintScreens(const Engine& engine) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
-    p.painter->paint(view_, engine.ads(), layout, keys, actions);
+    p.painter->paint(view_, engine.ads(), layout, p.controls.areas(), screenKeys, actions);
     if (controlsShown) p.controls.draw(layout, p.painter->font());
     if (view_.scene == kMenuScene) settingsButton();
     ImGui::End();
     ImGui::PopStyleVar();
-    if (p.setup.paint(p.settings, layout, p.painter->font())) p.settingsDone = true;
+    if (p.setup.paint(p.settings, layout, p.painter->font(), keys)) p.settingsDone = true;
     if (p.setup.isOpen()) {
         // The dialog has the player's attention: nothing under it is pressed or held.
         actions = {};
@@ -230,6 +286,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     input_.fromScreen(held, actions.presses, actions.closeAd);
     input_.pointersRead();
     p.profilerTable->paint(layout, p.painter->font());
+    paintStoreNotice(layout);
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -8,16 +8,21 @@
 // device; the screen asks nothing of it but the drawable's size each frame.
 // When the window loses focus during a level the game pauses as its pause
 // button does (a press of "Canvas/Pause_btn" through the input stream); F3
-// shows the profiler's live table (ProfilerOverlay.h).
+// shows the profiler's live table (ProfilerOverlay.h). What the settings
+// store says (a file moved aside, read-only, a save that failed or works
+// again) shows at the foot of the screen as it comes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frontend/Gl.h"
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/ScreenLayout.h"
 #include "frontend/WindowInput.h"
 #include "platform/core/Profiler.h"
 #include "platform/view/FrameView.h"
@@ -31,6 +36,7 @@ class Engine;
 namespace busline::frontend {
 
 class ProfilerOverlay;
+class ScreenLayout;
 class SoundMixer;
 
 struct ScreenOptions {
@@ -78,8 +84,13 @@ class GameScreen {
     const RenderStats& stats() const;
     SoundMixer& sound();
     ProfilerOverlay& profilerTable();
+    // The highlighted button, by object path, as of the last frame.
+    const std::string& highlighted() const;
+    // Where the last frame drew its banners and its driving controls.
+    const std::vector<PixelRect>& bannerRects() const;
+    std::vector<PixelRect> controlRects() const;
     // Something the player should know that did not stop the screen (no
-    // font, settings not saved), once.
+    // font, settings not saved, a store message), once.
     std::string takeNotice() { return std::exchange(notice_, {}); }
 
   private:
@@ -92,6 +103,8 @@ class GameScreen {
     void settingsButton();
     void keepSettings();
     void pauseOnFocusLoss();
+    void followStore();
+    void paintStoreNotice(const ScreenLayout& layout) const;
 
     Engine& engine_;
     ScreenOptions options_;
@@ -103,6 +116,9 @@ class GameScreen {
     bool drawn_ = false;
     bool focusLost_ = false;
     std::string notice_;
+    size_t storeMessagesShown_ = 0;
+    std::string storeNotice_;         // the store's last message, shown for a while
+    double storeNoticeShownAt_ = 0.0;  // real time
 };
 
 }  // namespace busline::frontend

@@ -20,6 +20,7 @@ enum class Key {
     Shift,
     H,
     C,
+    R,
     Escape,
     Tab,
     Enter,
@@ -38,6 +39,10 @@ struct KeyEvent {
 // each finger is a pointer of its own from the moment it touches to the
 // moment it lifts, with an id the host keeps for it meanwhile.
 inline constexpr int kMousePointer = 0;
+// The mouse's right button held down is a second pointer at the mouse's
+// place, so a mouse alone can hold Gas with the left button and steer with
+// the right.
+inline constexpr int kMouseRightPointer = -1;
 enum class PointerPhase { Down, Move, Up };
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/BannerPlaces.h"
+
 namespace busline::frontend {
 
 namespace {
@@ -28,22 +30,6 @@ constexpr ImU32 kFill = IM_COL32(70, 200, 92, 255);
 constexpr ImU32 kAdFill = IM_COL32(236, 236, 226, 255);
 constexpr ImU32 kAdEdge = IM_COL32(200, 40, 40, 255);
 constexpr ImU32 kAdText = IM_COL32(70, 70, 70, 255);
-
-// Places on the reference screen (top-left corner, size) and the window
-// point each is pinned to.
-struct BannerPlace {
-    BannerPosition position;
-    float x, y, width, height, ax, ay;
-};
-// Clear of the pedals, the steering control, the pause button and the countdown.
-constexpr BannerPlace kBanners[] = {
-    {BannerPosition::TopLeft, 250, 104, 320, 50, 0, 0},
-    {BannerPosition::TopRight, 950, 104, 320, 50, 1, 0},
-    {BannerPosition::Top, 480, 160, 320, 50, 0.5f, 0},
-    {BannerPosition::BottomLeft, 350, 664, 320, 50, 0, 1},
-    {BannerPosition::BottomRight, 610, 664, 320, 50, 1, 1},
-    {BannerPosition::RectangleBottomLeft, 16, 454, 300, 250, 0, 1},
-};
 
 ImVec2 at(float x, float y) {
     return {x, y};
@@ -122,30 +108,84 @@ void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
     dialogShown_ = top != nullptr;
     covered_ = dialogShown_ || ads.interstitialShowing();
     for (const WidgetView& w : view.widgets)
-        if (!dialogOf(w)) placed_.push_back({&w, layout.place(w), top == nullptr});
+        if (!dialogOf(w)) placed_.push_back({&w, layout.place(w), top == nullptr, {}});
     for (const WidgetView* d : dialogs)
         for (const WidgetView& w : view.widgets)
-            if (dialogOf(w) == d) placed_.push_back({&w, layout.place(w), d == top});
+            if (dialogOf(w) == d) placed_.push_back({&w, layout.place(w), d == top, {}});
 }
 
 void ScreenPainter::paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
-                          const ScreenKeys& keys, ScreenActions& out) {
+                          const std::vector<PixelRect>& controls, const ScreenKeys& keys,
+                          ScreenActions& out) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
-    liveButtons_.clear();
+    gameTime_ = view.gameTime;
     const bool adOpen = ads.interstitialShowing();
-    for (Placed& p : placed_) {
+    for (Placed& p : placed_)
         if (adOpen) p.live = false;
+    // The pointer is offered to what lies on top first: the full-screen
+    // ad's close button, then the buttons from the front one back.
+    PressState close;
+    if (adOpen) close = pressAt(interstitialClose(layout), "##close-ad");
+    pressButtons(out);
+    followNewButtons();
+    if (!adOpen) handleKeys(keys, out);
+    for (const Placed& p : placed_) {
         if (standsForAControl(p.widget->path)) continue;
-        drawWidget(draw, p, layout.scale(), out);
+        drawWidget(draw, p, layout.scale());
         if (endsWith(p.widget->path, kMinimap)) drawMinimap(draw, p.rect, view, layout.scale());
     }
     if (view.hasBus && !dialogShown_) drawSpeed(draw, view, layout);
-    drawBanners(draw, ads, layout);
-    if (adOpen) {
-        if (drawInterstitial(draw, layout) || keys.confirm) out.closeAd = true;
-    } else {
-        handleKeys(keys, out);
+    drawBanners(draw, ads, layout, controls);
+    if (!adOpen) return;
+    drawInterstitial(draw, layout, close);
+    if (close.clicked || keys.confirm) out.closeAd = true;
+}
+
+ScreenPainter::PressState ScreenPainter::pressAt(const PixelRect& r, const std::string& id) {
+    ImGui::SetCursorScreenPos(at(r.x, r.y));
+    PressState state;
+    state.clicked =
+        ImGui::InvisibleButton(id.c_str(), at(std::max(r.width, 1.0f), std::max(r.height, 1.0f)));
+    state.hovered = ImGui::IsItemHovered();
+    state.held = ImGui::IsItemActive();
+    return state;
+}
+
+// ImGui gives the pointer to the first item under it, so the buttons are
+// offered it from the top-most down: a button covered by another never
+// takes the press meant for the one on top, and a locked or covered
+// button on top takes it and does nothing.
+void ScreenPainter::pressButtons(ScreenActions& out) {
+    const bool moved = ImGui::GetIO().MouseDelta.x != 0.0f || ImGui::GetIO().MouseDelta.y != 0.0f;
+    for (auto p = placed_.rbegin(); p != placed_.rend(); ++p) {
+        p->press = {};
+        if (p->widget->kind != WidgetKind::Button || standsForAControl(p->widget->path)) continue;
+        const PressState state = pressAt(p->rect, p->widget->path);
+        if (!p->live || !p->widget->interactable) continue;
+        p->press = state;
+        if (state.hovered && moved) highlight_ = p->widget->path;
+        if (state.clicked) out.presses.push_back(p->widget->path);
     }
+}
+
+// A main button that has just come up takes the highlight, so Enter (or a
+// controller's A) presses it without a search.
+void ScreenPainter::followNewButtons() {
+    static constexpr const char* kMainButtons[] = {"/Start_btn",       "/Seatbelt_btn",
+                                                   "/Continue_btn",    "/OpenDoor_btn",
+                                                   "/EndDoorOpen_btn", "/Next_btn"};
+    std::vector<std::string> live;
+    for (const Placed& p : placed_)
+        if (p.widget->kind == WidgetKind::Button && p.live && p.widget->interactable &&
+            !standsForAControl(p.widget->path))
+            live.push_back(p.widget->path);
+    for (const std::string& path : live) {
+        if (std::find(liveButtons_.begin(), liveButtons_.end(), path) != liveButtons_.end())
+            continue;
+        for (const char* main : kMainButtons)
+            if (endsWith(path, main)) highlight_ = path;
+    }
+    liveButtons_ = std::move(live);
 }
 
 void ScreenPainter::handleKeys(const ScreenKeys& keys, ScreenActions& out) {
@@ -159,10 +199,10 @@ void ScreenPainter::handleKeys(const ScreenKeys& keys, ScreenActions& out) {
     if (keys.confirm) out.presses.push_back(highlight_);
 }
 
-void ScreenPainter::drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out) {
+void ScreenPainter::drawWidget(ImDrawList& draw, const Placed& p, float scale) {
     switch (p.widget->kind) {
         case WidgetKind::Button:
-            drawButton(draw, p, scale, out);
+            drawButton(draw, p, scale);
             break;
         case WidgetKind::Panel:
             drawPanel(draw, p, scale);
@@ -181,20 +221,11 @@ void ScreenPainter::drawWidget(ImDrawList& draw, const Placed& p, float scale, S
     }
 }
 
-void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out) {
+void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale) {
     const WidgetView& w = *p.widget;
     const PixelRect& r = p.rect;
     const bool usable = p.live && w.interactable;
-    ImGui::SetCursorScreenPos(at(r.x, r.y));
-    const bool clicked = ImGui::InvisibleButton(
-        w.path.c_str(), at(std::max(r.width, 1.0f), std::max(r.height, 1.0f)));
-    const bool hovered = usable && ImGui::IsItemHovered();
-    const bool held = usable && ImGui::IsItemActive();
-    if (usable) {
-        liveButtons_.push_back(w.path);
-        if (hovered) highlight_ = w.path;
-        if (clicked) out.presses.push_back(w.path);
-    }
+    const bool hovered = p.press.hovered, held = p.press.held;
     const ImU32 fill = !w.interactable ? kLocked
                        : held          ? kButtonDown
                        : hovered       ? kButtonHover
@@ -203,6 +234,7 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale, S
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), fill, rounding);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), IM_COL32(255, 255, 255, 70),
                  rounding, 0, 1.5f * scale);
+    if (usable && w.pulsing) drawPulse(draw, r, rounding, scale);
     if (usable && w.path == highlight_)
         draw.AddRect(at(r.x - 3 * scale, r.y - 3 * scale),
                      at(r.x + r.width + 3 * scale, r.y + r.height + 3 * scale), kHighlight,
@@ -215,6 +247,18 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale, S
         return;
     }
     centredText(draw, font_, size, r, w.text);
+}
+
+// A ring that swells and fades about once a second, in game time, so it
+// stands still while the game is paused.
+void ScreenPainter::drawPulse(ImDrawList& draw, const PixelRect& r, float rounding, float scale) {
+    constexpr double kPulsesPerSecond = 1.2;
+    const double phase = gameTime_ * kPulsesPerSecond;
+    const float t = float(phase - std::floor(phase));
+    const float grow = (2.0f + 10.0f * t) * scale;
+    const auto alpha = static_cast<unsigned>(230.0f * (1.0f - t));
+    draw.AddRect(at(r.x - grow, r.y - grow), at(r.x + r.width + grow, r.y + r.height + grow),
+                 IM_COL32(255, 214, 10, alpha), rounding + grow, 0, 4.0f * scale);
 }
 
 void ScreenPainter::drawPanel(ImDrawList& draw, const Placed& p, float scale) {
@@ -345,11 +389,14 @@ void ScreenPainter::drawSpeed(ImDrawList& draw, const FrameView& view, const Scr
     centredText(draw, font_, r.height * 0.6f, r, text);
 }
 
-void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads,
-                                const ScreenLayout& layout) {
-    for (const BannerPlace& b : kBanners) {
-        if (!ads.showing(b.position)) continue;
-        const PixelRect r = layout.place(b.x, b.y, b.width, b.height, b.ax, b.ay);
+void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout,
+                                std::vector<PixelRect> keepClear) {
+    for (const Placed& p : placed_)
+        if (p.widget->kind == WidgetKind::Button) keepClear.push_back(p.rect);
+    banners_.clear();
+    for (const BannerSlot& b : placeBanners(ads, layout, keepClear)) {
+        const PixelRect& r = b.rect;
+        banners_.push_back(r);
         draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdFill);
         draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdEdge, 0, 0,
                      2.0f * layout.scale());
@@ -358,20 +405,31 @@ void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads,
     }
 }
 
-bool ScreenPainter::drawInterstitial(ImDrawList& draw, const ScreenLayout& layout) {
+PixelRect ScreenPainter::interstitialFrame(const ScreenLayout& layout) {
+    return layout.place(190, 90, 900, 540, 0.5f, 0.5f);
+}
+
+PixelRect ScreenPainter::interstitialClose(const ScreenLayout& layout) {
+    const float s = layout.scale();
+    const PixelRect r = interstitialFrame(layout);
+    return {r.x + r.width - 150 * s, r.y + 14 * s, 136 * s, 56 * s};
+}
+
+void ScreenPainter::drawInterstitial(ImDrawList& draw, const ScreenLayout& layout,
+                                     const PressState& close) {
     const float s = layout.scale();
     draw.AddRectFilled(at(0, 0), at(layout.width(), layout.height()), IM_COL32(0, 0, 0, 190));
-    const PixelRect r = layout.place(190, 90, 900, 540, 0.5f, 0.5f);
+    const PixelRect r = interstitialFrame(layout);
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdFill, 8 * s);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdEdge, 8 * s, 0, 4 * s);
     centredText(draw, font_, 56 * s, r, "Advertisement", kAdText);
-    const PixelRect close{r.x + r.width - 150 * s, r.y + 14 * s, 136 * s, 56 * s};
-    ImGui::SetCursorScreenPos(at(close.x, close.y));
-    const bool clicked = ImGui::InvisibleButton("##close-ad", at(close.width, close.height));
-    draw.AddRectFilled(at(close.x, close.y), at(close.x + close.width, close.y + close.height),
-                       ImGui::IsItemHovered() ? kButtonHover : kButton, 10 * s);
-    centredText(draw, font_, 26 * s, close, "Close  X");
-    return clicked;
+    const PixelRect c = interstitialClose(layout);
+    draw.AddRectFilled(at(c.x, c.y), at(c.x + c.width, c.y + c.height),
+                       close.held      ? kButtonDown
+                       : close.hovered ? kButtonHover
+                                       : kButton,
+                       10 * s);
+    centredText(draw, font_, 26 * s, c, "Close  X");
 }
 
 }  // namespace busline::frontend

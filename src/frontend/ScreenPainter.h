@@ -2,8 +2,10 @@
 // them, and turns the player's clicks into presses by object path: the
 // painter never calls the game. A panel that holds widgets is a dialog: it
 // is drawn over everything else with its widgets, and while one shows only
-// the top-most dialog takes clicks. Enter presses the highlighted button
-// (Tab moves the highlight). Ads are framed placeholders labelled
+// the top-most dialog takes clicks, and of buttons that overlap only the
+// one on top. Enter presses the highlighted button (Tab moves the
+// highlight); a main button (Start, Continue, Open doors, Next...) takes
+// the highlight when it comes up. Ads are framed placeholders labelled
 // "Advertisement" at their placements; the full-screen one has a close
 // button from its first frame.
 #pragma once
@@ -23,6 +25,7 @@ namespace busline::frontend {
 struct ScreenKeys {
     bool next = false;     // Tab: highlight the next button
     bool confirm = false;  // Enter: press the highlighted one
+    int step = 0;          // Left -1, Right +1: move a highlighted slider
 };
 
 struct ScreenActions {
@@ -40,35 +43,54 @@ class ScreenPainter {
     // of this frame.
     void arrange(const FrameView& view, const AdService& ads, const ScreenLayout& layout);
     // Draws the arranged widgets into the current ImGui window, which covers the screen.
+    // Banners keep clear of the buttons and of `controls`, the driving
+    // controls on the screen.
     void paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
-               const ScreenKeys& keys, ScreenActions& out);
+               const std::vector<PixelRect>& controls, const ScreenKeys& keys, ScreenActions& out);
+    // The button Enter presses now, by object path (empty: none).
+    const std::string& highlighted() const { return highlight_; }
+    // Where the banners were drawn last.
+    const std::vector<PixelRect>& banners() const { return banners_; }
     // True when a dialog or the full-screen ad covers the frame arranged:
     // the driving controls step aside.
     bool covered() const { return covered_; }
     ImFont* font() const { return font_; }
 
   private:
+    struct PressState {
+        bool clicked = false, hovered = false, held = false;
+    };
     struct Placed {
         const WidgetView* widget;
         PixelRect rect;
-        bool live;  // takes clicks
+        bool live;         // takes clicks
+        PressState press;  // what the pointer does to it this frame
     };
 
-    void drawWidget(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
-    void drawButton(ImDrawList& draw, const Placed& p, float scale, ScreenActions& out);
+    PressState pressAt(const PixelRect& r, const std::string& id);
+    void pressButtons(ScreenActions& out);
+    void followNewButtons();
+    void drawWidget(ImDrawList& draw, const Placed& p, float scale);
+    void drawButton(ImDrawList& draw, const Placed& p, float scale);
+    void drawPulse(ImDrawList& draw, const PixelRect& r, float rounding, float scale);
     void drawPanel(ImDrawList& draw, const Placed& p, float scale);
     void drawLabel(ImDrawList& draw, const Placed& p, float scale);
     void drawSlider(ImDrawList& draw, const Placed& p, float scale);
     void drawMinimap(ImDrawList& draw, const PixelRect& r, const FrameView& view, float scale);
     void drawSpeed(ImDrawList& draw, const FrameView& view, const ScreenLayout& layout);
-    void drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout);
-    bool drawInterstitial(ImDrawList& draw, const ScreenLayout& layout);
+    void drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout,
+                     std::vector<PixelRect> keepClear);
+    static PixelRect interstitialFrame(const ScreenLayout& layout);
+    static PixelRect interstitialClose(const ScreenLayout& layout);
+    void drawInterstitial(ImDrawList& draw, const ScreenLayout& layout, const PressState& close);
     void handleKeys(const ScreenKeys& keys, ScreenActions& out);
 
     ImFont* font_ = nullptr;
     std::vector<Placed> placed_;
-    std::vector<std::string> liveButtons_;
+    std::vector<PixelRect> banners_;
+    std::vector<std::string> liveButtons_;  // in drawing order, as of the last frame
     std::string highlight_;
+    double gameTime_ = 0.0;  // of the frame being painted, for the pulse
     bool dialogShown_ = false;
     bool covered_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace busline::frontend {
 
 namespace {
@@ -25,10 +28,66 @@ constexpr Choice kChoices[] = {
      "tilt (the mouse's place left or right), a wheel to drag round or a joystick."},
 };
 
+constexpr SetupScreen::Item kOrder[] = {SetupScreen::Item::Keyboard, SetupScreen::Item::Controller,
+                                        SetupScreen::Item::OnScreen, SetupScreen::Item::Distance,
+                                        SetupScreen::Item::Height,   SetupScreen::Item::Ads,
+                                        SetupScreen::Item::Done};
+constexpr int kItems = int(std::size(kOrder));
+constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);
+
+struct SliderItem {
+    SetupScreen::Item item;
+    int WindowSettings::*value;
+    int step, low, high;
+};
+constexpr SliderItem kSliders[] = {
+    {SetupScreen::Item::Distance, &WindowSettings::cameraDistancePercent, 10, 60, 160},
+    {SetupScreen::Item::Height, &WindowSettings::cameraLiftDecimetres, 5, -20, 40}};
+
 }  // namespace
 
-bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font) {
+void SetupScreen::open() {
+    open_ = true;
+    fresh_ = true;
+}
+
+void SetupScreen::takeKeys(WindowSettings& settings, const ScreenKeys& keys, bool& done) {
+    const bool canClose = settings.playWith != PlayWith::Unchosen;
+    if (fresh_) highlight_ = canClose ? Item::Done : Item::Keyboard;
+    fresh_ = false;
+    if (keys.next) {
+        // Done cannot be pressed before an answer: the highlight passes it by.
+        do highlight_ = kOrder[(int(highlight_) + 1) % kItems];
+        while (highlight_ == Item::Done && !canClose);
+    }
+    for (const SliderItem& s : kSliders)
+        if (highlight_ == s.item && keys.step != 0)
+            settings.*s.value = std::clamp(settings.*s.value + keys.step * s.step, s.low, s.high);
+    if (!keys.confirm) return;
+    if (int(highlight_) <= int(Item::OnScreen)) {
+        settings.playWith = kChoices[int(highlight_)].with;
+        highlight_ = Item::Done;
+    } else if (highlight_ == Item::Ads) {
+        settings.ads = !settings.ads;
+    } else if (highlight_ == Item::Done && canClose) {
+        done = true;
+    }
+}
+
+void SetupScreen::markIfHighlighted(Item item) const {
+    if (item != highlight_) return;
+    const ImVec2 pad(4, 4);
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(lo.x - pad.x, lo.y - pad.y),
+                                        ImVec2(hi.x + pad.x, hi.y + pad.y), kHighlight, 10.0f, 0,
+                                        3.0f);
+}
+
+bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
+                        const ScreenKeys& keys) {
     if (!open_) return false;
+    bool done = false;
+    takeKeys(settings, keys, done);
     const float s = layout.scale();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(layout.width(), layout.height()));
@@ -52,9 +111,14 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
     const float third = (r.width - 56 * s - 24 * s) / 3.0f;
     for (const Choice& c : kChoices) {
         const bool chosen = settings.playWith == c.with;
+        const Item item = Item(&c - kChoices);
         if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(230, 150, 20, 255));
-        if (ImGui::Button(c.label, ImVec2(third, 70 * s))) settings.playWith = c.with;
+        if (ImGui::Button(c.label, ImVec2(third, 70 * s))) {
+            settings.playWith = c.with;
+            highlight_ = Item::Done;
+        }
         if (chosen) ImGui::PopStyleColor();
+        markIfHighlighted(item);
         if (&c != &kChoices[2]) ImGui::SameLine();
     }
     for (const Choice& c : kChoices)
@@ -66,15 +130,19 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
     ImGui::Spacing();
     ImGui::TextUnformatted("Chase view");
     ImGui::SliderInt("distance %", &settings.cameraDistancePercent, 60, 160);
+    markIfHighlighted(Item::Distance);
     ImGui::SliderInt("height (dm)", &settings.cameraLiftDecimetres, -20, 40);
+    markIfHighlighted(Item::Height);
     ImGui::Checkbox("Show ad placeholders", &settings.ads);
+    markIfHighlighted(Item::Ads);
     ImGui::Spacing();
     const bool canClose = settings.playWith != PlayWith::Unchosen;
     // Done stays in the dialog's bottom right corner whatever the hint above it says.
     ImGui::SetCursorPos(ImVec2(r.width - 248 * s, r.height - 94 * s));
     ImGui::BeginDisabled(!canClose);
-    const bool done = ImGui::Button("Done", ImVec2(220 * s, 70 * s));
+    if (ImGui::Button("Done", ImVec2(220 * s, 70 * s))) done = true;
     ImGui::EndDisabled();
+    if (canClose) markIfHighlighted(Item::Done);
     ImGui::EndChild();
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor();

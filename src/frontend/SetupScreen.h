@@ -2,10 +2,13 @@
 // plays (keyboard, game controller or mouse on the on-screen controls), and
 // from the menu's Settings button it sets the chase view's distance and
 // height and whether ad placeholders show. It changes only the window's
-// settings, never the game.
+// settings, never the game. It works by keys alone as well: Tab (a
+// controller's Back) moves the highlight, Enter (A) presses, Left and Right
+// move a slider; once a way to play is chosen, Done takes the highlight.
 #pragma once
 
 #include "frontend/ScreenLayout.h"
+#include "frontend/ScreenPainter.h"
 #include "frontend/WindowSettings.h"
 
 struct ImFont;
@@ -14,14 +17,24 @@ namespace busline::frontend {
 
 class SetupScreen {
   public:
-    void open() { open_ = true; }
+    // The items the highlight moves through, in order.
+    enum class Item { Keyboard, Controller, OnScreen, Distance, Height, Ads, Done };
+
+    void open();
     bool isOpen() const { return open_; }
-    // Draws the dialog over the whole screen while open; true on the frame the
-    // player closes it with Done.
-    bool paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font);
+    // Draws the dialog over the whole screen while open and takes `keys`;
+    // true on the frame the player closes it with Done.
+    bool paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
+               const ScreenKeys& keys);
+    Item highlighted() const { return highlight_; }
 
   private:
+    void takeKeys(WindowSettings& settings, const ScreenKeys& keys, bool& done);
+    void markIfHighlighted(Item item) const;
+
     bool open_ = false;
+    bool fresh_ = false;  // opened since the last frame
+    Item highlight_ = Item::Keyboard;
 };
 
 }  // namespace busline::frontend

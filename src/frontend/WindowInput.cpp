@@ -45,12 +45,16 @@ void WindowInput::handle(const KeyEvent& e) {
         Key key;
         GameKey game;
     };
-    static constexpr Pressed kGameKeys[] = {
-        {Key::H, GameKey::Horn}, {Key::C, GameKey::Camera}, {Key::Escape, GameKey::Pause}};
+    static constexpr Pressed kGameKeys[] = {{Key::H, GameKey::Horn},
+                                            {Key::C, GameKey::Camera},
+                                            {Key::Escape, GameKey::Pause},
+                                            {Key::R, GameKey::Recover}};
     for (const Pressed& p : kGameKeys)
         if (p.key == e.key) keys_.push_back(p.game);
     if (e.key == Key::Tab) tab_ = true;
     if (e.key == Key::Enter) enter_ = true;
+    if (e.key == Key::Left || e.key == Key::A) step_ = -1;
+    if (e.key == Key::Right || e.key == Key::D) step_ = 1;
 }
 
 void WindowInput::handle(const PointerEvent& e) {
@@ -111,6 +115,7 @@ void WindowInput::pointersRead() {
 std::vector<HeldPointer> WindowInput::held() const {
     std::vector<HeldPointer> out;
     if (mouse_[int(MouseButton::Left)]) out.push_back({kMousePointer, mouseX_, mouseY_});
+    if (mouse_[int(MouseButton::Right)]) out.push_back({kMouseRightPointer, mouseX_, mouseY_});
     for (const Finger& f : fingers_) out.push_back({f.id, f.x, f.y});
     return out;
 }
@@ -121,7 +126,9 @@ PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
     if (fingers_.empty()) {
         p.x = mouseX_;
         p.y = mouseY_;
-        for (int b = 0; b < 3; ++b) p.down[b] = mouse_[b] && (b != 0 || free(kMousePointer));
+        p.down[0] = mouse_[0] && free(kMousePointer);
+        p.down[1] = mouse_[1] && free(kMouseRightPointer);
+        p.down[2] = mouse_[2];
         return p;
     }
     for (const Finger& f : fingers_)

@@ -1,5 +1,6 @@
 // The player at a window, as an InputSource: the keyboard (arrows or WASD to
-// drive, space to brake, shift for nitrous, H horn, C camera, Esc pause; F12
+// drive, space to brake, shift for nitrous, H horn, C camera, Esc pause, R
+// back on the road; F12
 // and F3, the screenshot and the profiler's table, stay with the window),
 // game controllers, the pointers on the screen (the mouse and every finger)
 // and the device's tilt, each as the host reports it (InputEvents.h), plus
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/InputEvents.h"
@@ -18,7 +20,8 @@
 
 namespace busline::frontend {
 
-// A pointer held on the screen now: the mouse with its left button down, or a finger.
+// A pointer held on the screen now: the mouse with its left button down (and
+// again with its right button down, kMouseRightPointer), or a finger.
 struct HeldPointer {
     int id = kMousePointer;
     float x = 0.0f, y = 0.0f;
@@ -53,6 +56,7 @@ class WindowInput : public InputSource {
     PanelPointer panelPointer(const std::vector<int>& taken) const;
     // The mouse's place, which tilts in a window without a tilt sensor.
     float mouseX() const { return mouseX_; }
+    float mouseY() const { return mouseY_; }
     std::optional<float> tilt() const { return tilt_; }
     // The screen has read this frame's pointers. A pointer lifts at once,
     // unless it came down since the last read: a tap that comes and goes
@@ -62,6 +66,8 @@ class WindowInput : public InputSource {
     // Keys the window handles itself, true once per press.
     bool takeTab() { return take(tab_); }
     bool takeEnter() { return take(enter_); }
+    // Left (-1) or Right (+1) pressed since the last frame, for a dialog's slider.
+    int takeStep() { return std::exchange(step_, 0); }
     bool takeScreenshot() { return take(screenshot_); }
     bool takeProfilerKey() { return take(profilerKey_); }
     bool anyPress() { return take(any_); }
@@ -91,6 +97,7 @@ class WindowInput : public InputSource {
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     bool brake_ = false, boost_ = false;
     bool tab_ = false, enter_ = false, screenshot_ = false, profilerKey_ = false, any_ = false;
+    int step_ = 0;
     float mouseX_ = -1.0f, mouseY_ = -1.0f;
     bool mouse_[3] = {false, false, false};
     bool mouseFresh_[3] = {false, false, false};

@@ -8,6 +8,7 @@
 #include "game/GameScripts.h"
 #include "game/StateHash.h"
 #include "platform/physics/bullet/BulletPhysics.h"
+#include "progress/Progress.h"
 
 namespace busline {
 
@@ -34,6 +35,7 @@ Game::Game(GameOptions options)
       content_(options.content),
       startScene_(options.startScene),
       frameTime_(options.frameTime) {
+    engine_.store().setMergeRules(progress::mergeRuleOf);
     engine_.setPhysics(std::make_unique<BulletPhysics>());
     engine_.setKeyHandler(GameKeys::handle);
     if (options.content.empty()) return;

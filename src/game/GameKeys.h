@@ -1,7 +1,11 @@
 // What the window's game keys do, one row each:
 //
 //   Horn    presses "Canvas/Horn_btn", when the current scene has it
-//   Pause   presses "Canvas/Pause_btn", when the current scene has it
+//   Pause   presses "Canvas/Pause_btn", when the current scene has it and
+//           no result screen ("Canvas/Complete_Panel", "Canvas/Failed_Panel")
+//           shows
+//   Recover puts the bus back on the road ("Managers/Recovery"'s
+//           BackOnTheRoad), when it has stood still off the road long enough
 //   Camera  steps every chase camera of the scene to the next distance of
 //           kCameraDistances (12 m, the scenes' own, then 18 m, then 7 m,
 //           and round again); a distance not in the list steps to the first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bus_events/BusCollision.h"
 #include "level/GP_UIManager.h"
 #include "level/GameManager.h"
 #include "platform/core/Collider.h"
@@ -29,6 +30,16 @@ int usedUpStops(const SceneObject& o) {
     return used;
 }
 
+// The health left, in a level that shows the health bar.
+std::optional<int> shownHealth(const GameManager& game) {
+    const SceneObject* bar = game.Healthslider.get();
+    const SceneObject* bus = game.Bus.get();
+    if (!bar || !bar->activeInHierarchy() || !bus) return std::nullopt;
+    const BusCollision* health = bus->get<BusCollision>();
+    if (!health) return std::nullopt;
+    return health->Health;
+}
+
 }  // namespace
 
 LevelRun::LevelRun(Engine& engine, std::function<void()> start, std::function<void()> frame,
@@ -39,32 +50,51 @@ LevelRun::LevelRun(Engine& engine, std::function<void()> start, std::function<vo
       afterFrame_(std::move(afterFrame)) {}
 
 LevelOutcome LevelRun::play(double limit) {
+    if (begin(limit))
+        while (advance()) {
+        }
+    return result();
+}
+
+bool LevelRun::begin(double limit) {
+    limit_ = limit;
+    outcome_.reset();
     const int loads = engine_.sceneLoads();
     start_();
     if (afterFrame_) afterFrame_();
-    const double started = engine_.clock().time();
+    started_ = engine_.clock().time();
     const Scene* scene = engine_.currentScene();
     if (engine_.sceneLoads() == loads || !scene || scene->name() != kGamePlayScene ||
         !GameManager::_Instance) {
         LevelOutcome none;
         none.reason = "the scene \"GamePlay\" did not load";
-        return none;
+        outcome_ = none;
+        return false;
     }
     if (playable_ && !playable_(engine_)) {
-        LevelOutcome none = outcome(started);
+        LevelOutcome none = outcome(started_);
         none.playable = false;
         none.reason = "nothing to drive";
-        return none;
+        outcome_ = none;
+        return false;
     }
-    // A game paused for good would never reach the limit in game time; real
-    // time bounds the run too.
-    const double realStarted = engine_.clock().realTime();
-    while (!ended() && engine_.clock().time() - started < limit &&
-           engine_.clock().realTime() - realStarted < kRealTimeAllowance * limit) {
-        frame_();
-        if (afterFrame_) afterFrame_();
-    }
-    return outcome(started);
+    realStarted_ = engine_.clock().realTime();
+    return true;
+}
+
+// A game paused for good would never reach the limit in game time; real
+// time bounds the run too.
+bool LevelRun::running() const {
+    return !outcome_ && !ended() && !(stop_ && stop_()) &&
+           engine_.clock().time() - started_ < limit_ &&
+           engine_.clock().realTime() - realStarted_ < kRealTimeAllowance * limit_;
+}
+
+bool LevelRun::advance() {
+    if (!running()) return false;
+    frame_();
+    if (afterFrame_) afterFrame_();
+    return running();
 }
 
 LevelOutcome LevelRun::outcome(double started) const {
@@ -77,12 +107,15 @@ LevelOutcome LevelRun::outcome(double started) const {
         if (game->levels.validIndex(game->levelno))
             if (const SceneObject* root = game->levels[game->levelno].get())
                 o.stopsServed = usedUpStops(*root);
+        o.health = shownHealth(*game);
     }
     if (screens && screens->completed()) {
         o.completed = true;
     } else if (screens && screens->failed()) {
         o.reason =
             game && game->leftTime() <= 0.0 ? "the countdown ran out" : "a hazard ended the level";
+    } else if (stop_ && stop_()) {
+        o.reason = "stopped";
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "no end after %.0f s of game time", o.gameTime);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/LevelStart.h"
@@ -21,6 +22,7 @@ struct LevelOutcome {
     double countdownLeft = 0.0;
     int stopsServed = 0;   // stops whose volume served the bus
     bool playable = true;  // false: the level was not played, having nothing to drive
+    std::optional<int> health;  // left, in a level that shows the health bar
 };
 
 class LevelRun {
@@ -36,8 +38,19 @@ class LevelRun {
         playable_ = std::move(playable);
     }
 
+    // Asked after every frame; the run ends early when it says so (a signal came).
+    void setStopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+
     // Starts the level and plays until it ends or `limit` game seconds have passed.
     LevelOutcome play(double limit = kDefaultLimit);
+
+    // The same, a frame at a time, for a host that runs the loop itself:
+    // begin() starts the level (false: it did not start or is not played),
+    // advance() runs one frame while the level lasts (false once it has
+    // ended), and result() is the outcome so far.
+    bool begin(double limit = kDefaultLimit);
+    bool advance();
+    LevelOutcome result() const { return outcome_ ? *outcome_ : outcome(started_); }
 
     // The countdown's four minutes and half a minute more.
     static constexpr double kDefaultLimit = 270.0;
@@ -46,12 +59,18 @@ class LevelRun {
 
   private:
     LevelOutcome outcome(double started) const;
+    bool running() const;
 
     Engine& engine_;
     std::function<void()> start_;
     std::function<void()> frame_;
     std::function<void()> afterFrame_;
     std::function<bool(const Engine&)> playable_;
+    std::function<bool()> stop_;
+    double limit_ = kDefaultLimit;
+    double started_ = 0.0;
+    double realStarted_ = 0.0;
+    std::optional<LevelOutcome> outcome_;  // set when the level did not start or is not played
 };
 
 // The outcome as one line: "complete" or "failed (reason)", game time,

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "progress/Progress.h"
 #include "progress/StoredKeys.h"
 
 namespace busline {
@@ -32,6 +33,20 @@ void openLevel(SettingsStore& store, int level, int bus) {
     for (const ModeRange& mode : kModes)
         if (level >= mode.first && level <= mode.last)
             store.set(mode.counter, std::max(store.get(mode.counter), level - mode.first + 1));
+}
+
+std::string chooseStoredLevel(SettingsStore& store, int level, int bus) {
+    const std::string where = store.file().empty() ? "" : " in " + store.file();
+    if (!progress::levelIsOpen(store, level))
+        return "level " + std::to_string(level) + " is not open for the player" + where;
+    if (!progress::busIsOwned(store, bus))
+        return "bus " + std::to_string(bus) + " is not owned by the player" + where;
+    // The menu's start gives a new player's counters their first value.
+    for (const ModeRange& mode : kModes)
+        if (store.get(mode.counter) == 0) store.set(mode.counter, 1);
+    store.set(keys::kLevel, level);
+    store.set(keys::kBusNo, bus);
+    return {};
 }
 
 }  // namespace busline

@@ -4,6 +4,8 @@
 // three seconds after a level button).
 #pragma once
 
+#include <string>
+
 #include "platform/services/SettingsStore.h"
 
 namespace busline {
@@ -13,5 +15,11 @@ inline constexpr const char* kGamePlayScene = "GamePlay";
 // Stores what the menu would: the level and bus chosen, the level's button
 // open in its mode, the bus owned. Counters already higher stay.
 void openLevel(SettingsStore& store, int level, int bus);
+
+// For a player whose progress is stored: chooses the level and bus as the
+// menu would, granting nothing (a new player's counters get the menu's first
+// values). Empty when chosen, else why not: a level the player has not
+// opened or a bus not owned.
+std::string chooseStoredLevel(SettingsStore& store, int level, int bus);
 
 }  // namespace busline

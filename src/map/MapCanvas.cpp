@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "map/MapFont.h"
+#include "platform/services/FileSystem.h"
 
 #include <stb_image_write.h>
 
 namespace busline::map {
 
 namespace {
+
+// The encoder hands the picture over in pieces; the file layer writes it
+// whole, checked to the close.
+void appendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+}
 
 unsigned char channel(float v) {
     return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -113,11 +121,15 @@ bool MapCanvas::writePng(const std::string& file, std::vector<std::string>& prob
     // which writes several times faster than stb's default search.
     stbi_write_png_compression_level = 1;
     stbi_write_force_png_filter = 1;
-    if (!stbi_write_png(file.c_str(), width_, height_, 3, rgb_.data(), width_ * 3)) {
-        problems.push_back(file + ": the picture cannot be written there");
+    std::string png;
+    if (!stbi_write_png_to_func(appendBytes, &png, width_, height_, 3, rgb_.data(), width_ * 3)) {
+        problems.push_back(file + ": the picture could not be encoded");
         return false;
     }
-    return true;
+    std::string problem;
+    files::writeFile(file, png, problem);
+    if (!problem.empty()) problems.push_back(problem);
+    return problem.empty();
 }
 
 }  // namespace busline::map

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
 #include "progress/StoredKeys.h"
 
 namespace busline::progress {
@@ -74,6 +75,36 @@ bool raiseUnlockCounter(SettingsStore& store, int level) {
         return true;
     }
     return false;
+}
+
+MergeRule mergeRuleOf(std::string_view key) {
+    if (key == keys::kPoints) return MergeRule::kAddChange;
+    if (key == keys::kLevel1 || key == keys::kLevel2 || key == keys::kLevel3)
+        return MergeRule::kLargest;
+    constexpr std::string_view kOwned = "IsUnlock";
+    if (key.size() > kOwned.size() && key.substr(key.size() - kOwned.size()) == kOwned)
+        return MergeRule::kLargest;
+    return MergeRule::kLastWriter;
+}
+
+bool levelIsOpen(const SettingsStore& store, int level) {
+    struct Mode {
+        int first;
+        std::string_view counter;
+    };
+    static constexpr Mode modes[] = {{0, keys::kLevel1}, {10, keys::kLevel2}, {25, keys::kLevel3}};
+    if (level < 0 || level >= kLevelCount) return false;
+    for (const Mode& m : modes) {
+        const int counter = store.hasKey(m.counter) && store.get(m.counter) != 0
+                                ? store.get(m.counter)
+                                : 1;
+        if (level >= m.first && (long long)level < (long long)m.first + counter) return true;
+    }
+    return false;
+}
+
+bool busIsOwned(const SettingsStore& store, int bus) {
+    return bus == 0 || store.get(keys::vehicleKey("Bus" + std::to_string(bus))) == 1;
 }
 
 int32_t addPoints(int32_t balance, int32_t amount) {

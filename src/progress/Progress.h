@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "platform/services/SaveMerge.h"
 
 namespace busline {
 
@@ -30,6 +33,20 @@ int storedBus(Engine& engine, size_t busCount);
 // Completing `level` raises its mode's counter by one when the level is the
 // furthest open one (or beyond it), and saves at once. Returns whether it rose.
 bool raiseUnlockCounter(SettingsStore& store, int level);
+
+// How a save merges each stored key with what another game on the same
+// store saved meanwhile (SaveMerge.h): "Points" by the change this game made,
+// the unlock counters and bus ownership as the larger, every choice ("level",
+// "BusNo", "music_on", "IsNext", the window's settings) as the last writer's.
+MergeRule mergeRuleOf(std::string_view key);
+
+// A level the player has opened, as the menu's level buttons show it: the
+// counter of a mode opens that many buttons from the mode's first level, and
+// runs on into the next mode's. A counter not yet set counts as the menu's
+// first value, 1.
+bool levelIsOpen(const SettingsStore& store, int level);
+// Bus 0 is always owned; another when its "BusNIsUnlock" is 1.
+bool busIsOwned(const SettingsStore& store, int bus);
 
 // Sums and differences of points, held at the 32-bit limits.
 int32_t addPoints(int32_t balance, int32_t amount);

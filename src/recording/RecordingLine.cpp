@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/Fnv1a.h"
+#include "platform/services/NumberText.h"
 
 namespace busline {
 
@@ -18,6 +19,7 @@ constexpr KeyName kKeyNames[] = {
     {GameKey::Horn, "horn"},
     {GameKey::Pause, "pause"},
     {GameKey::Camera, "camera"},
+    {GameKey::Recover, "recover"},
 };
 
 const char* keyName(GameKey key) {
@@ -50,8 +52,7 @@ namespace {
 
 template <class T>
 bool parse(std::string_view word, T& out) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return error == std::errc() && end == word.data() + word.size();
+    return parseNumber(word, out);
 }
 
 bool parseFlag(std::string_view word, bool& out) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services/FileSystem.h"
+#include "platform/services/NumberText.h"
 #include "recording/RecordingLine.h"
 
 namespace busline {
@@ -16,13 +17,11 @@ constexpr size_t kMaxRecordingBytes = 256u << 20;
 
 template <class T>
 bool parse(std::string_view word, T& out, int base = 10) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out, base);
-    return error == std::errc() && end == word.data() + word.size();
+    return parseNumber(word, out, base);
 }
 
 bool parseTime(std::string_view word, double& out) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return error == std::errc() && end == word.data() + word.size() && out > 0 && out <= 1;
+    return parseNumber(word, out) && out > 0 && out <= 1;
 }
 
 class Reading {

@@ -100,6 +100,9 @@ std::optional<Vec3> groundPoint(const json& value, const Reporter& report,
 // that the samples of a road stay few: a larger file is refused.
 constexpr float kLongestRoad = 20000.0f;  // metres, all pieces together
 constexpr float kWidestArc = 720.0f;      // degrees
+// A smooth road passes a point every few metres at most; more points than
+// this would only make a road longer than the longest.
+constexpr size_t kMostRoadPoints = 4096;
 
 float lengthOf(const RoadPiece& piece) {
     return piece.kind == RoadPiece::Kind::Straight
@@ -164,11 +167,23 @@ bool readRoad(const json& road, LevelDescription& level, const Reporter& report)
     if (road.contains("points")) {
         std::vector<Vec3> points;
         const json& list = road["points"];
+        if (list.is_array() && list.size() > kMostRoadPoints) {
+            report("\"points\" lists " + std::to_string(list.size()) + " points, more than the " +
+                   std::to_string(kMostRoadPoints) + " a road may have");
+            return false;
+        }
         if (list.is_array())
             for (const json& p : list)
                 if (auto point = groundPoint(p, report, "a road point")) points.push_back(*point);
         if (points.size() < 2) {
             report("\"points\" must list at least two points [x, z]");
+            return false;
+        }
+        float chords = 0.0f;
+        for (size_t i = 1; i < points.size(); ++i) chords += glm::length(points[i] - points[i - 1]);
+        if (chords > kLongestRoad) {
+            report("\"points\" take the road past " + std::to_string(int(kLongestRoad)) +
+                   " metres");
             return false;
         }
         level.road = Road::throughPoints(points);

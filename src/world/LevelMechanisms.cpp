@@ -1,5 +1,6 @@
 #include "world/LevelMechanisms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -39,6 +40,8 @@ constexpr float kClosingViewHeight = 6.0f;
 // Traffic drives at town speed; its wheels turn with it.
 constexpr float kTrafficSpeed = 7.0f;
 constexpr float kWheelSpin = 8.0f;
+// Metres between the points of a car's path along the road.
+constexpr float kPathSpacing = 8.0f;
 
 // One kind of weather or sparkle per particle level: what each drop looks
 // like, how high the drops hang and how densely they fill the route.
@@ -361,13 +364,28 @@ void dressTraffic(const LevelDescription& level, const Place& place, const std::
     json path = {{"name", pathName},
                  {"components", json::array({{{"type", "PathContainer"}}})},
                  {"children", json::array()}};
-    for (size_t i = 0; i < place.path.size(); ++i) {
-        const auto [along, across] = place.path[i];
+    // Points every few metres along the road between the given ones, so the
+    // car follows the road's bends instead of cutting across them.
+    int n = 0;
+    auto point = [&](float along, float across) {
         path["children"].push_back(
-            {{"name", "P" + std::to_string(i)},
+            {{"name", "P" + std::to_string(n++)},
              {"position", vec(level.road.pointBeside(place.at + along, place.across + across))}});
+    };
+    point(place.path[0].first, place.path[0].second);
+    for (size_t i = 1; i < place.path.size(); ++i) {
+        const auto [fromAlong, fromAcross] = place.path[i - 1];
+        const auto [along, across] = place.path[i];
+        const int steps = std::max(1, int(std::ceil(std::abs(along - fromAlong) / kPathSpacing)));
+        for (int k = 1; k <= steps; ++k) {
+            const float t = float(k) / float(steps);
+            point(fromAlong + (along - fromAlong) * t, fromAcross + (across - fromAcross) * t);
+        }
     }
     siblings.push_back(std::move(path));
+    // A path that comes back to its start is driven round and round; any
+    // other is driven once, and the car parks at its end.
+    const bool round = place.path.size() > 2 && place.path.front() == place.path.back();
     json wheels = json::array();
     json wheelList = json::array();
     for (int k = 0; k < 4; ++k) {
@@ -391,7 +409,7 @@ void dressTraffic(const LevelDescription& level, const Place& place, const std::
                                     {"fields",
                                      {{"path", hazardsPath + "/" + pathName},
                                       {"speed", kTrafficSpeed},
-                                      {"loop", true},
+                                      {"loop", round},
                                       {"startOnEnable", true}}}});
     object["components"].push_back(
         {{"type", "AI"}, {"fields", {{"Wheelss", std::move(wheelList)}}}});

@@ -46,6 +46,13 @@ constexpr StopFields kStopFields[] = {
 // wheels and suspension VehicleController gives it by default, so a bus put
 // at the start neither drops nor rises.
 constexpr float kBusRestHeight = 0.15f;
+// Metres before a stop's volume where the door of a held bus stands: half a
+// bus (the garage's run from 10 to 14.5 m) less the door's 3 m ahead of the
+// bus's middle.
+constexpr float kWaitBeforeStop = 3.3f;
+// Path passengers wait this far before their volume's middle, by the kerb
+// end of the walking path of a bus that the volume has stopped.
+constexpr float kPathKerbBehind = 5.0f;
 
 // A walker's lists, in the order of the buses (PassengerAI pairs them out
 // of name order).
@@ -83,6 +90,13 @@ class Generator {
         json& props = childNamed(entry_, "Props");
         ensureChildren(props, {"Waiting", "Points", "Hazards", "Scenery"});
         json& afterWash = childNamed(entry_, "PathPassengers");
+        // The path passengers' pick-up hides child 0 for good and shows
+        // child 1: the route's volumes beyond it stand there, and the pick-up
+        // scene (child 4) carries the way on.
+        const Place* pickUp = firstOfKind("pickPassengers");
+        json& afterPickUp = childNamed(entry_, "WashRoad");
+        if (pickUp)
+            childNamed(entry_, "PickScene")["components"] = json::array({{{"type", "RideOn"}}});
         for (const Place& place : level_.places) {
             if (isHazard(place)) {
                 json& hazards = childNamed(props, "Hazards")["children"];
@@ -92,7 +106,9 @@ class Generator {
             } else {
                 // The wash hides child 0 for good and shows child 2: the
                 // garage after it stands there.
-                json& parent = std::string_view(place.kind->name) == "garage" ? afterWash : road;
+                json& parent = std::string_view(place.kind->name) == "garage" ? afterWash
+                               : pickUp && place.at > pickUp->at                ? afterPickUp
+                                                                                : road;
                 json o = volume(place);
                 dressVolume(place, o);
                 parent["children"].push_back(std::move(o));
@@ -109,6 +125,12 @@ class Generator {
 
   private:
     void problem(const std::string& text) { problems_.push_back(where_ + ": " + text); }
+
+    const Place* firstOfKind(std::string_view kind) const {
+        for (const Place& p : level_.places)
+            if (kind == p.kind->name) return &p;
+        return nullptr;
+    }
 
     static bool isHazard(const Place& p) {
         const std::string k = p.kind->name;
@@ -183,6 +205,11 @@ class Generator {
 
     // Waiting figures stand in a row on the pavement beside their stop,
     // facing the road; each walks to the boarding point of the bus in play.
+    // A stop holds the bus as its detector's nose enters the stop, so the
+    // bus stands with its middle about half a stop and half a bus before
+    // the stop's middle and its door a little ahead of that: the row waits
+    // there, so every figure reaches the door of every bus within the hold.
+    // Path passengers wait beside their volume.
     void figures(const Place& place, json& props) {
         if (place.waiting.empty()) return;
         const std::string_view kind = place.kind->name;
@@ -194,8 +221,9 @@ class Generator {
         json& group =
             pathWalkers ? childNamed(entry_, "PathPassengers") : childNamed(props, "Waiting");
         const float n = float(place.waiting.size());
+        const float door = pathWalkers ? -kPathKerbBehind : -place.size.z / 2 - kWaitBeforeStop;
         for (size_t i = 0; i < place.waiting.size(); ++i) {
-            const float along = (float(i) - (n - 1) / 2) * 1.2f;
+            const float along = door + (float(i) - (n - 1) / 2) * 1.2f;
             const Vec3 at = level_.road.pointBeside(place.at + along, level_.kerbsideWalk()) +
                             Vec3{0, height, 0};
             json figure = {{"name", place.waiting[i]},

@@ -99,6 +99,7 @@ const Color kLight{1.0f, 0.93f, 0.70f};
 const Color kGlass{0.55f, 0.70f, 0.80f};
 const Color kSignBlue{0.12f, 0.35f, 0.75f};
 const Color kSafetyOrange{0.98f, 0.45f, 0.05f};
+const Color kWhiteStripe{0.95f, 0.95f, 0.92f};
 
 const Palette& paletteOf(const std::string& setting) {
     for (const Palette& p : kPalettes)
@@ -361,12 +362,34 @@ class Builder {
             add("Props", place.name + "_Tail",
                 at + Road::directionOf(yaw) * -15.0f + Vec3{0, 3.0f, 0}, yaw, {0.5f, 6.0f, 4.0f},
                 kSafetyOrange);
+        } else if (kind == "crash" || kind == "fail") {
+            roadWorks(place, yaw);
         } else if (kind == "water") {
             ScenePiece& w = add("Props", place.name + "_Water",
                                 beside(place, 0, place.across) + Vec3{0, 0.02f, 0}, yaw,
                                 {place.size.x, 0.02f, place.size.z}, {0.15f, 0.40f, 0.70f});
             w.shape = "Plane";
         }
+    }
+
+    // Road works: a cone at each corner of the zone and a striped board
+    // across its near end, so a driver sees the zone from afar.
+    void roadWorks(const Place& place, float yaw) {
+        const float halfAcross = place.size.x / 2;
+        const float halfAlong = place.size.z / 2;
+        int cones = 0;
+        for (float u : {-1.0f, 1.0f})
+            for (float v : {-1.0f, 1.0f}) {
+                ScenePiece& cone = add("Props", place.name + "_Cone" + std::to_string(cones++),
+                                       beside(place, v * halfAlong, place.across + u * halfAcross) +
+                                           Vec3{0, 0.4f, 0},
+                                       yaw, {0.45f, 0.8f, 0.45f}, kSafetyOrange);
+                cone.shape = "Cone";
+            }
+        for (int k = 0; k < 3; ++k)
+            add("Props", place.name + "_Board" + std::to_string(k),
+                beside(place, -halfAlong, place.across) + Vec3{0, 0.5f + 0.3f * float(k), 0}, yaw,
+                {place.size.x, 0.28f, 0.08f}, k % 2 ? kWhiteStripe : kSafetyOrange);
     }
 
     // True when a footprint stands clear of the road and its pavements.

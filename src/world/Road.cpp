@@ -9,6 +9,15 @@ namespace {
 
 constexpr float kDegrees = 57.2957795f;
 constexpr float kSampleStep = 2.0f;  // metres between samples of curves
+constexpr float kCell = 32.0f;       // metres, the side of a cell of the segment grid
+
+int32_t cellOf(float v) {
+    return int32_t(std::floor(v / kCell));
+}
+
+int64_t cellKey(int32_t x, int32_t z) {
+    return (int64_t(x) << 32) ^ int64_t(uint32_t(z));
+}
 
 Vec3 flat(Vec3 p) {
     return {p.x, 0.0f, p.z};
@@ -44,6 +53,34 @@ void Road::add(Vec3 p) {
     points_.push_back(p);
 }
 
+// Every segment is entered in the cells round points along it, half a cell
+// apart: a superset of the cells it crosses, so a ring search that has looked
+// at every cell within r cells of a point has seen every segment nearer than
+// r cells.
+void Road::index() {
+    cells_.clear();
+    if (points_.empty()) return;
+    cellMin_[0] = cellMax_[0] = cellOf(points_[0].x);
+    cellMin_[1] = cellMax_[1] = cellOf(points_[0].z);
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        const Vec3 a = points_[i], b = points_[i + 1];
+        const int steps = 1 + int(glm::length(b - a) / (0.5f * kCell));
+        for (int s = 0; s <= steps; ++s) {
+            const Vec3 q = a + (b - a) * (float(s) / float(steps));
+            const int32_t cx = cellOf(q.x), cz = cellOf(q.z);
+            for (int32_t x = cx - 1; x <= cx + 1; ++x)
+                for (int32_t z = cz - 1; z <= cz + 1; ++z) {
+                    std::vector<uint32_t>& list = cells_[cellKey(x, z)];
+                    if (list.empty() || list.back() != uint32_t(i)) list.push_back(uint32_t(i));
+                }
+            cellMin_[0] = std::min(cellMin_[0], cx - 1);
+            cellMax_[0] = std::max(cellMax_[0], cx + 1);
+            cellMin_[1] = std::min(cellMin_[1], cz - 1);
+            cellMax_[1] = std::max(cellMax_[1], cz + 1);
+        }
+    }
+}
+
 Road Road::fromPieces(Vec3 start, float heading, const std::vector<RoadPiece>& pieces) {
     Road road;
     Vec3 at = flat(start);
@@ -68,6 +105,7 @@ Road Road::fromPieces(Vec3 start, float heading, const std::vector<RoadPiece>& p
         heading += piece.turn;
         at = road.points_.back();
     }
+    road.index();
     return road;
 }
 
@@ -85,6 +123,7 @@ Road Road::throughPoints(const std::vector<Vec3>& points) {
             road.add(catmullRom(p0, p1, p2, p3, float(s) / float(steps)));
     }
     if (road.points_.empty()) road.add(points.front());
+    road.index();
     return road;
 }
 
@@ -122,25 +161,54 @@ Vec3 Road::pointBeside(float distance, float across) const {
     return pointAt(distance) + rightAt(distance) * across;
 }
 
+float Road::distanceTo(size_t i, Vec3 p, Nearest& at) const {
+    const Vec3 a = points_[i];
+    const Vec3 ab = points_[i + 1] - a;
+    const float span = glm::dot(ab, ab);
+    const float t = span > 0.0f ? std::clamp(glm::dot(p - a, ab) / span, 0.0f, 1.0f) : 0.0f;
+    const Vec3 q = a + ab * t;
+    const Vec3 right = glm::cross(kWorldUp, span > 0.0f ? ab / std::sqrt(span) : kForward);
+    at = {lengths_[i] + (lengths_[i + 1] - lengths_[i]) * t, glm::dot(p - q, right)};
+    return glm::dot(p - q, p - q);
+}
+
 Road::Nearest Road::nearest(Vec3 p) const {
     p = flat(p);
+    if (points_.size() == 1) return {0.0f, glm::dot(p - points_[0], glm::cross(kWorldUp, kForward))};
     Nearest best;
     float bestSquared = -1.0f;
-    for (size_t i = 0; i + 1 < points_.size(); ++i) {
-        const Vec3 a = points_[i];
-        const Vec3 ab = points_[i + 1] - a;
-        const float span = glm::dot(ab, ab);
-        const float t = span > 0.0f ? std::clamp(glm::dot(p - a, ab) / span, 0.0f, 1.0f) : 0.0f;
-        const Vec3 q = a + ab * t;
-        const float squared = glm::dot(p - q, p - q);
-        if (bestSquared < 0.0f || squared < bestSquared) {
+    size_t bestIndex = 0;
+    const auto consider = [&](size_t i) {
+        Nearest at;
+        const float squared = distanceTo(i, p, at);
+        if (bestSquared < 0.0f || squared < bestSquared || (squared == bestSquared && i < bestIndex)) {
             bestSquared = squared;
-            const Vec3 right = glm::cross(kWorldUp, span > 0.0f ? ab / std::sqrt(span) : kForward);
-            best = {lengths_[i] + (lengths_[i + 1] - lengths_[i]) * t, glm::dot(p - q, right)};
+            bestIndex = i;
+            best = at;
+        }
+    };
+    const int32_t cx = cellOf(p.x), cz = cellOf(p.z);
+    // Rings past this one hold no cell of the grid.
+    const int32_t lastRing =
+        std::max({cx - cellMin_[0], cellMax_[0] - cx, cz - cellMin_[1], cellMax_[1] - cz, 0});
+    for (int32_t r = 0; r <= lastRing; ++r) {
+        // Every segment not yet seen lies further than r - 1 cells from p.
+        const float unseen = float(r - 1) * kCell;
+        if (bestSquared >= 0.0f && r > 0 && bestSquared < unseen * unseen) break;
+        const auto visit = [&](int32_t x, int32_t z) {
+            const auto cell = cells_.find(cellKey(x, z));
+            if (cell == cells_.end()) return;
+            for (const uint32_t i : cell->second) consider(i);
+        };
+        for (int32_t x = cx - r; x <= cx + r; ++x) {
+            visit(x, cz - r);
+            if (r > 0) visit(x, cz + r);
+        }
+        for (int32_t z = cz - r + 1; z <= cz + r - 1; ++z) {
+            visit(cx - r, z);
+            visit(cx + r, z);
         }
     }
-    if (points_.size() == 1)
-        best = {0.0f, glm::dot(p - points_[0], glm::cross(kWorldUp, kForward))};
     return best;
 }
 

@@ -6,6 +6,8 @@
 // an object's rotation [0, heading, 0] faces. Right is up x forward.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -37,7 +39,10 @@ class Road {
     // A point `across` metres to the right of the line (left if negative).
     Vec3 pointBeside(float distance, float across) const;
     // The distance along the road of the point of the line nearest to `p`,
-    // and how far from the line it lies (on the ground plane).
+    // and how far from the line it lies (on the ground plane). It looks only
+    // at the segments in the grid cells round `p`, ring by ring, so placing
+    // scenery along a road costs time that grows with its length, not its
+    // square; of segments equally near, the first along the road wins.
     struct Nearest {
         float distance = 0.0f;
         float across = 0.0f;  // signed, right positive
@@ -55,10 +60,16 @@ class Road {
 
   private:
     void add(Vec3 p);
+    void index();
     size_t segmentAt(float distance) const;
+    // How far `p` is (squared) from segment i, and the answer it gives.
+    float distanceTo(size_t i, Vec3 p, Nearest& at) const;
 
     std::vector<Vec3> points_;
     std::vector<float> lengths_;
+    // Segment numbers by the grid cell they pass through or near.
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+    int32_t cellMin_[2] = {0, 0}, cellMax_[2] = {0, 0};
 };
 
 }  // namespace busline::world

@@ -1,7 +1,8 @@
 // The autopilot drives the physics bus through the game's own levels, built by
 // the world from their descriptions: every stop is served by the detector's
 // trigger as the bus stands straight in it, the level completes with time
-// left, the bus keeps to its lane, it waits for someone in the road, it backs
+// left, the bus keeps to its lane, passes someone in it in the next lane,
+// waits for people across the road, it backs
 // up for a stop it missed, and the same run gives the same input.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/WorldRoad.h"
 #include "characters/DriverAI.h"
+#include "characters/PassengerAI.h"
 #include "game/Game.h"
 #include "game/LevelRun.h"
 #include "level/GP_UIManager.h"
@@ -19,6 +21,7 @@
 #include "platform/core/Collider.h"
 #include "platform/core/RigidBody.h"
 #include "platform/core/SceneObject.h"
+#include "platform/paths/PathMover.h"
 #include "platform/view/FrameViewBuilder.h"
 #include "support/InputTap.h"
 
@@ -103,6 +106,7 @@ class LevelPlay {
 struct LevelCase {
     int level;
     int stops;  // besides the station
+    int holds;  // the stops, the station and the path passengers' pick-up and drop-off
 };
 
 class EveryBus : public ::testing::TestWithParam<std::tuple<LevelCase, int>> {};
@@ -114,15 +118,114 @@ TEST_P(EveryBus, DrivesTheLevelToTheEndWithEveryStopServedStraight) {
     ASSERT_TRUE(play.completed()) << play.story();
     EXPECT_EQ(play.pilot.stopsServed(), level.stops) << play.story();
     EXPECT_GT(GameManager::_Instance->leftTime(), 60.0) << "time to spare";
-    // Every stop and the station held the bus, each as it stood straight in it.
-    ASSERT_EQ(play.holdAngles.size(), size_t(level.stops + 1)) << play.story();
+    // Every stop, the station and the spline ride's volumes held the bus,
+    // each as it stood straight in it.
+    ASSERT_EQ(play.holdAngles.size(), size_t(level.holds)) << play.story();
     for (float angle : play.holdAngles) EXPECT_LT(angle, 1.0f);
     EXPECT_LT(play.widest, 1.5f) << "the bus keeps to its lane";
     EXPECT_TRUE(play.game.engine().contentErrors().empty()) << play.story();
 }
 
+// Every waiting figure of every stop walks all the way to the bus's door
+// while the stop holds the bus, before the stop hides it (a single
+// passenger's stop leaves her standing there), whichever bus it is.
+class WaitingFigures : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(WaitingFigures, ReachTheDoorWithinTheHold) {
+    const auto [level, bus] = GetParam();
+    LevelPlay play(level, bus);
+    SceneObject* waiting = GameManager::_Instance->levels[level]->findChild("Props");
+    waiting = waiting ? waiting->findChild("Waiting") : nullptr;
+    ASSERT_NE(waiting, nullptr);
+    struct Figure {
+        SceneObject* object;
+        bool started = false;
+        bool judged = false;
+    };
+    std::vector<Figure> figures;
+    for (const auto& f : waiting->children()) figures.push_back({f.get()});
+    ASSERT_FALSE(figures.empty());
+    const SceneObject& boarding = *play.bus().findChild("Boarding");
+    const double end = play.game.engine().clock().time() + 260.0;
+    while (play.game.engine().clock().time() < end && !play.ended()) {
+        play.game.frame();
+        for (const std::string& note : play.pilot.takeNotes()) play.notes.push_back(note);
+        const bool held = play.bus().require<RigidBody>("RigidBody").isKinematic;
+        for (Figure& f : figures) {
+            if (f.judged) continue;
+            const bool walking = f.object->require<PassengerAI>("PassengerAI").walking();
+            f.started = f.started || walking;
+            const bool arrived = f.started && !walking;
+            if (f.object->activeSelf() && !arrived) continue;
+            f.judged = true;
+            EXPECT_TRUE(arrived) << f.object->path() << " hidden on the way";
+            EXPECT_TRUE(held) << f.object->path() << " left behind by the bus";
+            EXPECT_LT(glm::distance(f.object->position(), boarding.position()), 0.5f)
+                << f.object->path() << " short of the door";
+        }
+    }
+    EXPECT_TRUE(play.completed()) << play.story();
+    for (const Figure& f : figures) EXPECT_TRUE(f.judged) << f.object->path() << " never boarded";
+}
+
+// The spline ride: passengers board along the bus's walking path at a
+// pick-up mid-route and ride in it, and leave along the same path before the
+// station; every walk ends before the bus drives on, and the level completes.
+class SplineRide : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(SplineRide, EveryPassengerBoardsAndAlightsAlongThePath) {
+    const auto [level, bus] = GetParam();
+    LevelPlay play(level, bus);
+    GameManager& game = *GameManager::_Instance;
+    ASSERT_FALSE(game.Passengers.empty());
+    const SceneObject& shell = play.bus();
+    const Collider& body = shell.require<Collider>("Collider");
+    const SceneObject& kerb = *shell.findChild("Path")->findChild("Kerb");
+    int rides = 0;  // walks ended: 1 after boarding, 2 after alighting
+    bool held = false;
+    const double end = play.game.engine().clock().time() + 260.0;
+    while (play.game.engine().clock().time() < end && !play.ended()) {
+        play.game.frame();
+        for (const std::string& note : play.pilot.takeNotes()) play.notes.push_back(note);
+        const bool nowHeld = shell.require<RigidBody>("RigidBody").isKinematic;
+        const bool released = held && !nowHeld;
+        held = nowHeld;
+        // The station holds and releases the bus once more, riders off.
+        if (!released || rides == 2 ||
+            !game.Passengers[0]->require<PathMover>("PathMover").finished())
+            continue;
+        ++rides;
+        for (const ObjectRef& figure : game.Passengers) {
+            SCOPED_TRACE(figure->path());
+            EXPECT_TRUE(figure->require<PathMover>("PathMover").finished());
+            if (rides == 1) {
+                EXPECT_EQ(figure->parent(), &shell) << "aboard, it rides with the bus";
+                const Vec3 local = glm::inverse(shell.rotation()) * (figure->position() - shell.position());
+                EXPECT_LT(std::abs(local.x), body.size.x / 2) << "inside the bus";
+                EXPECT_LT(std::abs(local.z), body.size.z / 2) << "inside the bus";
+            } else {
+                EXPECT_NE(figure->parent(), &shell);
+                EXPECT_LT(glm::distance(figure->position(), kerb.position()), 0.3f)
+                    << "at the kerb end of the path";
+            }
+        }
+    }
+    EXPECT_EQ(rides, 2) << play.story();
+    EXPECT_TRUE(play.completed()) << play.story();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SplineRide,
+                         ::testing::Combine(::testing::Values(2, 5, 6, 8), ::testing::Values(0, 2)));
+
+// Stops of each kind of sequence: "Stay", "StayTwo" (a longer walk),
+// "StayTwoOne" (one passenger), the plain ones, "StayTen"; the short and the
+// long bus.
+INSTANTIATE_TEST_SUITE_P(Stops, WaitingFigures,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 8, 10, 14),
+                                            ::testing::Values(1, 2)));
+
 INSTANTIATE_TEST_SUITE_P(LevelsThreeAndFour, EveryBus,
-                         ::testing::Combine(::testing::Values(LevelCase{3, 2}, LevelCase{4, 1}),
+                         ::testing::Combine(::testing::Values(LevelCase{3, 2, 3}, LevelCase{4, 1, 2}),
                                             ::testing::Values(0, 1, 2)));
 
 // One game at a time: the level's controllers register themselves class-wide.
@@ -140,26 +243,58 @@ TEST(Autopilot, TheSameLevelGivesTheSameInputStepForStep) {
     EXPECT_TRUE(first == second);
 }
 
-// A pedestrian steps into the lane ahead: the bus stops short of them and
-// waits; once they have walked off it drives on and completes.
-TEST(Autopilot, StopsShortOfSomeoneOnTheRoadAndGoesOnWhenTheyHaveGone) {
-    LevelPlay play(4, 0);
-    const RouteLine& road = play.pilot.plan().road;
-    const float ahead = road.project(play.bus().position()) + 60.0f;
-    SceneObject& walker = GameManager::_Instance->levels[4]->createChild("Walker");
+SceneObject& figureOnTheRoad(const char* name, Vec3 at) {
+    SceneObject& walker = GameManager::_Instance->levels[4]->createChild(name);
     walker.setTag("Human");
-    walker.setPosition(road.pointAt(ahead));
+    walker.setPosition(at);
     Collider& figure = walker.add<Collider>();
     figure.shape = "Capsule";
     figure.isTrigger = true;
     figure.size = {0.3f, 1.8f, 0.3f};
+    return walker;
+}
+
+// Someone stands in the bus's lane ahead: the bus passes them in the next
+// lane, well clear, and goes back into its own lane for the stop.
+TEST(Autopilot, PassesSomeoneInItsLaneInTheNextLane) {
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    const SceneObject& walker = figureOnTheRoad("Walker", road.pointAt(ahead));
+    float closest = 100.0f;
+    const double end = play.game.engine().clock().time() + 60.0;
+    while (play.game.engine().clock().time() < end && !play.ended()) {
+        play.game.frame();
+        for (const std::string& note : play.pilot.takeNotes()) play.notes.push_back(note);
+        const float along = road.project(play.bus().position());
+        if (std::abs(along - ahead) < 7.0f)
+            closest = std::min(closest, std::abs(road.offsetAt(play.bus().position(), along) -
+                                                 road.offsetAt(walker.position(), ahead)));
+    }
+    EXPECT_GT(closest, 1.25f + 0.3f + 0.3f) << "beside the figure, the bus stays clear of it";
+    EXPECT_NE(play.story().find("passes in the next lane"), std::string::npos) << play.story();
+    play.playOut();
+    EXPECT_TRUE(play.completed()) << play.story();
+    EXPECT_EQ(play.pilot.stopsServed(), 1) << play.story();
+}
+
+// People stand across both lanes ahead: the bus stops short of them and
+// waits; once they have walked off it drives on and completes.
+TEST(Autopilot, StopsShortOfPeopleAcrossTheRoadAndGoesOnWhenTheyHaveGone) {
+    LevelPlay play(4, 0);
+    const RouteLine& road = play.pilot.plan().road;
+    const float ahead = road.project(play.bus().position()) + 60.0f;
+    const Vec3 across = lateralOf(road.headingAt(ahead));
+    SceneObject& one = figureOnTheRoad("Walker", road.pointAt(ahead));
+    SceneObject& other = figureOnTheRoad("Other", road.pointAt(ahead) + across * 3.5f);
     play.playOut(45.0);
     const float nose = road.project(play.bus().position()) + 5.75f;
     EXPECT_LT(nose, ahead - 1.0f) << play.story();
     EXPECT_GT(nose, ahead - 15.0f) << "it came as close as it safely could";
     EXPECT_LT(glm::length(play.bus().require<RigidBody>("RigidBody").velocity), 0.1f);
     EXPECT_FALSE(play.ended());
-    walker.setActive(false);
+    one.setActive(false);
+    other.setActive(false);
     play.playOut();
     EXPECT_TRUE(play.completed()) << play.story();
 }

@@ -17,13 +17,20 @@ struct HealthBus : GamePlayWorld {
     void SetUp() override { start(30, kHealthBus); }
     BusCollision& script() { return run.component<BusCollision>(bus); }
     Slider& gauge() { return run.component<Slider>("Canvas/Healthslider/Gauge"); }
-    // One collision that begins and ends.
+    // One collision that begins and ends, and the bus clear of it long
+    // enough to have left it.
     void hit(const std::string& obstacle) {
+        touch(obstacle);
+        run.physicsSteps(kStepsToLeave);
+    }
+    // Contact begins and ends, one step each.
+    void touch(const std::string& obstacle) {
         run.beginOverlap(bus, "Obstacles/" + obstacle);
         run.physicsSteps(1);
         run.endOverlap(bus, "Obstacles/" + obstacle);
         run.physicsSteps(1);
     }
+    static constexpr int kStepsToLeave = int(BusCollision::kClearSeconds / 0.02) + 1;
     void hitCones(int count) {
         for (int i = 0; i < count; ++i) hit("Cone" + std::to_string(i % 12));
     }
@@ -39,6 +46,24 @@ TEST_F(HealthBus, FromAHundredTheTenthObstacleFailsWithTheGaugeFollowing) {
         EXPECT_EQ(failed(), hits == 10);
         EXPECT_EQ(active("Canvas/Failed_Panel"), hits == 10);
     }
+}
+
+// The solver's contacts with one crate come and go while the bus rests
+// against it: that is one touch, and it costs 10 once. Only after the bus
+// has been clear of it for a while does a touch cost 10 again; another
+// crate touched meanwhile costs its own 10.
+TEST_F(HealthBus, ContactsThatComeAndGoWithinOneTouchCostTenOnce) {
+    for (int flicker = 0; flicker < 8; ++flicker) {
+        touch("Cone0");
+        run.physicsSteps(kStepsToLeave / 3);
+    }
+    EXPECT_EQ(script().Health, 90);
+    touch("Cone1");
+    EXPECT_EQ(script().Health, 80) << "another crate is another touch";
+    run.physicsSteps(kStepsToLeave);
+    touch("Cone0");
+    EXPECT_EQ(script().Health, 70) << "back after leaving it: a new touch";
+    EXPECT_EQ(gauge().value(), 70.0f);
 }
 
 TEST_F(HealthBus, AHealthOffTheTensNeverFails) {

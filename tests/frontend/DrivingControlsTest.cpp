@@ -28,8 +28,9 @@ struct Controls {
     FrameView view;
     ScreenLayout layout{1280, 720};
     DriveInput read(SteeringMode mode, const std::vector<HeldPointer>& held,
-                    std::optional<float> lean = std::nullopt, float mouseX = -1.0f) {
-        return controls.read(mode, view, layout, held, lean, mouseX);
+                    std::optional<float> lean = std::nullopt, float mouseX = -1.0f,
+                    float mouseY = -1.0f) {
+        return controls.read(mode, view, layout, held, lean, mouseX, mouseY);
     }
 };
 
@@ -106,6 +107,49 @@ TEST(DrivingControls, TiltFollowsTheDeviceOrElseTheMouse) {
     EXPECT_EQ(k.read(SteeringMode::Tilt, {}, std::nullopt, -1.0f).steer, 0.0f) << "no mouse";
     EXPECT_EQ(leanSteer(2.0f), 0.0f) << "a hand's tremble steers nothing";
     EXPECT_EQ(leanSteer(-90.0f), -1.0f);
+}
+
+TEST(DrivingControls, TiltByTheMouseSteersOnlyOutsideThePedals) {
+    Controls k;
+    // Holding Gas at the right edge of the screen: no order to turn right.
+    DriveInput in =
+        k.read(SteeringMode::Tilt, {at(kMousePointer, kGasX, kGasY)}, std::nullopt, kGasX, kGasY);
+    EXPECT_EQ(in.throttle, 1.0f);
+    EXPECT_EQ(in.steer, 0.0f);
+    // Gas still held by the button, the mouse moved off the pedal steers.
+    in = k.read(SteeringMode::Tilt, {at(kMousePointer, 1100, 300)}, std::nullopt, 1100, 300);
+    EXPECT_EQ(in.throttle, 1.0f) << "the left button keeps the pedal it came down on";
+    EXPECT_GT(in.steer, 0.5f);
+}
+
+TEST(DrivingControls, AMouseAloneHoldsGasWithTheLeftButtonAndSteersWithTheRight) {
+    for (const SteeringMode mode : {SteeringMode::TouchButtons, SteeringMode::SteeringWheel}) {
+        WindowInput input;
+        Controls k;
+        auto mouse = [&](PointerPhase phase, float x, float y, MouseButton b) {
+            input.handle(PointerEvent{kMousePointer, phase, x, y, b});
+        };
+        auto read = [&] {
+            const DriveInput in =
+                k.read(mode, input.held(), std::nullopt, input.mouseX(), input.mouseY());
+            input.pointersRead();
+            return in;
+        };
+        mouse(PointerPhase::Down, kGasX, kGasY, MouseButton::Left);
+        EXPECT_EQ(read().throttle, 1.0f);
+        const float steerX = mode == SteeringMode::TouchButtons ? kRightX : kWheelX;
+        const float steerY = mode == SteeringMode::TouchButtons ? kButtonsY : kWheelY - 100;
+        mouse(PointerPhase::Move, steerX, steerY, MouseButton::Left);
+        mouse(PointerPhase::Down, steerX, steerY, MouseButton::Right);
+        read();
+        if (mode == SteeringMode::SteeringWheel)
+            mouse(PointerPhase::Move, kWheelX + 100, kWheelY, MouseButton::Left);
+        const DriveInput in = read();
+        EXPECT_EQ(in.throttle, 1.0f) << "Gas stays held";
+        EXPECT_GT(in.steer, 0.5f) << "the right button steers right";
+        mouse(PointerPhase::Up, kWheelX + 100, kWheelY, MouseButton::Right);
+        EXPECT_EQ(read().steer, 0.0f) << "let go, straight again";
+    }
 }
 
 TEST(DrivingControls, NitroIsWhereTheSceneShowsIt) {

@@ -2,6 +2,8 @@
 // shown, the global audio pause, and the loading bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness/HeadlessRunner.h"
 #include "menu/BannerAds.h"
 #include "menu/LoadingBar.h"
@@ -49,14 +51,22 @@ TEST_F(Glue, HidingTheAdPanelLeavesNoBanner) {
     EXPECT_EQ(ads().calls().back(), "hideAll");
 }
 
-TEST_F(Glue, EveryOpeningOfTheAdPanelShowsTheFullScreenAd) {
+TEST_F(Glue, EveryOpeningOfTheAdPanelAsksForTheFullScreenAd) {
     run.loadScene("S", [](Scene& s) { s.createObject("Panel").add<BannerAds>(); });
     EXPECT_EQ(ads().interstitialCount(), 1) << "a panel active when the scene starts";
     for (int i = 0; i < 2; ++i) {
+        ads().closeInterstitial();
         run.object("Panel").setActive(false);
         run.object("Panel").setActive(true);
     }
-    EXPECT_EQ(ads().interstitialCount(), 3);
+    EXPECT_EQ(std::count(ads().calls().begin(), ads().calls().end(), "interstitial"), 3)
+        << "every opening asks";
+    EXPECT_EQ(ads().interstitialCount(), 1) << "the service shows one per 90 s of play";
+    ads().closeInterstitial();
+    ads().played(AdService::kInterstitialGap);
+    run.object("Panel").setActive(false);
+    run.object("Panel").setActive(true);
+    EXPECT_EQ(ads().interstitialCount(), 2) << "and another once 90 s have been played";
 }
 
 // ------------------------------------------------------------ SoundController

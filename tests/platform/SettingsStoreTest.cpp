@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -384,6 +386,31 @@ void extraTable(const fs::path& file) {
            "CREATE TABLE scores(name TEXT); PRAGMA user_version = 1;");
 }
 
+constexpr const char* kOurTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+    "INSERT INTO settings VALUES('Points', 200), ('Level1', 3);";
+
+// Wipes every other row whenever one is written: one save would lose all progress.
+void wipingTrigger(const fs::path& file) {
+    runSql(file, (std::string(kOurTable) +
+                  "CREATE TRIGGER wipe AFTER UPDATE ON settings BEGIN "
+                  "DELETE FROM settings WHERE key <> new.key; END; PRAGMA user_version = 1;")
+                     .c_str());
+}
+
+void viewBeside(const fs::path& file) {
+    runSql(file, (std::string(kOurTable) +
+                  "CREATE VIEW rich AS SELECT * FROM settings WHERE value > 100;"
+                  "PRAGMA user_version = 1;")
+                     .c_str());
+}
+
+void indexOfOurOwn(const fs::path& file) {
+    runSql(file, (std::string(kOurTable) +
+                  "CREATE INDEX by_value ON settings(value); PRAGMA user_version = 1;")
+                     .c_str());
+}
+
 void valueOutOfRange(const fs::path& file) {
     runSql(file,
            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
@@ -453,6 +480,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
                                          DamagedFile{"UnknownVersion", unknownVersion},
                                          DamagedFile{"WrongColumns", wrongColumns},
                                          DamagedFile{"ExtraTable", extraTable},
+                                         DamagedFile{"WipingTrigger", wipingTrigger},
+                                         DamagedFile{"View", viewBeside},
+                                         DamagedFile{"ExtraIndex", indexOfOurOwn},
                                          DamagedFile{"OverwrittenTablePage", overwrittenTablePage},
                                          DamagedFile{"OverwrittenIndexPage", overwrittenIndexPage}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -651,6 +681,75 @@ TEST_F(SettingsStoreTest, StoreLockedAtStartKeepsTheStoredProgress) {
     EXPECT_EQ(reopened.entries(), (std::vector<std::pair<std::string, int32_t>>{
                                       {"BusNo", 0}, {"Level1", 4}, {"Points", 950}}));
 }
+
+// What stands where the store or its log should be, and is not a file: the
+// store must not block on it, must not move it, and works in memory saying so.
+struct NotAFile {
+    const char* name;
+    const char* suffix;  // of the path it takes: "" the store, "-wal" its log
+    void (*make)(const fs::path& path);
+    const char* kind;  // as the message names it
+};
+
+void makeFifo(const fs::path& path) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+}
+
+void linkToNullDevice(const fs::path& path) {
+    fs::create_symlink("/dev/null", path);
+}
+
+void makeFolder(const fs::path& path) {
+    fs::create_directories(path / "inside");
+}
+
+// Opens and saves in a child process that an alarm ends well before the
+// test's own timeout: a store that blocks fails the case instead of hanging.
+constexpr unsigned kOpenAlarmSeconds = 10;
+
+class NotAFileTest : public SettingsStoreTest, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotAFileTest, IsNeverOpenedNorMovedAndTheStoreSaysSo) {
+    const NotAFile& c = GetParam();
+    if (std::string(c.suffix) == "-wal") {
+        SettingsStore store(file());
+        store.set("Level1", 3);
+        ASSERT_TRUE(store.save());
+    }
+    fs::path path = file();
+    path += c.suffix;
+    if (fs::exists(path)) fs::remove(path);
+    c.make(path);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(kOpenAlarmSeconds);
+        SettingsStore store(file());
+        const bool told = store.messages().size() == 1 &&
+                          store.messages()[0].find(c.kind) != std::string::npos &&
+                          store.messages()[0].find(path.string()) != std::string::npos;
+        store.set("level", 2);
+        const bool refused = !store.save() && store.hasUnsavedChanges();
+        if (!told || !refused)
+            for (const std::string& m : store.messages()) std::fprintf(stderr, "%s\n", m.c_str());
+        _exit(told && refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the store blocked";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << "it was moved or removed";
+    EXPECT_FALSE(fs::exists(backupOf(file(), 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFileTest,
+    testing::Values(NotAFile{"FifoAsTheStore", "", makeFifo, "a FIFO"},
+                    NotAFile{"FifoAsItsLog", "-wal", makeFifo, "a FIFO"},
+                    NotAFile{"LinkToADevice", "", linkToNullDevice, "a device"},
+                    NotAFile{"FolderAsTheStore", "", makeFolder, "a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsLeftAlone) {
     fs::create_directories(file() / "inside");

@@ -3,6 +3,10 @@
 // same inputs always give the same drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "harness/HeadlessRunner.h"
@@ -48,12 +52,25 @@ struct Pose {
     Quat rotation;
 };
 
+// The same road with a pavement beside it, its kerb 0.15 m high, 8 m ahead
+// of the bus, at `angle` degrees across the bus's way.
+std::function<void(Scene&)> kerbScene(float angle) {
+    return [angle](Scene& s) {
+        busScene(s);
+        SceneObject& pavement = s.createObject("Pavement");
+        const Quat turn = glm::angleAxis(glm::radians(angle), kWorldUp);
+        pavement.setRotation(turn);
+        pavement.setPosition(Vec3{0, 0.075f, 8.0f} + turn * Vec3{0, 0, 10.0f});
+        pavement.add<Collider>().size = {60, 0.15f, 20};
+    };
+}
+
 class Bus {
   public:
-    explicit Bus(bool physics = true) {
+    explicit Bus(bool physics = true, std::function<void(Scene&)> scene = busScene) {
         if (physics) run.engine().setPhysics(std::make_unique<BulletPhysics>());
         run.setFrameTime(kStep);
-        run.loadScene("Road", busScene);
+        run.loadScene("Road", scene);
         drive({}, 2.0);  // settle on the suspension
     }
     void drive(const DriveInput& in, double seconds) {
@@ -64,6 +81,28 @@ class Bus {
     VehicleController& controller() { return run.component<VehicleController>("Bus"); }
     RigidBody& body() { return run.component<RigidBody>("Bus"); }
     Pose pose() { return {bus().position(), bus().rotation()}; }
+    // Heading in the ground plane, degrees, right positive.
+    float heading() {
+        const Vec3 f = bus().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    }
+    // Holds `kmh` by throttle and brake, as a driver's foot does, for
+    // `seconds`, steering `steer`; `each` sees every step.
+    template <class Each>
+    void holdSpeed(float kmh, float steer, double seconds, Each each) {
+        for (double t = 0.0; t < seconds - 1e-9; t += kStep) {
+            const float error = kmh - controller().speedKmh();
+            DriveInput in;
+            in.steer = steer;
+            in.throttle = std::clamp(0.3f + 0.3f * error, 0.0f, 1.0f);
+            if (error < -1.5f) in.brake = std::min(1.0f, -0.1f * error);
+            drive(in, kStep);
+            each();
+        }
+    }
+    void holdSpeed(float kmh, float steer, double seconds) {
+        holdSpeed(kmh, steer, seconds, [] {});
+    }
 
     HeadlessRunner run;
 };
@@ -156,6 +195,79 @@ TEST(Vehicle, SteeringRightTurnsRightAndLeftTurnsLeft) {
         EXPECT_GT(b.bus().position().x * steer, 1.0f);
         EXPECT_GT(b.bus().forward().x * steer, 0.2f);
         EXPECT_GT(b.bus().up().y, 0.98f) << "upright through the turn";
+    }
+}
+
+// A person holds a key for about a second: the bus must turn by an amount
+// they can follow at every speed, easing in rather than snapping.
+TEST(Vehicle, AOneSecondPressTurnsTheBusAsMuchAsAPersonCanHold) {
+    struct Band {
+        float kmh, low, high;  // degrees of heading a one-second press gives
+    };
+    const Band bands[] = {{10, 8, 20}, {30, 15, 25}, {60, 6, 14}};
+    for (const Band& band : bands) {
+        Bus b;
+        b.holdSpeed(band.kmh, 0.0f, 40.0);
+        ASSERT_NEAR(b.controller().speedKmh(), band.kmh, 1.5f) << "the speed is held";
+        const float before = b.heading();
+        float afterATenth = 0.0f;
+        int steps = 0;
+        b.holdSpeed(band.kmh, 1.0f, 1.0, [&] {
+            if (++steps == 5) afterATenth = b.heading() - before;
+        });
+        b.holdSpeed(band.kmh, 0.0f, 1.0);  // let go: the wheels come back
+        const float turned = b.heading() - before;
+        std::printf("steering table: one-second press at %.0f km/h turns %.1f degrees\n", band.kmh,
+                    turned);
+        EXPECT_GE(turned, band.low) << band.kmh << " km/h";
+        EXPECT_LE(turned, band.high) << band.kmh << " km/h";
+        EXPECT_LT(afterATenth, 0.1f * turned) << "eased in, not snapped: " << band.kmh;
+    }
+}
+
+TEST(Vehicle, FullLockAtWalkingPaceTurnsInACityBusCircle) {
+    Bus b;
+    b.holdSpeed(5.0f, 0.0f, 10.0);
+    b.holdSpeed(5.0f, 1.0f, 3.0);  // into the turn
+    // The outer front corner (the left one in a right turn) traces the circle.
+    std::vector<Vec3> corner;
+    b.holdSpeed(5.0f, 1.0f, 20.0, [&] {
+        corner.push_back(b.bus().position() + b.bus().forward() * 5.75f +
+                         b.bus().right() * -1.275f);
+    });
+    float across = 0.0f;
+    for (const Vec3& p : corner)
+        for (const Vec3& q : corner)
+            across = std::max(across, glm::length(Vec3{p.x - q.x, 0.0f, p.z - q.z}));
+    std::printf("turning circle at walking pace: %.1f m across\n", across);
+    EXPECT_GT(across, 18.5f);
+    EXPECT_LT(across, 23.5f) << "about 21 m, as a city bus";
+}
+
+TEST(Vehicle, TheLockFallsWithSpeedAndNeverPassesTheWheelsLimit) {
+    float previous = 90.0f;
+    for (float kmh : {0.0f, 5.0f, 10.0f, 20.0f, 30.0f, 45.0f, 60.0f, 90.0f, 120.0f}) {
+        const float lock = steeringLock(50.0f, 6.2f, kmh / kKmhPerMs);
+        EXPECT_LE(lock, 50.0f) << kmh;
+        EXPECT_LE(lock, previous) << kmh;
+        EXPECT_GT(lock, 0.5f) << kmh;
+        previous = lock;
+    }
+    EXPECT_EQ(steeringLock(50.0f, 6.2f, 1.0f), 50.0f) << "full lock at walking pace";
+    EXPECT_EQ(steeringLock(50.0f, 6.2f, -3.0f), steeringLock(50.0f, 6.2f, 3.0f)) << "reversing";
+    EXPECT_FLOAT_EQ(wheelbaseOf(VehicleDesign{}.wheelPositions), 6.2f);
+    EXPECT_EQ(wheelbaseOf({Vec3{0, 0, 1}}), 0.0f) << "one axle: no wheelbase";
+}
+
+// A kerb is no wall: at walking pace the bus climbs it, square on or at a
+// slant, and throttle never leaves it stuck against one.
+TEST(Vehicle, AKerbIsClimbedAtWalkingPace) {
+    for (const float angle : {0.0f, 30.0f, 60.0f}) {
+        Bus b(true, kerbScene(angle));
+        b.holdSpeed(6.0f, 0.0f, 15.0);
+        EXPECT_GT(b.bus().position().z, 20.0f) << "on over the kerb at " << angle << " degrees";
+        EXPECT_GT(b.bus().position().y, 0.2f) << "up on the pavement at " << angle << " degrees";
+        EXPECT_GT(b.controller().speedKmh(), 3.0f) << "still rolling at " << angle << " degrees";
     }
 }
 

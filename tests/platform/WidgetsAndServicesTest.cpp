@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "EngineTestSupport.h"
 #include "platform/core/Animator.h"
@@ -228,6 +229,58 @@ TEST(Ads, CallsAreRecordedInOrderAndStateFollowsThem) {
     ads.showBanner(BannerPosition::Top);
     EXPECT_FALSE(ads.showing(BannerPosition::Top)) << "ads off: recorded, not shown";
     EXPECT_EQ(ads.calls().back(), "show Top");
+}
+
+TEST(Ads, FullScreenAdsAreCappedToOneEveryNinetySecondsOfPlay) {
+    AdService ads;
+    ads.showInterstitial();
+    EXPECT_TRUE(ads.interstitialShowing()) << "the first shows at once";
+    ads.closeInterstitial();
+    struct Case {
+        double played;
+        bool shows;
+    };
+    // Seconds played since the last one that showed, and whether a call shows.
+    const Case cases[] = {{0.0, false}, {60.0, false}, {89.9, false},
+                          {90.0, true}, {10.0, false}, {95.0, true}};
+    double since = 0.0;
+    for (const Case& c : cases) {
+        ads.played(c.played - since);
+        since = c.played;
+        ads.showInterstitial();
+        EXPECT_EQ(ads.interstitialShowing(), c.shows) << "after " << c.played << " s";
+        if (!ads.interstitialShowing()) continue;
+        ads.closeInterstitial();
+        since = 0.0;
+    }
+    EXPECT_EQ(ads.interstitialCount(), 3);
+    EXPECT_EQ(std::count(ads.calls().begin(), ads.calls().end(), "interstitial"), 7)
+        << "every call is recorded, shown or capped";
+}
+
+TEST(Ads, AFullScreenAdOnAScreenHoldsTheGameClockUntilClosed) {
+    HeadlessRunner run{registerTestScripts};
+    run.loadScene("S", [](Scene&) {});
+    Engine& engine = run.engine();
+    engine.stepFrames(10, 0.1);
+    const double before = engine.clock().time();
+    engine.ads().showInterstitial();
+    engine.stepFrames(10, 0.1);
+    EXPECT_NEAR(engine.clock().time(), before + 1.0, 1e-9) << "headless nothing covers the game";
+    engine.ads().closeInterstitial();
+    engine.ads().setOnScreen(true);
+    engine.ads().played(AdService::kInterstitialGap);
+    engine.ads().showInterstitial();
+    ASSERT_TRUE(engine.ads().coversGame());
+    const double covered = engine.clock().time();
+    engine.stepFrames(30, 0.1);
+    EXPECT_EQ(engine.clock().time(), covered) << "no game time under the ad";
+    EXPECT_FLOAT_EQ(engine.clock().speed(), 1.0f) << "the scripts' speed is kept";
+    engine.stepGameSeconds(1.0, 0.1);
+    EXPECT_EQ(engine.clock().time(), covered) << "stepping game seconds does not hang";
+    engine.ads().closeInterstitial();
+    engine.stepFrames(5, 0.1);
+    EXPECT_NEAR(engine.clock().time(), covered + 0.5, 1e-9) << "resumed once closed";
 }
 
 TEST(Controls, OnlyTheFourSteeringModesAreAccepted) {

@@ -6,9 +6,12 @@
 //
 //   busline_savestress FILE          save in bursts, printing each acknowledged number
 //   busline_savestress --read FILE   print the stored number, or a line saying what is wrong
+//   busline_savestress --show FILE   print every stored key=value, and the store's messages
+//   busline_savestress --set FILE KEY=VALUE...   store the values (a player set up for a test)
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -37,6 +40,28 @@ int readBack(const char* file) {
     return 0;
 }
 
+int show(const char* file) {
+    const SettingsStore store(file);
+    for (const std::string& m : store.messages()) std::printf("message: %s\n", m.c_str());
+    for (const auto& [key, value] : store.entries()) std::printf("%s=%d\n", key.c_str(), value);
+    return store.messages().empty() ? 0 : 1;
+}
+
+int setValues(const char* file, int count, char** pairs) {
+    SettingsStore store(file);
+    for (int i = 0; i < count; ++i) {
+        const char* equals = std::strchr(pairs[i], '=');
+        if (!equals) {
+            std::fprintf(stderr, "not KEY=VALUE: %s\n", pairs[i]);
+            return 2;
+        }
+        store.set(std::string(pairs[i], size_t(equals - pairs[i])),
+                  int32_t(std::strtol(equals + 1, nullptr, 10)));
+    }
+    for (const std::string& m : store.messages()) std::fprintf(stderr, "%s\n", m.c_str());
+    return store.save() ? 0 : 1;
+}
+
 // Acknowledges with write(2), unbuffered, so a kill loses no printed number.
 void acknowledge(int32_t value) {
     const std::string line = std::to_string(value) + "\n";
@@ -63,7 +88,9 @@ int saveInBursts(const char* file) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--read") == 0) return readBack(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--show") == 0) return show(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--set") == 0) return setValues(argv[2], argc - 3, argv + 3);
     if (argc == 2) return saveInBursts(argv[1]);
-    std::fprintf(stderr, "usage: busline_savestress FILE | --read FILE\n");
+    std::fprintf(stderr, "usage: busline_savestress FILE | --read FILE | --show FILE | --set FILE KEY=VALUE...\n");
     return 2;
 }

@@ -4,6 +4,8 @@
 // same objects every time.
 #include <gtest/gtest.h>
 
+#include "platform/paths/PathMover.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/content/SceneWriter.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Scene.h"
+#include "platform/paths/PathMover.h"
 #include "platform/view/Visual.h"
 #include "world/LevelCheck.h"
 #include "world/LevelDescription.h"
@@ -305,13 +308,18 @@ TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
     ASSERT_TRUE(SceneFile::load(file, s, problems)) << problems.at(0);
     std::optional<LevelDescription> built = readLevelDescription(description, problems);
     ASSERT_TRUE(built);
+    const Place* pickUp = built->find("Pick_Passengers");
+    ASSERT_NE(pickUp, nullptr);
     for (const Place& p : built->places) {
         const bool hazard = std::string_view(p.kind->tag) == "Human" ||
                             std::string_view(p.kind->tag) == "B" ||
                             std::string_view(p.kind->tag) == "Untagged";
-        // The garage stands in the group the wash shows (child 2).
+        // The garage stands in the group the wash shows (child 2), and the
+        // volumes beyond the path passengers' pick-up in the group it shows
+        // (child 1).
         const std::string group = hazard                                       ? "Props/Hazards/"
                                   : std::string_view(p.kind->name) == "garage" ? "PathPassengers/"
+                                  : p.at > pickUp->at                          ? "WashRoad/"
                                                                                : "Road/";
         SceneObject* o = s.find("Levels/Level15/" + group + p.name);
         ASSERT_NE(o, nullptr) << p.kind->name;
@@ -321,7 +329,12 @@ TEST_F(LevelBuildTest, EveryKindOfPlaceBuildsIntoPlainObjects) {
     }
     EXPECT_EQ(s.find("Levels/Level15/PathPassengers")->childCount(), 3u)
         << "two walkers and the garage";
-    EXPECT_EQ(s.find("Levels/Level15/Props/Hazards/Traffic0_Path")->childCount(), 2u);
+    EXPECT_NE(s.find("Levels/Level15/PickScene")->findComponent("RideOn"), nullptr)
+        << "the pick-up scene gives the bus back";
+    // The car's path follows the road with a point every few metres, and a
+    // path that does not come back to its start is driven once.
+    EXPECT_EQ(s.find("Levels/Level15/Props/Hazards/Traffic0_Path")->childCount(), 4u);
+    EXPECT_FALSE(s.find("Levels/Level15/Props/Hazards/Traffic0")->require<PathMover>("PathMover").loop);
     EXPECT_EQ(joinedProblems(checkLevel(*built)), "");
 }
 

@@ -113,6 +113,19 @@ const Broken kBroken[] = {
     // Found by fuzzing: an arc of this radius overflowed its count of samples.
     {"arc_past_any_level", [](json& l) { l["road"]["pieces"][1]["radius"] = 3e34; },
      "level 7, road piece 1: takes the road past 20000 metres"},
+    // A road of points was capped neither in length nor in count.
+    {"points_past_any_level",
+     [](json& l) {
+         l["road"] = {{"points", json::array({json::array({0, 0}), json::array({0, 60000})})}};
+     },
+     "level 7: \"points\" take the road past 20000 metres"},
+    {"points_past_counting",
+     [](json& l) {
+         json points = json::array();
+         for (int i = 0; i < 5000; ++i) points.push_back(json::array({0, i}));
+         l["road"] = {{"points", points}};
+     },
+     "level 7: \"points\" lists 5000 points, more than the 4096 a road may have"},
     {"arc_round_and_round", [](json& l) { l["road"]["pieces"][1]["arc"] = 1e6; },
      "level 7, road piece 1: an arc turns at most 720 degrees"},
     {"unknown_setting", [](json& l) { l["setting"] = "moon"; },

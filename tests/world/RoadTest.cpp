@@ -1,6 +1,8 @@
 // The route every level is built along and the autopilot follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "world/Road.h"
@@ -77,6 +79,39 @@ TEST(RoadTest, SmoothRoadPassesThroughItsPoints) {
     expectNear(road.pointAt(0.0f), points.front(), 1e-4f);
     expectNear(road.pointAt(road.length()), points.back(), 1e-4f);
     EXPECT_GT(road.length(), 60.0f + std::sqrt(40.0f * 40 + 40 * 40) + 60.0f - 1.0f);
+}
+
+// The nearest point found through the grid is the one a look at every
+// segment finds, near the road, far from it, past its ends and on its long
+// straights, where one segment crosses many cells.
+TEST(RoadTest, NearestLooksOnlyNearbyYetFindsWhatAFullSearchFinds) {
+    const Road road = Road::fromPieces({0, 0, 0}, 0.0f,
+                                       {{RoadPiece::Kind::Straight, 900.0f, 0, 0},
+                                        {RoadPiece::Kind::Arc, 0, 135.0f, 40.0f},
+                                        {RoadPiece::Kind::Straight, 300.0f, 0, 0},
+                                        {RoadPiece::Kind::Arc, 0, -200.0f, 25.0f},
+                                        {RoadPiece::Kind::Straight, 500.0f, 0, 0}});
+    const std::vector<Vec3>& s = road.samples();
+    const std::vector<float>& d = road.sampleDistances();
+    const auto fullSearch = [&](Vec3 p) {
+        float best = -1.0f, along = 0.0f;
+        for (size_t i = 0; i + 1 < s.size(); ++i) {
+            const Vec3 ab = s[i + 1] - s[i];
+            const float t = std::clamp(glm::dot(p - s[i], ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            const Vec3 q = s[i] + ab * t;
+            const float squared = glm::dot(p - q, p - q);
+            if (best < 0.0f || squared < best) {
+                best = squared;
+                along = d[i] + (d[i + 1] - d[i]) * t;
+            }
+        }
+        return along;
+    };
+    for (int x = -1500; x <= 1500; x += 37)
+        for (int z = -700; z <= 1900; z += 41) {
+            const Vec3 p{float(x), 0.0f, float(z)};
+            EXPECT_NEAR(road.nearest(p).distance, fullSearch(p), 1e-2f) << x << ", " << z;
+        }
 }
 
 TEST(RoadTest, StretchesSplitOnlyWhereTheRoadBends) {

@@ -138,6 +138,7 @@ void GameWindow::run() {
 
 bool GameWindow::frame(float realSeconds) {
     pumpEvents();
+    if (options_.stopRequested && options_.stopRequested()) closed_ = true;
     if (closed_ || engine_.quitRequested()) return false;
     screen_->beforeFrame();
     screen_->takeDrawn();

@@ -10,6 +10,7 @@
 // Closing the window or the game's own exit ends the loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ struct WindowOptions {
     // The screen's options; its shaders' dialect follows the context's.
     frontend::ScreenOptions screen;
     std::string screenshots = ".";  // where F12 writes
+    // Asked every frame; the window closes when it says so (a signal came).
+    std::function<bool()> stopRequested;
 };
 
 class GameWindow {
@@ -58,6 +61,7 @@ class GameWindow {
     std::string drawAndCapture(const std::string& file);
 
     frontend::WindowInput& input() { return screen_->input(); }
+    const frontend::GameScreen& screen() const { return *screen_; }
     const FrameView& view() const { return screen_->view(); }
     const frontend::RenderStats& stats() const { return screen_->stats(); }
     const frontend::SoundMixer& sound() const { return screen_->sound(); }

@@ -29,6 +29,7 @@ constexpr KeyName kKeys[] = {
     {SDLK_RSHIFT, Key::Shift},
     {SDLK_h, Key::H},
     {SDLK_c, Key::C},
+    {SDLK_r, Key::R},
     {SDLK_ESCAPE, Key::Escape},
     {SDLK_TAB, Key::Tab},
     {SDLK_RETURN, Key::Enter},

@@ -132,7 +132,9 @@ void Engine::unloadScene() {
 
 void Engine::stepFrame(double realSeconds) {
     if (profiler_) profiler_->beginFrame();
+    clock_.setHeld(ads_.coversGame());
     clock_.advance(realSeconds);
+    ads_.played(clock_.deltaSeconds());
     published_.beginFrame();
     sequences_.setNow(clock_.time(), clock_.frame());
     if (pendingLoad_) {
@@ -178,8 +180,8 @@ void Engine::stepFrames(int count, double realSeconds) {
 
 void Engine::stepGameSeconds(double seconds, double frameSeconds) {
     const double end = clock_.time() + seconds - kTimeTolerance;
-    // A paused clock would never get there; step real frames instead.
-    if (clock_.speed() <= 0.0f) {
+    // A paused or held clock would never get there; step real frames instead.
+    if (!clock_.running()) {
         stepFrames(int(seconds / frameSeconds + 0.5), frameSeconds);
         return;
     }

@@ -17,6 +17,12 @@ class GameClock {
     float speed() const { return float(speed_); }
     // The last writer wins; negative speeds count as paused.
     void setSpeed(double speed) { speed_ = speed < 0.0 ? 0.0 : speed; }
+    // While held (a full-screen ad covers the game) no game time passes,
+    // whatever the speed; the speed the scripts set is kept for after.
+    void setHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
+    // Whether the next frame moves game time on.
+    bool running() const { return !held_ && speed_ > 0.0; }
 
     // Game seconds of the last frame (0 while paused). Scripts that scale a
     // motion by it may read the float; anything that sums it reads the double.
@@ -30,7 +36,7 @@ class GameClock {
     // Advances by one frame of `realSeconds`, scaled by the current speed.
     void advance(double realSeconds) {
         realDelta_ = realSeconds;
-        delta_ = realSeconds * speed_;
+        delta_ = held_ ? 0.0 : realSeconds * speed_;
         realTime_.add(realSeconds);
         time_.add(delta_);
         ++frame_;
@@ -38,6 +44,7 @@ class GameClock {
 
   private:
     double speed_ = 1.0;
+    bool held_ = false;
     double delta_ = 0.0;
     ExactSum time_;
     double realDelta_ = 0.0;

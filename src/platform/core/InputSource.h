@@ -16,7 +16,7 @@ class Engine;
 
 // Keys a window sends besides driving; the game decides what each does,
 // except CloseAd, which closes the full-screen ad (the engine's own service).
-enum class GameKey { Horn, Pause, Camera, CloseAd };
+enum class GameKey { Horn, Pause, Camera, CloseAd, Recover };
 
 struct StepInput {
     DriveInput drive;

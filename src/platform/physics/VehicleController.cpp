@@ -13,9 +13,6 @@ namespace {
 
 // Below this forward speed (m/s) the brake pedal selects reverse.
 constexpr float kReverseBelow = 0.5f;
-// How much of the steering lock is left at top speed.
-constexpr float kSteerAtTopSpeed = 0.3f;
-
 // Share of full drive left at `speed` when the limit is `top`: full up to
 // half the limit (the engine pulls through the low gears), then fading to
 // none at the limit.
@@ -41,7 +38,7 @@ void VehicleController::describe(ScriptType<VehicleController>& t) {
     t.field("handbrakeForce", &VehicleController::handbrakeForce);
     t.field("rollingResistance", &VehicleController::rollingResistance);
     t.field("maxSteerAngle", &VehicleController::maxSteerAngle);
-    t.field("steerSpeed", &VehicleController::steerSpeed);
+    t.field("steerTime", &VehicleController::steerTime);
     t.field("nitrousPower", &VehicleController::nitrousPower);
     t.op("stopEngine", &VehicleController::stopEngine);
 }
@@ -70,6 +67,7 @@ void VehicleController::onEnable() {
         raiseContentError("a VehicleController needs at least one wheel in wheelPositions");
     physics->attachVehicle(*this, object(), design());
     physics_ = physics;
+    wheelbase_ = wheelbaseOf(wheelPositions.items());
     steer_ = 0.0f;
 }
 
@@ -97,9 +95,7 @@ VehicleController::Command VehicleController::command(const DriveInput& in,
         c.handbrake = handbrakeForce;
         c.drive = 0.0f;
     }
-    const float lock = maxSteerAngle * (1.0f - (1.0f - kSteerAtTopSpeed) *
-                                                   std::min(1.0f, std::abs(forwardSpeed) / top));
-    c.steer = std::clamp(in.steer, -1.0f, 1.0f) * lock;
+    c.steer = std::clamp(in.steer, -1.0f, 1.0f);
     return c;
 }
 
@@ -112,8 +108,9 @@ void VehicleController::fixedUpdate() {
     const float forwardSpeed = glm::dot(body.velocity, object().forward());
     const Command c = command(engine().controls().input(), forwardSpeed);
 
-    const float step = steerSpeed * dt;
+    const float step = steerTime > 0.0f ? dt / steerTime : 1.0f;
     steer_ += std::clamp(c.steer - steer_, -step, step);
+    const float wheelAngle = steer_ * steeringLock(maxSteerAngle, wheelbase_, forwardSpeed);
 
     const int wheels = vehicle->wheelCount();
     int rear = 0;
@@ -129,7 +126,7 @@ void VehicleController::fixedUpdate() {
             brake += c.handbrake / float(rear);
             drive = c.drive / float(rear);
         }
-        vehicle->command(i, {drive, brake * dt, front ? glm::radians(steer_) : 0.0f});
+        vehicle->command(i, {drive, brake * dt, front ? glm::radians(wheelAngle) : 0.0f});
     }
 }
 

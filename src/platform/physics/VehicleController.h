@@ -3,8 +3,10 @@
 // the bus body, next to its RigidBody and solid Collider.
 //
 // Handling of a 12-tonne city bus: gentle acceleration that fades toward the
-// top speed, firm brakes, wheels that turn at a limited rate and less far at
-// speed, and rolling resistance that brings a coasting bus to rest. Holding
+// top speed, firm brakes, steering that eases in (steerTime from straight to
+// full lock) and whose lock falls with speed, so a held key turns the bus as
+// much at 60 km/h as a person can follow (steeringLock), and rolling
+// resistance that brings a coasting bus to rest. Holding
 // the brake while stopped selects reverse. With the engine stopped there is
 // no drive, but the brakes and the handbrake still work. A frozen (kinematic)
 // bus is out of the physics step, so nothing here moves it. Without a Bullet
@@ -15,6 +17,7 @@
 #include "platform/core/PhysicsBackend.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
+#include "platform/core/SteeringLock.h"
 
 namespace busline {
 
@@ -43,8 +46,8 @@ class VehicleController : public Script<VehicleController> {
     float brakeForce = 70000.0f;      // newtons, all wheels together
     float handbrakeForce = 45000.0f;  // newtons, rear wheels together
     float rollingResistance = 0.03f;  // fraction of the bus's weight
-    float maxSteerAngle = 35.0f;      // degrees, at a standstill
-    float steerSpeed = 60.0f;         // degrees per second the front wheels turn
+    float maxSteerAngle = 50.0f;      // degrees, at walking pace
+    float steerTime = 0.33f;          // seconds from straight ahead to full lock
     float nitrousPower = 1.6f;        // engine force and top speed while boosting
 
     void stopEngine() { engineRunning = false; }
@@ -63,12 +66,13 @@ class VehicleController : public Script<VehicleController> {
         float drive = 0.0f;      // newtons over the rear wheels, negative in reverse
         float brake = 0.0f;      // newtons over all wheels
         float handbrake = 0.0f;  // newtons over the rear wheels
-        float steer = 0.0f;      // degrees the front wheels should point, right positive
+        float steer = 0.0f;      // share of the lock the wheels should turn, right positive
     };
     Command command(const DriveInput& in, float forwardSpeed) const;
 
     PhysicsBackend* physics_ = nullptr;
-    float steer_ = 0.0f;  // degrees the front wheels point now
+    float wheelbase_ = 0.0f;
+    float steer_ = 0.0f;  // share of the lock the wheels are turned now, -1 .. 1 (right positive)
 };
 
 }  // namespace busline

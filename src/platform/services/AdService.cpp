@@ -37,9 +37,10 @@ void AdService::hideAllBanners() {
 
 void AdService::showInterstitial() {
     calls_.push_back("interstitial");
-    if (!enabled_) return;
+    if (!enabled_ || interstitial_ || sinceInterstitial_ < kInterstitialGap) return;
     interstitial_ = true;
     ++interstitials_;
+    sinceInterstitial_ = 0.0;
 }
 
 void AdService::closeInterstitial() {

@@ -4,19 +4,19 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/services/NumberText.h"
+
 namespace busline {
 
 namespace {
 
 template <class T>
 bool readWhole(std::string_view value, T& out) {
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
-    return error == std::errc() && end == value.data() + value.size();
+    return parseNumber(value, out);
 }
 
 bool readNumber(std::string_view value, double& out) {
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
-    return error == std::errc() && end == value.data() + value.size() && std::isfinite(out);
+    return parseNumber(value, out) && std::isfinite(out);
 }
 
 std::string shownBound(double bound) {

@@ -1,7 +1,9 @@
 #include "platform/services/ExternalLinks.h"
 
+#ifndef __wasi__
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +12,9 @@
 #include "platform/services/DebugLog.h"
 #include "platform/services/FileSystem.h"
 
+#ifndef __wasi__
 extern char** environ;
+#endif
 
 namespace busline {
 
@@ -39,6 +43,17 @@ ExternalLinks::~ExternalLinks() {
     reapOpeners();
 }
 
+#ifdef __wasi__
+// WASI starts no processes: the link is logged as not opened, and the host
+// (the browser) opens links its own way.
+void ExternalLinks::reapOpeners() {}
+
+bool ExternalLinks::launchOpener(const std::string& address, DebugLog& log) {
+    log.write("could not start \"" + opener_ + "\" to open " + address +
+              ": this build starts no programs");
+    return false;
+}
+#else
 // Only the openers this object started are waited for: any other child of
 // the process belongs to someone else, who will want its status.
 void ExternalLinks::reapOpeners() {
@@ -61,6 +76,7 @@ bool ExternalLinks::launchOpener(const std::string& address, DebugLog& log) {
     openers_.push_back(pid);
     return true;
 }
+#endif
 
 void ExternalLinks::setAddress(std::string name, std::string address) {
     addresses_[std::move(name)] = std::move(address);

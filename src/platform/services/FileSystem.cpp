@@ -115,8 +115,10 @@ std::string absolute(std::string_view path) {
         char here[PATH_MAX];
         if (::getcwd(here, sizeof here)) whole = join(here, path);
     }
+#ifndef __wasi__  // WASI has no realpath: its preopened folders hold no links to follow
     char resolved[PATH_MAX];
     if (::realpath(whole.c_str(), resolved)) return resolved;
+#endif
     return normalised(whole);
 }
 

@@ -13,6 +13,15 @@
 // at every save. Values set before it was ever read were set without seeing
 // it, so when it becomes reachable its stored values win for the keys it
 // holds. A file that can be read but not written is loaded read-only.
+//
+// Only a regular file is ever opened: a FIFO, a device or a folder in place
+// of the store or of its log is left alone and the store works in memory. A
+// file with anything but our table in it (a trigger, a view, another table)
+// is not ours and is moved aside like a damaged one.
+//
+// Two games may share one file: a save re-reads the stored values of the
+// keys it writes in the same transaction and merges them with this game's
+// by the rules of SaveMerge.h, so neither game's progress is lost.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +33,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/services/SaveMerge.h"
 
 struct sqlite3;
 
@@ -65,6 +76,11 @@ class SettingsStore {
 
     // True once saves were asked for and not one of them reached the file.
     bool everySaveFailed() const;
+    // True while a value set is not yet in the file (always false in memory).
+    bool hasUnsavedChanges() const;
+
+    // How each key's value is merged with the stored one on save (SaveMerge.h).
+    void setMergeRules(MergeRules rules) { rules_ = rules; }
 
     // Problems seen so far: files moved aside, files that could not be opened,
     // rows skipped. Saves that keep failing are reported once, and once more
@@ -84,6 +100,7 @@ class SettingsStore {
     struct Entry {
         int32_t value = 0;
         bool dirty = false;
+        int32_t seen = 0;  // the value last read from or written to the file; 0 if never there
     };
 
     SettingsStore() = default;
@@ -94,6 +111,7 @@ class SettingsStore {
     };
 
     std::optional<OpenProblem> open();
+    std::optional<OpenProblem> openFile();  // SettingsStoreSqlite.cpp
     std::optional<OpenProblem> openBlob();
     bool readBlob(std::map<std::string, int32_t>& stored, std::string& problem);
     bool writeBlob(std::string& error);
@@ -104,6 +122,7 @@ class SettingsStore {
     std::optional<std::string> createParentFolder();
     std::optional<std::string> moveAside(const std::string& damage);
     bool writeDirtyEntries(std::string& error);
+    bool writeFile(std::string& error);  // SettingsStoreSqlite.cpp
     void saveFailed(const std::string& problem);
 
     std::string file_;
@@ -113,6 +132,7 @@ class SettingsStore {
     bool blobOpen_ = false;  // the blob was read: saves go to it
     std::map<std::string, Entry, std::less<>> entries_;
     std::vector<std::string> messages_;
+    MergeRules rules_ = lastWriterWins;
     bool seenFile_ = false;  // the file's values have been read
     bool failing_ = false;   // the file cannot be written; already reported
     int savesTried_ = 0;

@@ -5,13 +5,14 @@
 namespace busline {
 
 void Button::describe(ScriptType<Button>& t) {
-    t.field("interactable", &Button::interactable);
+    t.field("interactable", &Button::interactable).field("pulsing", &Button::pulsing);
 }
 
 bool Button::press() {
     if (!interactable || !isActiveAndEnabled()) return false;
     // Copy: a handler may rewire or destroy this button.
     const std::vector<ClickWiring> wiring = onClick;
+    pulsing = false;
     for (const ClickWiring& w : wiring) {
         SceneObject* target = w.target.get();
         if (!target) {

@@ -26,6 +26,8 @@ class Button : public Script<Button>, public Pressable {
     static void describe(ScriptType<Button>& t);
 
     bool interactable = true;
+    // Draws the eye until the button is pressed once; a press clears it.
+    bool pulsing = false;
     std::vector<ClickWiring> onClick;
 
     // Returns false when the press was refused (hidden or not interactable).

@@ -56,6 +56,7 @@ struct WidgetView {
     std::string text;
     Color color;
     bool interactable = true;
+    bool pulsing = false;  // a button that invites a press
     float value = 0.0f, minValue = 0.0f, maxValue = 1.0f;  // sliders
 };
 

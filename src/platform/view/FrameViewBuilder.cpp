@@ -97,6 +97,7 @@ void fillWidget(const SceneObject& o, const UiRect& place, WidgetView& w) {
     w.color = sprite ? sprite->color : Color{};
     const Button* button = liveComponent<Button>(o);
     w.interactable = !button || button->interactable;
+    w.pulsing = button && button->pulsing;
     if (const Slider* s = liveComponent<Slider>(o)) {
         w.value = s->value();
         w.minValue = s->minValue;
@@ -269,7 +270,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     view.soundCues = published.cues();
     view.throttle = engine.controls().input().throttle;
     view.audioPaused = engine.audioPaused();
-    view.clockRunning = engine.clock().speed() > 0.0f;
+    view.clockRunning = engine.clock().running();
     const Scene* scene = engine.currentScene();
     if (!scene) {
         view.scene.clear();
