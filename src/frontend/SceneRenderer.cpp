@@ -18,6 +18,7 @@ constexpr int kShapeCount = int(VisualShape::Cone) + 1;
 constexpr float kGroundSize = 6000.0f;
 constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
+constexpr float kNoFog = 1.0e6f;  // metres: fog that starts this far never shows
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr int kParticlesPerEffect = 24;
 // Towards the sun, about 45 degrees up: facades facing it take light and the
@@ -26,6 +27,7 @@ constexpr Vec3 kSunDirection{-0.45f, 0.7f, -0.55f};
 constexpr float kPoolRadius = 7.0f;     // the light a street lamp throws on the ground
 constexpr GLsizei kSamples = 4;  // the high tier's multisampling
 constexpr float kHeadlightReach = 16.0f;  // metres of road the headlights light ahead
+constexpr Color kBusMask{1.0f, 0.0f, 1.0f, 1.0f};
 
 // Flat-shaded shapes have one normal per face, so the light is worked out
 // per vertex at no loss; only the distance fog is per pixel. That keeps the
@@ -41,6 +43,7 @@ uniform vec3 uSun;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uNight;
+uniform float uMask;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
@@ -54,7 +57,7 @@ void main() {
     float always = aEmissive > 1.5 ? 0.0 : aEmissive;
     lit = mix(lit, aColor.rgb, clamp(always * max(uNight, 0.35), 0.0, 1.0));
     lit = mix(lit, vec3(1.0, 0.82, 0.48), aEmissive > 1.5 ? uNight : 0.0);
-    vColor = vec4(lit, aColor.a);
+    vColor = vec4(mix(lit, aColor.rgb, uMask), aColor.a);
     gl_Position = uViewProj * world;
 }
 )";
@@ -66,10 +69,11 @@ uniform vec3 uCamera;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform float uNearFade;  // metres over which see-through things fade out near the eye
+uniform float uMask;
 out vec4 fragColor;
 void main() {
     float distance = length(vWorld - uCamera);
-    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0) * (1.0 - uMask);
     float fade = uNearFade > 0.0 ? smoothstep(uNearFade * 0.2, uNearFade, distance) : 1.0;
     fragColor = vec4(mix(vColor.rgb, uFog, fog * fog), vColor.a * fade);
 }
@@ -186,7 +190,8 @@ void instanceAttributes(GLuint buffer, GLsizei stride, std::size_t modelOffset, 
 }
 
 // The camera the player sees: the scene's, moved by the player's chase-view
-// setting when it looks at the bus.
+// setting when it looks at the bus, but never further out than the scenery
+// leaves room for.
 void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position, Quat& rotation) {
     position = view.camera.position;
     rotation = view.camera.rotation;
@@ -195,7 +200,10 @@ void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position,
     const Vec3 forward = rotation * kForward;
     const float along = glm::dot(glm::normalize(-offset), forward);
     if (along < 0.95f) return;  // the camera looks elsewhere: leave it be
-    position = view.busPosition + offset * p.distanceScale + Vec3{0.0f, p.extraHeight, 0.0f};
+    Vec3 out = offset * p.distanceScale + Vec3{0.0f, p.extraHeight, 0.0f};
+    const float length = glm::length(out);
+    if (view.camera.room > 0.0f && length > view.camera.room) out *= view.camera.room / length;
+    position = view.busPosition + out;
     rotation = lookRotation(view.busPosition - position, kWorldUp, rotation);
 }
 
@@ -308,7 +316,8 @@ void SceneRenderer::collect(const FrameView& view) {
     for (const ObjectView& o : view.objects) {
         const glm::mat4 base = objectMatrix(o);
         const float emissive = o.emissive ? 1.0f : 0.0f;
-        if (o.castsShadow) {
+        const Color color = mask_ && o.ofBus ? kBusMask : o.color;
+        if (o.castsShadow && !mask_) {
             const float across = std::max(o.size.x, o.size.z) * 1.3f;
             // On the ground under the object's lowest point.
             const float bottom = (o.rotation * o.center).y - o.size.y * 0.5f;
@@ -325,16 +334,17 @@ void SceneRenderer::collect(const FrameView& view) {
         if (!o.moves) continue;
         if (o.shape == VisualShape::Capsule) {
             const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
-            addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), o.color,
+            addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), color,
                         emissive);
             for (float end : {-0.5f, 0.5f})
                 addInstance(int(VisualShape::Sphere),
                             glm::scale(glm::translate(base, Vec3{0, end * body, 0}), Vec3{d}),
-                            o.color, emissive);
+                            color, emissive);
             continue;
         }
-        addInstance(int(o.shape), glm::scale(base, o.size), o.color, emissive);
+        addInstance(int(o.shape), glm::scale(base, o.size), color, emissive);
     }
+    if (mask_) return;
     for (const ParticleView& p : view.particles) {
         for (int i = 0; i < kParticlesPerEffect; ++i) {
             // A cloud that rises and turns: each bit on its own slow orbit.
@@ -422,7 +432,12 @@ void SceneRenderer::drawGround(const SkyLook& sky) {
         glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
     addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
                 0.0f);
+    // A level brings its own ground; this one only fills the distance
+    // beyond it, pushed back in depth so the two never fight.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(4.0f, 16.0f);
     drawBatches();
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::drawStatic() {
@@ -506,16 +521,27 @@ void SceneRenderer::drawMarkers(const FrameView& view) {
                                Vec3{2.4f, -3.0f, 2.4f}),
                     {1.0f, 0.55f, 0.05f, 0.9f}, 1.0f);
     }
+    // Over everything and clear of the fog: the way on shows from the start
+    // of each leg, over the roofs, however far the checkpoint is.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     lit_.set("uNearFade", kMarkerFade);
+    lit_.set("uFogStart", kNoFog);
+    lit_.set("uFogEnd", 2.0f * kNoFog);
     drawBatches();
     lit_.set("uNearFade", 0.0f);
     glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+}
+
+void SceneRenderer::drawMask(const FrameView& view, int width, int height,
+                             const ViewPreference& preference) {
+    mask_ = true;
+    draw(view, width, height, preference);
+    mask_ = false;
 }
 
 void SceneRenderer::draw(const FrameView& view, int width, int height,
@@ -571,6 +597,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     lit_.set("uFogEnd", fogEnd);
     lit_.set("uNight", sky.night);
     lit_.set("uNearFade", 0.0f);
+    lit_.set("uMask", mask_ ? 1.0f : 0.0f);
 
     // Near things first, the wide ground after them: every pixel already
     // covered skips the ground's shading.
@@ -579,13 +606,15 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     mergeStatic(view);
     drawStatic();
     drawGround(sky);
-    glDisable(GL_CULL_FACE);
-    drawSky(view, viewProj, true);
-    glEnable(GL_CULL_FACE);
-    collectPools(view, sky, eye);
-    drawBlobs(viewProj);
-    lit_.use();
-    drawMarkers(view);
+    if (!mask_) {
+        glDisable(GL_CULL_FACE);
+        drawSky(view, viewProj, true);
+        glEnable(GL_CULL_FACE);
+        collectPools(view, sky, eye);
+        drawBlobs(viewProj);
+        lit_.use();
+        drawMarkers(view);
+    }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);

@@ -49,6 +49,10 @@ class SceneRenderer {
     const std::string& problem() const { return problem_; }
 
     void draw(const FrameView& view, int width, int height, const ViewPreference& preference);
+    // The same view as a mask, for measuring what shows: every object in its
+    // own colour, unlit and unfogged, the player's bus in pure magenta, on
+    // black where the sky would be; no shadows, markers or particles.
+    void drawMask(const FrameView& view, int width, int height, const ViewPreference& preference);
     const RenderStats& stats() const { return stats_; }
 
   private:
@@ -64,6 +68,7 @@ class SceneRenderer {
     };
 
     void drawScene(const FrameView& view, int width, int height, const ViewPreference& preference);
+    bool mask_ = false;
     void makeShape(int shape);
     void collect(const FrameView& view);
     void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);

@@ -293,38 +293,91 @@ void ScreenPainter::drawSlider(ImDrawList& draw, const Placed& p, float scale) {
     centredText(draw, font_, std::max(r.height * 0.7f, 12.0f * scale), r, w.text);
 }
 
+namespace {
+
+// The minimap's own colours, the same on every setting: a dark ground the
+// road, the buildings, the bus and the checkpoint all stand out on.
+const ImU32 kMapGround = IM_COL32(34, 44, 38, 235);
+const ImU32 kMapRoad = IM_COL32(150, 150, 158, 255);
+const ImU32 kMapBuilding = IM_COL32(88, 96, 104, 255);
+const ImU32 kMapBus = IM_COL32(255, 60, 60, 255);
+const ImU32 kMapTarget = IM_COL32(255, 214, 40, 255);
+const ImU32 kMapEdge = IM_COL32(255, 255, 255, 200);
+
+}  // namespace
+
+// Heading up, the bus in the middle: the road's own surface pieces (the
+// route the level generator laid), the buildings, the bus as an arrow and
+// the current checkpoint as a bright dot, or an arrow at the edge pointing
+// to it when it lies beyond the map.
 void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const FrameView& view,
                                 float scale) {
     if (!view.hasBus) return;
     const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
     const float perMetre = r.width / kMinimapMetres;
-    // Heading up: the map turns with the bus.
     const Vec3 forward = view.busRotation * kForward;
     const float heading = std::atan2(forward.x, forward.z);
     const float c = std::cos(heading), s = std::sin(heading);
+    // Map pixels of a world direction (x, z), turned so the bus points up.
+    auto turned = [&](float dx, float dz) {
+        return ImVec2((dx * c - dz * s) * perMetre, -(dx * s + dz * c) * perMetre);
+    };
     auto onMap = [&](Vec3 p) {
-        const float dx = p.x - view.busPosition.x, dz = p.z - view.busPosition.z;
-        const float right = dx * c - dz * s, ahead = dx * s + dz * c;
-        return at(cx + right * perMetre, cy - ahead * perMetre);
+        const ImVec2 d = turned(p.x - view.busPosition.x, p.z - view.busPosition.z);
+        return at(cx + d.x, cy + d.y);
+    };
+    // A flat object's footprint as a turned rectangle.
+    auto footprint = [&](const ObjectView& o, ImU32 colour) {
+        const Vec3 across = o.rotation * Vec3{o.size.x * 0.5f, 0, 0};
+        const Vec3 along = o.rotation * Vec3{0, 0, o.size.z * 0.5f};
+        const Vec3 centre = o.position + o.rotation * o.center;
+        ImVec2 corners[4];
+        const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = onMap(centre + across * signs[i][0] + along * signs[i][1]);
+        draw.AddConvexPolyFilled(corners, 4, colour);
     };
     draw.PushClipRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), true);
-    for (const ObjectView& o : view.objects) {
-        if (o.moves || std::max(o.size.x, o.size.z) < 3.0f) continue;
-        const ImVec2 q = onMap(o.position);
-        const float half = std::max(o.size.x, o.size.z) * 0.5f * perMetre;
-        draw.AddRectFilled(at(q.x - half * 0.5f, q.y - half * 0.5f),
-                           at(q.x + half * 0.5f, q.y + half * 0.5f), IM_COL32(150, 150, 160, 120));
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kMapGround,
+                       10.0f * scale);
+    for (const ObjectView& o : view.objects)
+        if (!o.moves && o.texture == "road") footprint(o, kMapRoad);
+    for (const ObjectView& o : view.objects)
+        if (!o.moves && o.texture != "road" && o.size.y > 2.5f &&
+            std::max(o.size.x, o.size.z) > 3.0f && std::max(o.size.x, o.size.z) < 200.0f)
+            footprint(o, kMapBuilding);
+    const float inset = 9.0f * scale;
+    if (!view.targets.empty()) {
+        const ImVec2 q = onMap(view.targets.front());
+        const bool inside = q.x > r.x + inset && q.x < r.x + r.width - inset &&
+                            q.y > r.y + inset && q.y < r.y + r.height - inset;
+        if (inside) {
+            draw.AddCircleFilled(q, 7.0f * scale, kMapTarget);
+            draw.AddCircle(q, 7.0f * scale, kMapEdge, 0, 1.5f * scale);
+        } else {
+            // Where the line from the bus to it leaves the map, an arrow.
+            const float dx = q.x - cx, dy = q.y - cy;
+            const float reach = std::min((r.width * 0.5f - inset) / std::max(std::abs(dx), 1e-3f),
+                                         (r.height * 0.5f - inset) / std::max(std::abs(dy), 1e-3f));
+            const ImVec2 tip(cx + dx * reach, cy + dy * reach);
+            const float length = std::sqrt(dx * dx + dy * dy);
+            const ImVec2 u(dx / length, dy / length), side(-u.y, u.x);
+            const float a = 10.0f * scale;
+            draw.AddTriangleFilled(
+                tip, at(tip.x - u.x * a + side.x * a * 0.6f, tip.y - u.y * a + side.y * a * 0.6f),
+                at(tip.x - u.x * a - side.x * a * 0.6f, tip.y - u.y * a - side.y * a * 0.6f),
+                kMapTarget);
+        }
     }
-    for (const Vec3& t : view.targets) {
-        ImVec2 q = onMap(t);
-        q.x = std::clamp(q.x, r.x + 6 * scale, r.x + r.width - 6 * scale);
-        q.y = std::clamp(q.y, r.y + 6 * scale, r.y + r.height - 6 * scale);
-        draw.AddCircleFilled(q, 6.0f * scale, IM_COL32(255, 190, 30, 255));
-    }
-    const float b = 9.0f * scale;
-    draw.AddTriangleFilled(at(cx, cy - b), at(cx - b * 0.7f, cy + b * 0.7f),
-                           at(cx + b * 0.7f, cy + b * 0.7f), IM_COL32(230, 40, 40, 255));
+    const float b = 10.0f * scale;
+    const ImVec2 arrow[4] = {at(cx, cy - b), at(cx + b * 0.7f, cy + b * 0.8f), at(cx, cy + b * 0.35f),
+                             at(cx - b * 0.7f, cy + b * 0.8f)};
+    draw.AddTriangleFilled(arrow[0], arrow[1], arrow[2], kMapBus);
+    draw.AddTriangleFilled(arrow[0], arrow[2], arrow[3], kMapBus);
+    draw.AddPolyline(arrow, 4, kMapEdge, ImDrawFlags_Closed, 1.5f * scale);
     draw.PopClipRect();
+    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kMapEdge, 10.0f * scale, 0,
+                 2.0f * scale);
 }
 
 void ScreenPainter::drawSpeed(ImDrawList& draw, const FrameView& view, const ScreenLayout& layout) {

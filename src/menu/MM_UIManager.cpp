@@ -166,7 +166,10 @@ void MM_UIManager::update() {
     buy_btn->object().setActive(!owned);
     select_btn->object().setActive(owned);
     CompleteTextPoints->text = std::to_string(engine().store().get(keys::kPoints));
-    Edit_Price->text = std::to_string(shownVehicle().Price) + "$";
+    // The bus's name, then what it costs, or that it is the player's already.
+    const VehicleProperty& shown = shownVehicle();
+    const std::string price = owned ? "owned" : "Price " + std::to_string(shown.Price) + "$";
+    Edit_Price->text = shown.Name.empty() ? price : shown.Name + "   " + price;
 }
 
 // Steps to the next or previous bus; running off either end wraps to the

@@ -4,6 +4,7 @@
 #include "menu/LoadingBar.h"
 #include "menu/MM_UIManager.h"
 #include "menu/SoundController.h"
+#include "menu/Turntable.h"
 #include "menu/VehicleProperty.h"
 #include "platform/core/ScriptRegistry.h"
 
@@ -14,6 +15,7 @@ void registerMenuScripts(ScriptRegistry& registry) {
         .add<BannerAds>("BannerAds")
         .add<SoundController>("SoundController")
         .add<VehicleProperty>("VehicleProperty")
+        .add<Turntable>("Turntable")
         .add<LoadingBar>("LoadingBar");
 }
 

@@ -6,6 +6,7 @@ namespace busline {
 
 void VehicleProperty::describe(ScriptType<VehicleProperty>& t) {
     t.field("Price", &VehicleProperty::Price);
+    t.field("Name", &VehicleProperty::Name);
 }
 
 }  // namespace busline

@@ -1,6 +1,8 @@
-// The data record of one garage bus: its price in points. The garage reads
-// it for the price label and when the player buys the bus.
+// The data record of one garage bus: its name and its price in points. The
+// garage shows both under the bus and reads the price when the player buys it.
 #pragma once
+
+#include <string>
 
 #include "platform/core/Script.h"
 
@@ -14,6 +16,7 @@ class VehicleProperty : public Script<VehicleProperty> {
     static void describe(ScriptType<VehicleProperty>& t);
 
     int Price = 0;
+    std::string Name;
 };
 
 }  // namespace busline

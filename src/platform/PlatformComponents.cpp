@@ -8,6 +8,7 @@
 #include "platform/paths/PathContainer.h"
 #include "platform/paths/PathMover.h"
 #include "platform/physics/ChaseCamera.h"
+#include "platform/view/TrackingCamera.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -34,6 +35,7 @@ void registerPlatformComponents(ScriptRegistry& registry) {
         .add<Slider>("Slider")
         .add<Sprite>("Sprite")
         .add<TextLabel>("TextLabel")
+        .add<TrackingCamera>("TrackingCamera")
         .add<UiRect>("UiRect")
         .add<VehicleController>("VehicleController")
         .add<Visual>("Visual");

@@ -30,6 +30,12 @@ constexpr float kPlaneRun = 700.0f;
 constexpr float kPlaneClimb = 160.0f;
 constexpr float kPlaneSpeed = 45.0f;
 constexpr float kPlaneArrival = 10.0f;
+// The closing view: this far along the road past the fly-by's gate, this
+// far out from the road's left edge (inside the open ground the scenery
+// keeps there), this high.
+constexpr float kClosingViewAhead = 55.0f;
+constexpr float kClosingViewBeside = 22.0f;
+constexpr float kClosingViewHeight = 6.0f;
 
 // Traffic drives at town speed; its wheels turn with it.
 constexpr float kTrafficSpeed = 7.0f;
@@ -246,12 +252,19 @@ class Mechanisms {
              part("Nose", {0, 3.0f, 17.5f},
                   visualComponent("Sphere", {4.0f, 4.0f, 4.0f}, {0.2f, 0.3f, 0.5f}))});
         childNamed(group, "AeroplaneTarget")["position"] = vec(target);
+        // The closing view stands on open ground left of the road, half way
+        // from the gate to the finish, and turns (and zooms) with the bus as
+        // it drives past, the aeroplane taking off beyond the road.
+        const std::string planePath = props + "/Aeroplane";
         const Vec3 eye =
-            level_.road.pointBeside(place.at, level_.leftEdge() - 10.0f) + Vec3{0, 3.0f, 0};
-        json camera = cameraAt("EndingCam", eye, start + ahead * 60.0f, -8.0f, 30);
+            level_.road.pointBeside(place.at + kClosingViewAhead,
+                                    level_.leftEdge() - kClosingViewBeside) +
+            Vec3{0, kClosingViewHeight, 0};
+        json camera = cameraAt("EndingCam", eye, level_.road.pointAt(place.at), -8.0f, 30);
+        camera["components"].push_back(
+            {{"type", "TrackingCamera"}, {"fields", {{"alsoFrame", planePath}}}});
         for (auto& [key, value] : camera.items()) childNamed(group, "EndingCam")[key] = value;
 
-        const std::string planePath = props + "/Aeroplane";
         if (json* game = sceneObject("Managers/GameManager"))
             setListEntry(componentOf(*game, "GameManager")["fields"], "Ending_Cam", index,
                          props + "/EndingCam");

@@ -21,6 +21,28 @@ constexpr float kWorldMargin = 120.0f;   // walls this far beyond the route's ex
 constexpr float kGroundMargin = 200.0f;  // the ground reaches further still
 constexpr float kClearance = 1.0f;       // between a building and the pavement
 constexpr float kRunOff = 15.0f;  // road beyond both ends, so a bus at the start stands on it
+// The flat layers stand on heights of their own, a few centimetres apart,
+// so the depth buffer tells them apart out to the fog at every distance
+// (no flicker between grass, road, markings and kerb): the ground's top
+// below the road's, the markings and the kerb's cap above what they lie on.
+constexpr float kGroundTop = -0.06f;
+constexpr float kMarkingTop = 0.03f;
+constexpr float kBayLineTop = 0.04f;
+constexpr float kKerbCapTop = kKerbHeight + 0.03f;
+// Beside every stop and the station, on the door side, nothing solid stands
+// this far out from the road's edge or this far along either way: the side
+// view the camera swings to there (and the player's farther setting of it)
+// sees the doors and the waiting passengers.
+constexpr float kViewDepth = 24.0f;
+constexpr float kViewHalfLength = 22.0f;
+constexpr float kHallDepth = 16.0f;
+// Beside the fly-by the apron stays open on both sides: on the far side where
+// the aeroplane rolls and climbs, on the near side where the closing view
+// stands, so it sees the bus and the aeroplane.
+constexpr float kApronDepth = 90.0f;
+constexpr float kApronLength = 200.0f;
+constexpr float kViewGroundDepth = 40.0f;
+constexpr float kApronPiece = 20.0f;
 
 struct Palette {
     const char* setting;
@@ -132,6 +154,7 @@ class Builder {
         markings();
         pavements();
         lamps();
+        for (const Place& place : level_.places) keepViewClear(place);
         for (const Place& place : level_.places) placeLooks(place);
         plotsAlong(-1.0f);
         plotsAlong(1.0f);
@@ -168,7 +191,7 @@ class Builder {
     void ground() {
         const Vec3 centre = (out_.low + out_.high) * 0.5f;
         const Vec3 span = out_.high - out_.low;
-        ScenePiece& g = add("Ground", "Ground", {centre.x, -0.52f, centre.z}, 0.0f,
+        ScenePiece& g = add("Ground", "Ground", {centre.x, kGroundTop - 0.5f, centre.z}, 0.0f,
                             {span.x + 2 * kGroundMargin, 1.0f, span.z + 2 * kGroundMargin},
                             palette_.ground, true);
         g.texture = level_.setting == "countryside" ? "grass" : "";
@@ -221,13 +244,14 @@ class Builder {
         for (int lane = 1; lane < level_.lanes; ++lane) {
             const float across = level_.leftEdge() + level_.laneWidth * float(lane);
             for (float d = kDashLength; d + kDashLength < road_.length(); d += kDashEvery)
-                add("Markings", numbered("Dash"), road_.pointBeside(d, across) + Vec3{0, 0.01f, 0},
-                    road_.headingAt(d), {0.15f, 0.02f, kDashLength}, kMarking);
+                add("Markings", numbered("Dash"),
+                    road_.pointBeside(d, across) + Vec3{0, kMarkingTop / 2, 0},
+                    road_.headingAt(d), {0.15f, kMarkingTop, kDashLength}, kMarking);
         }
         for (float edge : {level_.leftEdge() + 0.25f, level_.rightEdge() - 0.25f})
             alongStretches([&](Vec3 mid, Vec3 right, float yaw, float length) {
-                add("Markings", numbered("Edge"), mid + right * edge + Vec3{0, 0.01f, 0}, yaw,
-                    {0.12f, 0.02f, length}, kMarking);
+                add("Markings", numbered("Edge"), mid + right * edge + Vec3{0, kMarkingTop / 2, 0},
+                    yaw, {0.12f, kMarkingTop, length}, kMarking);
             });
     }
 
@@ -243,8 +267,9 @@ class Builder {
                     {width, kKerbHeight, length + closing(std::abs(edge) + width)},
                     palette_.pavement, true);
                 add("Pavements", numbered("Kerb"),
-                    mid + right * (edge + side * kKerbWidth / 2) + Vec3{0, kKerbHeight + 0.005f, 0},
-                    yaw, {kKerbWidth, 0.01f, length}, kKerb);
+                    mid + right * (edge + side * kKerbWidth / 2) +
+                        Vec3{0, (kKerbHeight + kKerbCapTop) / 2, 0},
+                    yaw, {kKerbWidth, kKerbCapTop - kKerbHeight, length}, kKerb);
             });
         }
     }
@@ -267,6 +292,32 @@ class Builder {
         return road_.pointBeside(place.at + along, across);
     }
 
+    static bool hasSideView(const Place& place) {
+        const std::string kind = place.kind->name;
+        return kind == "stop" || kind == "station";
+    }
+
+    void keepViewClear(const Place& place) {
+        const float yaw = road_.headingAt(place.at);
+        if (place.kind->name == std::string("aeroplane")) {
+            // In short pieces that follow the road round its bends.
+            for (float d = 0.0f; d < kApronLength; d += kApronPiece) {
+                const float along = std::min(place.at + d, road_.length());
+                const float heading = road_.headingAt(along);
+                const Vec3 far = road_.pointBeside(along, level_.rightEdge() + kApronDepth / 2);
+                const Vec3 near =
+                    road_.pointBeside(along, level_.leftEdge() - kViewGroundDepth / 2);
+                const Vec3 piece{0.0f, 1.0f, kApronPiece + 4.0f};
+                views_.push_back(footprintOf(far, heading, piece + Vec3{kApronDepth, 0, 0}));
+                views_.push_back(footprintOf(near, heading, piece + Vec3{kViewGroundDepth, 0, 0}));
+            }
+            return;
+        }
+        if (!hasSideView(place)) return;
+        const Vec3 centre = beside(place, 0, level_.leftEdge() - kViewDepth / 2);
+        views_.push_back(footprintOf(centre, yaw, {kViewDepth, 1.0f, 2 * kViewHalfLength}));
+    }
+
     void placeLooks(const Place& place) {
         const std::string kind = place.kind->name;
         const float yaw = road_.headingAt(place.at);
@@ -285,9 +336,10 @@ class Builder {
                 beside(place, 6.0f, level_.leftEdge() - 0.6f) + Vec3{0, 3.0f, 0}, yaw,
                 {0.05f, 0.6f, 0.6f}, kSignBlue);
         } else if (kind == "station") {
+            const float front = level_.leftEdge() - kViewDepth;
             ScenePiece& hall = add("Buildings", "StationHall",
-                                   beside(place, 0, behind - 1.0f - 8.0f) + Vec3{0, 4.0f, 0}, yaw,
-                                   {16.0f, 8.0f, 30.0f}, {0.82f, 0.78f, 0.70f}, true);
+                                   beside(place, 0, front - kHallDepth / 2) + Vec3{0, 4.0f, 0},
+                                   yaw, {kHallDepth, 8.0f, 30.0f}, {0.82f, 0.78f, 0.70f}, true);
             hall.blocksRoad = true;
             hall.texture = "station";
             add("Stops", "StationCanopy", beside(place, 0, behind + 1.2f) + Vec3{0, 3.2f, 0}, yaw,
@@ -311,11 +363,12 @@ class Builder {
         } else if (kind == "parking") {
             for (float side : {-1.0f, 1.0f})
                 add("Markings", numbered("BayLine"),
-                    beside(place, 0, place.across + side * place.size.x / 2) + Vec3{0, 0.012f, 0},
-                    yaw, {0.15f, 0.02f, place.size.z}, kMarking);
+                    beside(place, 0, place.across + side * place.size.x / 2) +
+                        Vec3{0, kBayLineTop / 2, 0},
+                    yaw, {0.15f, kBayLineTop, place.size.z}, kMarking);
             add("Markings", numbered("BayLine"),
-                beside(place, place.size.z / 2, place.across) + Vec3{0, 0.012f, 0}, yaw,
-                {place.size.x, 0.02f, 0.15f}, kMarking);
+                beside(place, place.size.z / 2, place.across) + Vec3{0, kBayLineTop / 2, 0}, yaw,
+                {place.size.x, kBayLineTop, 0.15f}, kMarking);
         } else if (kind == "barrier") {
             add("Props", place.name + "_Bar", beside(place, 0, place.across) + Vec3{0, 1.0f, 0},
                 yaw + place.turn, {place.size.x, 0.15f, 0.15f}, {0.95f, 0.2f, 0.15f});
@@ -374,6 +427,8 @@ class Builder {
 
     bool clearOfOthers(Vec3 centre, float yaw, Vec3 size) const {
         const Footprint mine = footprintOf(centre, yaw, size);
+        for (const Footprint& view : views_)
+            if (footprintsOverlap(mine, view)) return false;
         for (const ScenePiece& p : out_.pieces)
             if (p.blocksRoad && footprintsOverlap(mine, footprintOf(p.position, p.yaw, p.size)))
                 return false;
@@ -444,18 +499,20 @@ class Builder {
     // Three kinds of tree, by where it stands: a round broadleaf, a fir,
     // a slim poplar.
     void tree(Vec3 foot, float yaw) {
-        if (!clearOfRoad(foot, yaw, {1.0f, 1.0f, 1.0f})) return;
+        const Vec3 widest{4.0f, 1.0f, 4.0f};
+        if (!clearOfRoad(foot, yaw, {1.0f, 1.0f, 1.0f}) || !clearOfOthers(foot, yaw, widest))
+            return;
         const float height = plots_.uniform(4.0f, 8.0f);
         const TreeKind& kind = kTreeKinds[size_t(std::fabs(foot.x * 3.0f + foot.z * 5.0f)) %
                                           std::size(kTreeKinds)];
         ScenePiece& trunk = add("Trees", numbered("Trunk"), foot + Vec3{0, height * 0.3f, 0}, yaw,
-                                {0.4f, height * 0.6f, 0.4f}, kTrunk);
+                                {0.4f, height * 0.6f, 0.4f}, kTrunk, true);
         trunk.shape = "Cylinder";
         trunk.blocksRoad = true;
         ScenePiece& crown = add("Trees", numbered("Crown"),
                                 foot + Vec3{0, height * kind.crownAt, 0}, yaw,
                                 {height * kind.width, height * kind.tall, height * kind.width},
-                                kind.leaves);
+                                kind.leaves, true);
         crown.shape = kind.shape;
     }
 
@@ -464,6 +521,7 @@ class Builder {
     const Palette& palette_;
     Plots plots_;
     LevelScenery out_;
+    std::vector<Footprint> views_;  // the side views' corridors, kept clear
     std::map<std::string, int> counts_;
 };
 

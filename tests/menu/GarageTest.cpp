@@ -163,9 +163,9 @@ TEST_F(Garage, LabelsShowTheBalanceAndThePrice) {
     m.store().set("Points", 1234);
     showBus(1);
     EXPECT_EQ(m.text("Canvas/BusSelection_Panel/Points_Text"), "1234");
-    EXPECT_EQ(m.text("Canvas/BusSelection_Panel/Price_Text"), "500$");
+    EXPECT_EQ(m.text("Canvas/BusSelection_Panel/Price_Text"), "Price 500$");
     showBus(0);
-    EXPECT_EQ(m.text("Canvas/BusSelection_Panel/Price_Text"), "0$");
+    EXPECT_EQ(m.text("Canvas/BusSelection_Panel/Price_Text"), "owned") << "the first bus is owned";
 }
 
 TEST_F(Garage, SelectingStoresTheBusOnlyWhenOwnedOutright) {

@@ -46,7 +46,7 @@ TEST(MenuFixture, TheFixtureSceneStartsCleanly) {
     EXPECT_EQ(run.engine().scene()->name(), "MainMenu");
     EXPECT_TRUE(run.engine().contentErrors().empty()) << joined(run.engine().contentErrors());
     EXPECT_EQ(run.store().get("Bus0IsUnlock"), 1);
-    EXPECT_EQ(run.component<TextLabel>("Canvas/BusSelection_Panel/Price_Text").text, "0$");
+    EXPECT_EQ(run.component<TextLabel>("Canvas/BusSelection_Panel/Price_Text").text, "owned");
     auto& menu = run.component<MM_UIManager>("MenuManager");
     ASSERT_EQ(menu.Levelbtns.count(), kLevelButtons);
     for (int level = 0; level < kLevelButtons; ++level) {

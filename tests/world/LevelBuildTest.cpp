@@ -213,8 +213,10 @@ TEST_F(LevelBuildTest, TheRoadIsSolidAtGroundLevelAndTheWorldIsClosed) {
             }
             if (p.name.rfind("Wall", 0) == 0 && p.group == "Ground") ++walls;
             if (p.name == "Ground") {
-                ground = p.solid && p.position.y + p.size.y / 2 <= 0.0f &&
-                         p.position.y + p.size.y / 2 > -0.05f;
+                // Just below the road, a few centimetres apart from it so the
+                // two never fight in the depth buffer.
+                ground = p.solid && p.position.y + p.size.y / 2 < -0.03f &&
+                         p.position.y + p.size.y / 2 > -0.1f;
                 EXPECT_GT(p.size.x, scenery.high.x - scenery.low.x);
                 EXPECT_GT(p.size.z, scenery.high.z - scenery.low.z);
             }

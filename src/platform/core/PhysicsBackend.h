@@ -82,6 +82,12 @@ class PhysicsBackend {
     // The vehicle of `owner` while it takes part in the step, else nullptr
     // (not built yet, or its body is kinematic).
     virtual VehicleDrive* vehicle(const Component& owner) = 0;
+
+    // How far a ball of `radius` gets along the segment from -> to before it
+    // meets standing scenery (solid volumes that nothing has moved), as a
+    // fraction of the segment: 1 when the way is clear. Moving things and
+    // bodies are not in its way. A camera uses it to stay out of walls.
+    virtual float sweepScenery(Vec3 from, Vec3 to, float radius) = 0;
 };
 
 }  // namespace busline

@@ -3,8 +3,15 @@
 // about the vertical, pitch up or down); 0, 0 is the normal view from
 // behind. The camera swings to a new view smoothly, in game time, so a
 // paused game holds it still.
+//
+// Walls, buildings and trees between the bus and the camera's place pull it
+// in toward the bus (a ball swept against the standing scenery through the
+// physics backend): a wide ball eases the camera in before the obstacle
+// reaches the line of sight, a ball the size of the lens's near corners
+// never lets it into the geometry.
 #pragma once
 
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Script.h"
 
@@ -32,6 +39,11 @@ class ChaseCamera : public Script<ChaseCamera> {
 
     void setOrbitOffsets(float yaw, float pitch);
 
+    // Metres from the target the camera may stand along its present line of
+    // sight before it meets scenery (looked for out to twice `distance`), so a
+    // view set further back by the player stays out of walls too.
+    float room() const { return room_; }
+
     // The live chase camera of the bus's scene that follows `bus`; else the
     // first live one of the scene; else nullptr.
     static ChaseCamera* following(const SceneObject& bus);
@@ -40,7 +52,11 @@ class ChaseCamera : public Script<ChaseCamera> {
     void lateUpdate() override;
 
   private:
+    Vec3 pulledIn(Vec3 pivot, Vec3 wanted);
+
     bool placed_ = false;
+    float reach_ = 1.0f;  // share of the way to the wanted place the camera stands at
+    float room_ = 0.0f;
     float yaw_ = 0.0f;    // degrees the view stands at now, about the vertical
     float pitch_ = 0.0f;  // degrees the view stands at now, above the normal view
 };

@@ -23,6 +23,9 @@ struct CameraView {
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
     float farClip = 1500.0f;
+    // For a chase view: metres from the bus the camera may stand along its
+    // line of sight before it meets scenery; 0 when nothing limits it.
+    float room = 0.0f;
 };
 
 struct ObjectView {
@@ -38,6 +41,7 @@ struct ObjectView {
     bool castsShadow = false;
     bool emissive = false;
     bool moves = false;  // false for static scenery, which a renderer may merge
+    bool ofBus = false;  // part of the player's bus (a mask of it can be drawn)
 };
 
 enum class WidgetKind { Panel, Button, Label, Slider, Sprite };

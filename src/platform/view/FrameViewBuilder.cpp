@@ -53,6 +53,8 @@ void viewFrom(const SceneObject& o, CameraView& camera) {
     camera.path = o.path();
     camera.position = o.position();
     camera.rotation = o.rotation();
+    const ChaseCamera* chase = liveComponent<ChaseCamera>(o);
+    camera.room = chase ? chase->room() : 0.0f;
 }
 
 void lens(const Camera& c, CameraView& camera) {
@@ -116,6 +118,12 @@ void fillObject(const SceneObject& o, const Visual& v, std::uint64_t id, ObjectV
     out.castsShadow = v.castsShadow;
     out.emissive = v.emissive;
     out.moves = moves(o);
+}
+
+bool under(const SceneObject& o, const std::string& tag) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p->compareTag(tag)) return true;
+    return false;
 }
 
 bool isTarget(const SceneObject& o, const std::string& root) {
@@ -285,8 +293,11 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
         addSounds(*o, view);
         if (!o->activeInHierarchy()) continue;
         if (marking) addMark(*o, view);
-        if (const Visual* v = liveComponent<Visual>(*o))
-            fillObject(*o, *v, idOf(*o), view.objects.emplace_back());
+        if (const Visual* v = liveComponent<Visual>(*o)) {
+            ObjectView& object = view.objects.emplace_back();
+            fillObject(*o, *v, idOf(*o), object);
+            object.ofBus = under(*o, busTag);
+        }
         if (const UiRect* r = liveComponent<UiRect>(*o))
             fillWidget(*o, *r, view.widgets.emplace_back());
         if (const Camera* c = liveComponent<Camera>(*o);

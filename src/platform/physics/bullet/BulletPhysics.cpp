@@ -189,15 +189,17 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// Where the segment from -> to first enters a box volume, as a fraction of
-// the segment, and the normal of the face it enters by. A segment that starts
-// inside the box does not enter it. Worked out in the box's own space with
-// the slab method, exact for boxes of any size (Bullet's general convex ray
-// cast loses the ground under a vehicle on a box a few kilometres wide).
+// Where the segment from -> to first enters a box volume grown by `grow` on
+// every side, as a fraction of the segment, and the normal of the face it
+// enters by. A segment that starts inside the box does not enter it. Worked
+// out in the box's own space with the slab method, exact for boxes of any
+// size (Bullet's general convex ray cast loses the ground under a vehicle on
+// a box a few kilometres wide).
 bool entersBox(const btCollisionObject& o, const btVector3& from, const btVector3& to,
-               btScalar& fraction, btVector3& normal) {
+               btScalar& fraction, btVector3& normal, btScalar grow = 0) {
     const btVector3 half =
-        static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+        static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin() +
+        btVector3(grow, grow, grow);
     const btTransform& pose = o.getWorldTransform();
     const btVector3 a = pose.invXform(from);
     const btVector3 d = pose.invXform(to) - a;
@@ -282,6 +284,24 @@ class GroundRaycaster : public btVehicleRaycaster {
     };
     btDynamicsWorld& world_;
     const btRigidBody& chassis_;
+};
+
+// A ball swept through the world that stops at standing scenery only. Box
+// volumes are kept aside for the exact test, grown by the ball's radius (a
+// little more than the ball itself at the corners, which only errs on the
+// side of keeping clear); other shapes Bullet sweeps against.
+struct SceneryOnlySweep : btCollisionWorld::ClosestConvexResultCallback {
+    SceneryOnlySweep(const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Side side = sideOf(*o);
+        if (!side.fixed || side.trigger) return false;
+        if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        boxes.push_back(o);
+        return false;
+    }
+    mutable std::vector<const btCollisionObject*> boxes;
 };
 
 }  // namespace
@@ -699,6 +719,22 @@ VehicleDrive* BulletPhysics::vehicle(const Component& owner) {
     for (auto& v : vehicles_)
         if (v->owner == &owner) return v->inStep && v->vehicle ? v.get() : nullptr;
     return nullptr;
+}
+
+float BulletPhysics::sweepScenery(Vec3 from, Vec3 to, float radius) {
+    const btVector3 a = toBt(from), b = toBt(to);
+    if ((b - a).length2() < SIMD_EPSILON) return 1.0f;
+    btSphereShape ball(std::max(radius, kMinExtent));
+    SceneryOnlySweep sweep(a, b);
+    world_->dynamics.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), a),
+                                     btTransform(btQuaternion::getIdentity(), b), sweep);
+    btScalar best = sweep.hasHit() ? sweep.m_closestHitFraction : btScalar(1);
+    for (const btCollisionObject* box : sweep.boxes) {
+        btScalar f;
+        btVector3 n;
+        if (entersBox(*box, a, b, f, n, radius)) best = std::min(best, f);
+    }
+    return float(best);
 }
 
 void BulletPhysics::buildVehicles() {

@@ -44,6 +44,7 @@ class BulletPhysics : public PhysicsBackend {
                        VehicleDesign design) override;
     void detachVehicle(const Component& owner) override;
     VehicleDrive* vehicle(const Component& owner) override;
+    float sweepScenery(Vec3 from, Vec3 to, float radius) override;
 
     struct ColliderEntry;
     struct BodyEntry;
