@@ -157,7 +157,8 @@ bool readRoad(const json& road, LevelDescription& level, const Reporter& report)
         return false;
     }
     unknownKeys(road, kRoadKeys, report);
-    level.lanes = int(number(road, "lanes", report).value_or(2.0f));
+    // Clamped as a float first: a huge number would not fit an int.
+    level.lanes = int(std::clamp(number(road, "lanes", report).value_or(2.0f), 0.0f, 5.0f));
     level.laneWidth = number(road, "laneWidth", report).value_or(3.5f);
     level.pavement = number(road, "pavement", report).value_or(3.0f);
     if (level.lanes < 1 || level.lanes > 4) report("\"lanes\" must be 1 to 4");
