@@ -8,7 +8,7 @@
 // fuse a sin and a cos of one argument into it.
 //
 // No C header is included: their declarations of these names differ between
-// C libraries in their exception specifications.
+// C libraries in whether they are marked noexcept.
 #include "platform/maths/Maths.h"
 
 namespace m = busline::maths;
