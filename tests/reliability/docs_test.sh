@@ -101,17 +101,18 @@ for row in "${rows[@]}"; do
   fi
   rm -f "$leaves" 2>/dev/null
   case "$how" in
-    run) timeout -s KILL 900 bash -c "$command" >out 2>&1 ;;
-    stop) timeout --preserve-status -s TERM 20 bash -c "exec $command" >out 2>&1 ;;
+    run) timeout -s KILL 900 bash -c "$command" >out 2>&1; got=$? ;;
+    stop) timeout --preserve-status -s TERM 20 bash -c "exec $command" >out 2>&1; got=$? ;;
     long)
       if [ "$quick" = 1 ]; then
         timeout --preserve-status -s TERM 20 bash -c "exec $command" >out 2>&1
-        [ $? -eq 143 ] && continue
+        got=$?
+        [ $got -eq 143 ] && continue
       else
         timeout -s KILL 900 bash -c "$command" >out 2>&1
+        got=$?
       fi ;;
   esac
-  got=$?
   expected=$(shown_output "$command")
   problem=""
   [ "$got" -eq "$status" ] || problem="exit $got, not $status"
