@@ -3,8 +3,9 @@
 //   look_low_levelN_p50_vs_16.7ms / _p99_   the low tier (the default) on levels 3, 15, 22, 38
 //   look_high_msaa_extra_ms_vs_16.7ms      what the high tier's 4x multisampling adds to
 //                                          level 3's median frame, against the frame budget
-// The figures, with the draw calls and triangles of the last frame and the
-// machine's load, go to standard error.
+// The figures, with the draw calls and triangles of the last frame (the
+// whole frame's and the 3D scene's share) and the machine's load, go to
+// standard error.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -76,11 +77,12 @@ Frames measure(int level, bool high) {
     std::sort(ms.begin(), ms.end());
     f.p50 = ms[ms.size() / 2];
     f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    const frontend::RenderStats& last = window->stats();
     std::fprintf(stderr,
-                 "look (level %d, %s tier, %d draw calls, %lld triangles): p50 %.2f ms, p99 %.2f "
-                 "ms, load average %.1f\n",
-                 level, high ? "high" : "low", window->stats().drawCalls,
-                 window->stats().triangles, f.p50, f.p99, loadAverage());
+                 "look (level %d, %s tier, %d draw calls of which %d the scene's, %lld triangles "
+                 "of which %lld the scene's): p50 %.2f ms, p99 %.2f ms, load average %.1f\n",
+                 level, high ? "high" : "low", last.drawCalls, last.sceneDrawCalls,
+                 last.triangles, last.sceneTriangles, f.p50, f.p99, loadAverage());
     return f;
 }
 

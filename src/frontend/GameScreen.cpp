@@ -103,7 +103,7 @@ bool GameScreen::create(std::string& problem) {
 }
 
 const RenderStats& GameScreen::stats() const {
-    return parts_->renderer->stats();
+    return stats_;
 }
 
 SoundMixer& GameScreen::sound() {
@@ -222,6 +222,7 @@ void GameScreen::leaveSplash() {
 void GameScreen::draw(const Engine& engine) {
     parts_->builder.build(engine, view_);
     parts_->renderer->draw(view_, width_, height_, parts_->settings.view());
+    stats_ = parts_->renderer->stats();
     paintScreens(engine);
     parts_->sound.follow(view_);
     drawn_ = true;
@@ -289,7 +290,12 @@ void GameScreen::paintScreens(const Engine& engine) {
     paintStoreNotice(layout);
 
     ImGui::Render();
+    const ImDrawData* drawn = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // ImGui's renderer draws each command of each list with one call.
+    for (int i = 0; i < drawn->CmdListsCount; ++i)
+        stats_.drawCalls += drawn->CmdLists[i]->CmdBuffer.Size;
+    stats_.triangles += drawn->TotalIdxCount / 3;
 }
 
 void GameScreen::keepSettings() {

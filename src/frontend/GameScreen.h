@@ -114,6 +114,7 @@ class GameScreen {
     int width_ = 1, height_ = 1;
     bool drawing_ = true;
     bool drawn_ = false;
+    RenderStats stats_;  // the last frame's, the screens' draws with the scene's
     bool focusLost_ = false;
     std::string notice_;
     size_t storeMessagesShown_ = 0;

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/SceneryChunks.h"
 #include "frontend/SceneryDressing.h"
 #include "frontend/ShapeMesh.h"
 #include "frontend/SkyLook.h"
@@ -20,6 +21,8 @@ constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
 constexpr float kNoFog = 1.0e6f;  // metres: fog that starts this far never shows
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
+constexpr float kMarkerClear = 0.2f;  // of the fade: nearer than this a marker is not seen at all
+constexpr float kGroundBeyond = -0.02f;  // the ground beyond the level's, just under it
 constexpr int kParticlesPerEffect = 24;
 // Towards the sun, about 45 degrees up: facades facing it take light and the
 // others shade, while the ground and the roads stay bright.
@@ -98,8 +101,10 @@ void main() {
 // With a world drawn, the gradient follows the height of the view direction
 // above the horizon, with the sun's disc and its glow, and a few soft
 // clouds from two crossed waves over a plane high up (a handful of
-// arithmetic per pixel, no texture); on a screen with no world, the height
-// on the screen.
+// arithmetic per pixel, no texture); below the horizon it is the ground
+// beyond the level's own, lit as flat ground is and fogged by how far the
+// view meets it, so the distance costs no pass of its own. On a screen with
+// no world, the height on the screen.
 const char* kSkyFragment = R"(in vec3 vDirection;
 in float vScreen;
 uniform vec3 uZenith;
@@ -108,6 +113,10 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunDisc;
 uniform float uClouds;
 uniform float uWorld;
+uniform vec3 uGround;
+uniform float uEyeHeight;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
     if (uWorld < 0.5) {
@@ -116,6 +125,12 @@ void main() {
         return;
     }
     vec3 d = normalize(vDirection);
+    if (d.y < 0.0) {
+        float distance = uEyeHeight / max(-d.y, 1.0e-4);
+        float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+        fragColor = vec4(mix(uGround, uHorizon, fog * fog), 1.0);
+        return;
+    }
     float t = clamp(d.y * 1.8, 0.0, 1.0);
     vec3 colour = mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t));
     float toSun = max(dot(d, uSunDirection), 0.0);
@@ -366,14 +381,10 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
         if (!o.moves) key = (key ^ o.id) * 1099511628211ull;
     if (key == staticKey_) return;
     staticKey_ = key;
-    std::vector<SceneryVertex> vertices;
-    lamps_.clear();
-    for (const ObjectView& o : view.objects) {
-        if (o.moves) continue;
-        dressScenery(o, vertices);
-        if (o.emissive && o.shape == VisualShape::Sphere) lamps_.push_back(o.position);
-    }
-    staticCount_ = GLsizei(vertices.size());
+    SceneryChunks scenery = chunkScenery(view.objects);
+    const std::vector<SceneryVertex>& vertices = scenery.vertices;
+    chunks_ = std::move(scenery.chunks);
+    lamps_ = std::move(scenery.lamps);
     glBindVertexArray(staticVao_);
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SceneryVertex)),
@@ -393,7 +404,7 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bool world) {
+void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, const SkyFog& fog) {
     const SkyLook& sky = skyLook(view.sky);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -402,7 +413,14 @@ void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bo
     sky_.set("uZenith", sky.zenith);
     sky_.set("uHorizon", sky.horizon);
     sky_.set("uInverseViewProj", glm::inverse(viewProj));
-    sky_.set("uWorld", world ? 1.0f : 0.0f);
+    sky_.set("uWorld", fog.world ? 1.0f : 0.0f);
+    // Flat ground facing up, as the lit shader lights it.
+    const Vec3 sun = glm::normalize(kSunDirection);
+    const Vec3 ground{sky.ground.r, sky.ground.g, sky.ground.b};
+    sky_.set("uGround", ground * (sky.ambientSky + sky.sun * std::max(sun.y, 0.0f)));
+    sky_.set("uEyeHeight", std::max(fog.eye.y - kGroundBeyond, 0.1f));
+    sky_.set("uFogStart", fog.start);
+    sky_.set("uFogEnd", fog.end);
     sky_.set("uSunDirection", glm::normalize(kSunDirection));
     sky_.set("uSunDisc", sky.sun * (1.0f - sky.night));
     sky_.set("uClouds", 1.0f - sky.night);
@@ -428,8 +446,8 @@ void SceneRenderer::drawBatches() {
 
 void SceneRenderer::drawGround(const SkyLook& sky) {
     for (ShapeBuffers& s : shapes_) s.batch.clear();
-    const glm::mat4 ground =
-        glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
+    const glm::mat4 ground = glm::scale(
+        glm::translate(glm::mat4(1.0f), Vec3{0.0f, kGroundBeyond, 0.0f}), Vec3{kGroundSize});
     addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
                 0.0f);
     // A level brings its own ground; this one only fills the distance
@@ -440,8 +458,8 @@ void SceneRenderer::drawGround(const SkyLook& sky) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::drawStatic() {
-    if (staticCount_ == 0) return;
+void SceneRenderer::drawStatic(const glm::mat4& viewProj, Vec3 eye, float reach) {
+    if (chunks_.empty()) return;
     glBindVertexArray(staticVao_);
     // The merged scenery is already in world space: the model matrix
     // attribute is off and reads as the identity.
@@ -450,9 +468,12 @@ void SceneRenderer::drawStatic() {
         c[column] = 1.0f;
         glVertexAttrib4f(GLuint(2 + column), c.x, c.y, c.z, c.w);
     }
-    glDrawArrays(GL_TRIANGLES, 0, staticCount_);
-    ++stats_.drawCalls;
-    stats_.triangles += staticCount_ / 3;
+    for (int i : chunksInView(chunks_, viewProj, eye, reach)) {
+        const SceneryChunk& c = chunks_[size_t(i)];
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+        ++stats_.drawCalls;
+        stats_.triangles += c.count / 3;
+    }
 }
 
 void SceneRenderer::drawSpots(const std::vector<glm::mat4>& spots) {
@@ -504,35 +525,38 @@ void SceneRenderer::drawBlobs(const glm::mat4& viewProj) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::drawMarkers(const FrameView& view) {
+void SceneRenderer::drawMarkers(const FrameView& view, Vec3 eye) {
     if (view.targets.empty()) return;
     for (ShapeBuffers& s : shapes_) s.batch.clear();
     // A slow pulse, seen over the roofs from anywhere on the route.
     const float pulse = 0.5f + 0.5f * float(std::sin(view.gameTime * 4.0));
     for (const Vec3& t : view.targets) {
+        // Within the fade's near end a marker is wholly clear: no pixels to pay.
+        if (glm::distance(t, eye) < kMarkerFade * kMarkerClear) continue;
         const float radius = kMarkerRadius * (0.85f + 0.15f * pulse);
         const glm::mat4 column =
             glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, kMarkerHeight * 0.5f, 0.0f}),
                        Vec3{radius, kMarkerHeight, radius});
         addInstance(int(VisualShape::Cylinder), column, {1.0f, 0.7f, 0.1f, 0.45f + 0.3f * pulse},
                     1.0f);
-        addInstance(int(VisualShape::Cone),
-                    glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, 6.0f + pulse, 0.0f}),
-                               Vec3{2.4f, -3.0f, 2.4f}),
+        // Point down: turned over, not mirrored, so its faces keep their winding.
+        glm::mat4 cone = glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, 6.0f + pulse, 0.0f});
+        cone = glm::rotate(cone, glm::radians(180.0f), Vec3{1.0f, 0.0f, 0.0f});
+        addInstance(int(VisualShape::Cone), glm::scale(cone, Vec3{2.4f, 3.0f, 2.4f}),
                     {1.0f, 0.55f, 0.05f, 0.9f}, 1.0f);
     }
     // Over everything and clear of the fog: the way on shows from the start
     // of each leg, over the roofs, however far the checkpoint is.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Only the faces towards the eye: the far side of a see-through column
+    // would cost as many pixels again for little to see.
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
     lit_.set("uNearFade", kMarkerFade);
     lit_.set("uFogStart", kNoFog);
     lit_.set("uFogEnd", 2.0f * kNoFog);
     drawBatches();
     lit_.set("uNearFade", 0.0f);
-    glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 }
@@ -555,6 +579,8 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
                               bindMultisampled(width, height);
     drawScene(view, width, height, preference);
     if (multisampled) resolveMultisampled(width, height);
+    stats_.sceneDrawCalls = stats_.drawCalls;
+    stats_.sceneTriangles = stats_.triangles;
     stats_.glError = glGetError();
 }
 
@@ -575,7 +601,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     const bool world =
         !view.objects.empty() || view.hasBus || !view.targets.empty() || !view.particles.empty();
     if (!world) {
-        drawSky(view, viewProj, false);
+        drawSky(view, viewProj, {false, eye, 0.0f, 1.0f});
         return;
     }
 
@@ -599,21 +625,24 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     lit_.set("uNearFade", 0.0f);
     lit_.set("uMask", mask_ ? 1.0f : 0.0f);
 
-    // Near things first, the wide ground after them: every pixel already
-    // covered skips the ground's shading.
+    // Near things first, the scenery nearest first after them: every pixel
+    // already covered skips the shading of what lies behind it. Scenery
+    // beyond the fog's end would only show as fog, which the sky's horizon
+    // already is.
     collect(view);
     drawBatches();
     mergeStatic(view);
-    drawStatic();
-    drawGround(sky);
+    drawStatic(viewProj, eye, fogEnd);
+    // The mask has no sky to hold the ground beyond the level's.
+    if (mask_) drawGround(sky);
     if (!mask_) {
         glDisable(GL_CULL_FACE);
-        drawSky(view, viewProj, true);
+        drawSky(view, viewProj, {true, eye, fogEnd * 0.3f, fogEnd});
         glEnable(GL_CULL_FACE);
         collectPools(view, sky, eye);
         drawBlobs(viewProj);
         lit_.use();
-        drawMarkers(view);
+        drawMarkers(view, eye);
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

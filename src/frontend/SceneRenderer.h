@@ -6,8 +6,9 @@
 //
 // GPU buffers live across frames: one unit mesh per shape, drawn instanced
 // with a model matrix and colour per object; the static scenery (objects
-// that never move) is merged into one buffer once, and merged again only
-// when the set of static objects changes.
+// that never move) is merged into one buffer of chunks once
+// (SceneryChunks.h), and merged again only when the set of static objects
+// changes. A frame draws the chunks in view, nearest first.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +17,20 @@
 #include <vector>
 
 #include "frontend/GlProgram.h"
+#include "frontend/SceneryChunks.h"
 #include "platform/view/FrameView.h"
 
 namespace busline::frontend {
 
 struct SkyLook;
 
+// What a frame submitted: the scene's draws, and with them (in a screen's
+// figures) the widgets' draws, which count against the same budget.
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    int sceneDrawCalls = 0;  // of them, the 3D scene's
+    long long sceneTriangles = 0;
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
@@ -73,14 +79,21 @@ class SceneRenderer {
     void collect(const FrameView& view);
     void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);
     void mergeStatic(const FrameView& view);
-    void drawSky(const FrameView& view, const glm::mat4& viewProj, bool world);
+    // What the sky needs to know of the world: whether there is one, and
+    // the eye and fog that the ground beyond the level's is seen through.
+    struct SkyFog {
+        bool world;
+        Vec3 eye;
+        float start, end;
+    };
+    void drawSky(const FrameView& view, const glm::mat4& viewProj, const SkyFog& fog);
     void drawBatches();
-    void drawStatic();
+    void drawStatic(const glm::mat4& viewProj, Vec3 eye, float reach);
     void drawGround(const SkyLook& sky);
     void collectPools(const FrameView& view, const SkyLook& sky, Vec3 eye);
     void drawSpots(const std::vector<glm::mat4>& spots);
     void drawBlobs(const glm::mat4& viewProj);
-    void drawMarkers(const FrameView& view);
+    void drawMarkers(const FrameView& view, Vec3 eye);
     bool bindMultisampled(int width, int height);
     void resolveMultisampled(int width, int height);
 
@@ -89,7 +102,7 @@ class SceneRenderer {
     std::vector<ShapeBuffers> shapes_;
     GLuint skyVao_ = 0;
     GLuint staticVao_ = 0, staticBuffer_ = 0;
-    GLsizei staticCount_ = 0;
+    std::vector<SceneryChunk> chunks_;
     std::uint64_t staticKey_ = 0;
     GLuint blobVao_ = 0, blobQuad_ = 0, blobInstances_ = 0;
     std::vector<glm::mat4> blobs_;
