@@ -3,11 +3,12 @@
 //   look_low_levelN_p50_vs_16.7ms / _p99_   the low tier (the default) on levels 3, 15, 22, 38
 //   look_high_msaa_extra_ms_vs_16.7ms      what the high tier's 4x multisampling adds to
 //                                          level 3's median frame, against the frame budget
-// The figures, with the draw calls and triangles of the last frame (the
+// The figures, with the CPU time a frame costs (every thread's), the draw calls and triangles of the last frame (the
 // whole frame's and the 3D scene's share) and the machine's load, go to
 // standard error.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,16 @@ constexpr int kMeasuredFrames = 400;
 
 struct Frames {
     double p50 = 0, p99 = 0;
+    double cpuMs = 0;  // the process's CPU time per frame, every thread's, llvmpipe's included
 };
+
+// Less swayed by a loaded machine than the frame times: what the frame
+// costs, not how long it waited for a core.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
 
 double loadAverage() {
     double one = 0.0;
@@ -69,20 +79,23 @@ Frames measure(int level, bool high) {
     game.start();
     for (int i = 0; i < kWarmUpFrames; ++i) window->frame(1.0f / 60.0f);
     std::vector<double> ms;
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < kMeasuredFrames; ++i) {
         const auto start = Clock::now();
         window->frame(1.0f / 60.0f);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    f.cpuMs = (processCpuMs() - cpuBefore) / kMeasuredFrames;
     std::sort(ms.begin(), ms.end());
     f.p50 = ms[ms.size() / 2];
     f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     const frontend::RenderStats& last = window->stats();
     std::fprintf(stderr,
                  "look (level %d, %s tier, %d draw calls of which %d the scene's, %lld triangles "
-                 "of which %lld the scene's): p50 %.2f ms, p99 %.2f ms, load average %.1f\n",
+                 "of which %lld the scene's): p50 %.2f ms, p99 %.2f ms, %.2f ms of CPU a frame, load "
+                 "average %.1f\n",
                  level, high ? "high" : "low", last.drawCalls, last.sceneDrawCalls,
-                 last.triangles, last.sceneTriangles, f.p50, f.p99, loadAverage());
+                 last.triangles, last.sceneTriangles, f.p50, f.p99, f.cpuMs, loadAverage());
     return f;
 }
 

@@ -254,6 +254,12 @@ void GameScreen::paintScreens(const Engine& engine) {
     const PanelPointer pointer = input_.panelPointer(p.controls.taken());
     io.MousePos = ImVec2(pointer.x, pointer.y);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = pointer.down[b];
+    // Software rendering pays for every pixel an edge's soft fringe
+    // touches: the low tier draws the screens' shapes with hard edges, as
+    // it draws the world without multisampling.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.AntiAliasedFill = p.settings.highQuality;
+    style.AntiAliasedLines = p.settings.highQuality;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 

@@ -191,7 +191,12 @@ TEST(SceneryLook, DrawnLevelsKeepToAPhonesDrawCallsAndTriangles) {
 // of the same shape: the counts follow the view, not the pixels), within a
 // phone's draw calls and triangles, the screens' draws included.
 TEST(SceneryLook, EveryLevelsFrameKeepsToAPhonesDrawCallsAndTriangles) {
+#ifdef BUSLINE_FEWER_LEVELS
+    // Under the sanitizers, many times slower: a level of each kind of route.
+    for (int n : {0, 3, 15, 20, 39}) {
+#else
     for (int n = 0; n < progress::kLevelCount; ++n) {
+#endif
         GameOptions options;
         options.content = BUSLINE_CONTENT;
         options.startScene = "GamePlay";
