@@ -23,6 +23,11 @@ constexpr float kNoFog = 1.0e6f;  // metres: fog that starts this far never show
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
 constexpr float kMarkerClear = 0.2f;  // of the fade: nearer than this a marker is not seen at all
 constexpr float kGroundBeyond = -0.02f;  // the ground beyond the level's, just under it
+constexpr int kSkyFan = 24;  // the sky dome's triangles (as in its shader)
+// Metres: a level's own ground reaches at least this far round any eye in
+// it (200 m beyond the walls the bus stays within), so the sky needs to
+// reach no lower than the ground seen from this far.
+constexpr float kOwnGroundReach = 150.0f;
 constexpr int kParticlesPerEffect = 24;
 // Towards the sun, about 45 degrees up: facades facing it take light and the
 // others shade, while the ground and the roads stay bright.
@@ -83,12 +88,37 @@ void main() {
 )";
 
 // Drawn after the world at the far plane, so only the pixels nothing covers
-// pay for it. The view direction is linear across the screen, so the vertex
-// shader works it out and the fragment shader only normalises it.
+// are shaded; but software rendering still pays to test every pixel it
+// covers. In a level, whose ground reaches far round the eye, only a dome
+// over the eye down to a little under the horizon can show: a fan of
+// triangles from the zenith to a ring at `uLowest` (radians, below zero)
+// covers just that part of the screen. Elsewhere (the garage has no floor
+// of its own) one triangle covers the screen. The view direction is linear
+// across either, so the vertex shader works it out and the fragment shader
+// only normalises it.
 const char* kSkyVertex = R"(uniform mat4 uInverseViewProj;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uRadius;
+uniform float uLowest;
+uniform float uDome;
 out vec3 vDirection;
 out float vScreen;
+const int kFan = 24;
 void main() {
+    if (uDome > 0.5) {
+        int corner = gl_VertexID % 3;
+        vec3 d = vec3(0.0, 1.0, 0.0);
+        if (corner > 0) {
+            float a = 6.2831853 * float(gl_VertexID / 3 + corner - 1) / float(kFan);
+            d = vec3(cos(a) * cos(uLowest), sin(uLowest), sin(a) * cos(uLowest));
+        }
+        vDirection = d;
+        vScreen = 0.0;
+        vec4 p = uViewProj * vec4(uEye + d * uRadius, 1.0);
+        gl_Position = p.xyww;
+        return;
+    }
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vec4 near = uInverseViewProj * vec4(corner, -1.0, 1.0);
     vec4 far = uInverseViewProj * vec4(corner, 1.0, 1.0);
@@ -413,6 +443,11 @@ void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, co
     sky_.set("uZenith", sky.zenith);
     sky_.set("uHorizon", sky.horizon);
     sky_.set("uInverseViewProj", glm::inverse(viewProj));
+    sky_.set("uViewProj", viewProj);
+    sky_.set("uEye", fog.eye);
+    sky_.set("uRadius", fog.radius);
+    sky_.set("uLowest", fog.lowest);
+    sky_.set("uDome", fog.dome ? 1.0f : 0.0f);
     sky_.set("uWorld", fog.world ? 1.0f : 0.0f);
     // Flat ground facing up, as the lit shader lights it.
     const Vec3 sun = glm::normalize(kSunDirection);
@@ -425,7 +460,7 @@ void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, co
     sky_.set("uSunDisc", sky.sun * (1.0f - sky.night));
     sky_.set("uClouds", 1.0f - sky.night);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, fog.dome ? 3 * kSkyFan : 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -601,7 +636,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     const bool world =
         !view.objects.empty() || view.hasBus || !view.targets.empty() || !view.particles.empty();
     if (!world) {
-        drawSky(view, viewProj, {false, eye, 0.0f, 1.0f});
+        drawSky(view, viewProj, {false, false, eye, 0.0f, 1.0f, 0.0f, 0.0f});
         return;
     }
 
@@ -637,7 +672,11 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     if (mask_) drawGround(sky);
     if (!mask_) {
         glDisable(GL_CULL_FACE);
-        drawSky(view, viewProj, {true, eye, fogEnd * 0.3f, fogEnd});
+        // A level in play has its ground; the garage has none of its own.
+        const float height = std::max(eye.y - kGroundBeyond, 0.1f);
+        drawSky(view, viewProj,
+                {true, view.hasBus, eye, fogEnd * 0.3f, fogEnd,
+                 -std::atan(height / kOwnGroundReach) - 0.02f, view.camera.farClip * 0.5f});
         glEnable(GL_CULL_FACE);
         collectPools(view, sky, eye);
         drawBlobs(viewProj);

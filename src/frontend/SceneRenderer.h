@@ -81,10 +81,15 @@ class SceneRenderer {
     void mergeStatic(const FrameView& view);
     // What the sky needs to know of the world: whether there is one, and
     // the eye and fog that the ground beyond the level's is seen through.
+    // `dome`: the sky only over the eye, down to `lowest` radians under
+    // the horizon, at `radius` metres round it (the ground below is the
+    // level's own).
     struct SkyFog {
         bool world;
+        bool dome;
         Vec3 eye;
         float start, end;
+        float lowest, radius;
     };
     void drawSky(const FrameView& view, const glm::mat4& viewProj, const SkyFog& fog);
     void drawBatches();
