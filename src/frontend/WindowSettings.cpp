@@ -38,8 +38,11 @@ bool WindowSettings::write(SettingsStore& store) const {
 }
 
 ViewPreference WindowSettings::view() const {
-    return {float(cameraDistancePercent) / 100.0f, float(cameraLiftDecimetres) / 10.0f,
-            highQuality};
+    ViewPreference p;
+    p.distanceScale = float(cameraDistancePercent) / 100.0f;
+    p.extraHeight = float(cameraLiftDecimetres) / 10.0f;
+    p.highQuality = highQuality;
+    return p;
 }
 
 }  // namespace busline::frontend
