@@ -41,8 +41,10 @@ uniform mat4 uWorldToShadow;
 uniform vec4 uTiles[3];
 uniform vec3 uSkyTint;
 uniform vec4 uLamps[8];
+uniform int uLampCount;
 uniform vec3 uLampColour;
 uniform vec4 uHeadlights[2];
+uniform int uHeadlightCount;
 uniform vec3 uHeadlightAim;
 out vec4 fragColor;
 
@@ -70,10 +72,11 @@ float sunShadow(vec3 p, vec3 n) {
     return mix(1.0, lit * 0.25, inside);
 }
 
-// Each lamp's light falls off to nothing at its reach (w: 1 / reach²).
+// Each lamp's light falls off to nothing at its reach (w: 1 / reach²). By
+// day there are none, and the loop costs nothing.
 vec3 lampLight(vec3 p, vec3 n) {
     float sum = 0.0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < uLampCount; ++i) {
         vec3 d = uLamps[i].xyz - p;
         float fall = max(1.0 - dot(d, d) * uLamps[i].w, 0.0);
         sum += fall * fall * max(dot(n, d / max(length(d), 0.01)), 0.0);
@@ -85,7 +88,7 @@ vec3 lampLight(vec3 p, vec3 n) {
 // their light, as real headlights throw most of it ahead.
 vec3 headLight(vec3 p, vec3 n) {
     float sum = 0.0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < uHeadlightCount; ++i) {
         vec3 d = p - uHeadlights[i].xyz;
         float distance = max(length(d), 0.01);
         vec3 dir = d / distance;
@@ -147,6 +150,7 @@ void HighTierLook::setLamps(const NightLights& lights, Vec3 eye) {
                        ? glm::vec4(nearest_[std::size_t(i)], 1.0f / (kLampReach * kLampReach))
                        : kNoLamp;
     program_.set("uLamps", lamps, kLamps);
+    program_.set("uLampCount", int(kept));
     program_.set("uLampColour", kLampColour * kLampStrength * lights.night);
 }
 
@@ -163,6 +167,7 @@ void HighTierLook::setHeadlights(const NightLights& lights) {
                              on * kHeadlightStrength);
     }
     program_.set("uHeadlights", beams, 2);
+    program_.set("uHeadlightCount", on > 0.0f ? 2 : 0);
     program_.set("uHeadlightAim", glm::normalize(ahead - kWorldUp * kHeadlightDip));
 }
 

@@ -299,8 +299,7 @@ SceneRenderer::~SceneRenderer() {
 GLenum SceneRenderer::windowColourFormat() const {
     GLint alpha = 8;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER,
-                                          dialect_ == GlDialect::Es30 ? GL_BACK : GL_BACK_LEFT,
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, windowBackBuffer(dialect_),
                                           GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
     return alpha > 0 ? GL_RGBA8 : GL_RGB8;
 }

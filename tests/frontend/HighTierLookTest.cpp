@@ -2,7 +2,8 @@
 // a level's night street glows with windows and lamps in both tiers;
 // the airport level's runway keeps its white markings in both; the high
 // tier's textures give the road a grain the low tier's flat colour lacks,
-// on OpenGL 3.3 core and on OpenGL ES 3.0 alike; and the textures made in
+// on OpenGL 3.3 core and on OpenGL ES 3.0 alike; the bus shades the road
+// away from the sun in both; and the textures made in
 // code are small, seamless and keep the surfaces' colours from afar.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "WindowTestSupport.h"
 #include "frontend/SurfaceTextures.h"
 #include "harness/HeadlessRunner.h"
+#include "platform/core/RigidBody.h"
 #include "platform/view/Camera.h"
 #include "platform/view/Visual.h"
 #include "world/LevelDescription.h"
@@ -146,6 +148,67 @@ TEST(HighTierLook, TexturesGiveTheRoadAGrainOnCoreAndEs) {
         const double grained = brightnessVariance(high, 400, 480, 880, 700);
         EXPECT_GT(grained, 4.0 * plain + 4.0)
             << (es ? "ES" : "core") << ": variance " << grained << " against " << plain;
+    }
+}
+
+// A yellow bus that physics holds still (a frozen body moves in the view's
+// terms, as the player's bus does) on a plain road, seen from above behind.
+void busInTheSun(Scene& s) {
+    s.setSkyMaterial("Sky_Day");
+    SceneObject& surface = s.createObject("Road");
+    surface.setPosition({0, -0.05f, 40});
+    Visual& road = surface.add<Visual>();
+    road.size = {14, 0.1f, 120};
+    road.color = {0.40f, 0.40f, 0.42f, 1};
+    SceneObject& bus = s.createObject("Bus");
+    bus.setPosition({0, 1.55f, 10});
+    Visual& body = bus.add<Visual>();
+    body.size = {2.55f, 3.1f, 12};
+    body.color = {0.95f, 0.75f, 0.10f, 1};
+    body.castsShadow = true;
+    bus.add<RigidBody>().freeze();
+    SceneObject& eye = s.createObject("Eye");
+    eye.setPosition({0, 26, -12});
+    eye.lookAt({0, 0, 12});
+    eye.add<Camera>();
+}
+
+double brightness(Rgb c) {
+    return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+}
+
+// The sun stands to the left and ahead: the bus's shadow falls on the road
+// to its right, which is darker there than to its left, in the low tier by
+// its soft blob, in the high tier by the sun's shadow map.
+TEST(HighTierLook, TheBusShadesTheRoadAwayFromTheSunInBothTiers) {
+    HeadlessRunner run;
+    run.loadScene("BusInTheSun", busInTheSun);
+    for (int tier : {kLow, kHigh}) {
+        run.engine().store().set("window_quality", tier);
+        OffscreenWindow screen(run.engine());
+        const Image image = screen.shoot("bus_shadow_tier" + std::to_string(tier));
+        int left = image.width, right = -1, top = image.height, bottom = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const Rgb c = pixel(image, x, y);
+                if (c.r > 150 && c.g > 100 && c.b < 90) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        ASSERT_GT(right - left, 40) << "tier " << tier << ": the bus in view";
+        ASSERT_LT(right + 30, image.width) << "tier " << tier;
+        ASSERT_GT(left - 30, 0) << "tier " << tier;
+        // The darkest road within a few pixels of either side of the bus.
+        const int y = (top + 3 * bottom) / 4;
+        double sunny = 255.0, shaded = 255.0;
+        for (int d = 3; d < 16; ++d) {
+            sunny = std::min(sunny, brightness(pixel(image, left - d, y)));
+            shaded = std::min(shaded, brightness(pixel(image, right + d, y)));
+        }
+        EXPECT_LT(shaded, 0.75 * sunny) << "tier " << tier << ": " << shaded << " against " << sunny;
     }
 }
 
