@@ -1,8 +1,8 @@
 // The two picture tiers on software rendering (llvmpipe, two threads) at
 // 1280 x 720, levels driven by the autopilot, timed swap to swap:
 //   look_low_levelN_p50_vs_16.7ms / _p99_   the low tier (the default) on levels 3, 15, 22, 38
-//   look_high_msaa_extra_ms_vs_16.7ms      what the high tier's 4x multisampling adds to
-//                                          level 3's median frame, against the frame budget
+//   look_high_tier_extra_ms_vs_16.7ms      what the whole high tier adds to level 3's
+//                                          median frame, against the frame budget
 //   look_high_<part>_extra_ms_vs_low_frame  what each part of the high tier adds to the
 //                                          scene's drawing alone (per-pixel light, textures,
 //                                          sun shadow map, 4x multisampling, all of them),
@@ -201,7 +201,7 @@ bool registerLevel(int level) {
 
 const bool registered = registerLevel(3) && registerLevel(15) && registerLevel(22) &&
                         registerLevel(38) && registerParts() &&
-                        addRatio("look_high_msaa_extra_ms_vs_16.7ms", [] {
+                        addRatio("look_high_tier_extra_ms_vs_16.7ms", [] {
                             return (frames(3, true).p50 - frames(3, false).p50) / kBudgetMs;
                         });
 

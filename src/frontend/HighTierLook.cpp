@@ -8,13 +8,13 @@ namespace {
 
 constexpr GLenum kSurfaceUnit = GL_TEXTURE1;
 constexpr GLenum kShadowUnit = GL_TEXTURE2;
-constexpr float kLampReach = 16.0f;        // metres a street lamp's light carries
-constexpr float kLampStrength = 3.0f;      // at full night
+constexpr float kLampReach = 16.0f;          // metres a street lamp's light carries
+constexpr float kLampStrength = 3.0f;        // at full night
 const Vec3 kLampColour{1.0f, 0.80f, 0.52f};  // sodium-warm
-constexpr float kHeadlightHeight = 0.9f;   // metres above the bus's underside
-constexpr float kHeadlightSpread = 0.38f;  // of the bus's width, each side of its middle
+constexpr float kHeadlightHeight = 0.9f;     // metres above the bus's underside
+constexpr float kHeadlightSpread = 0.38f;    // of the bus's width, each side of its middle
 constexpr float kHeadlightStrength = 2.6f;
-constexpr float kHeadlightDip = 0.07f;     // the beams aim this far down per metre ahead
+constexpr float kHeadlightDip = 0.07f;  // the beams aim this far down per metre ahead
 const glm::vec4 kNoLamp{0.0f, -1.0e4f, 0.0f, 1.0f};
 static_assert(kSurfaceLayers <= 12, "the surfaces' tiles travel in three vec4");
 
@@ -172,7 +172,7 @@ void HighTierLook::setHeadlights(const NightLights& lights) {
 }
 
 GlProgram& HighTierLook::use(const NightLights& lights, Vec3 eye, Vec3 skyTint, bool textures,
-                              bool shadows) {
+                             bool shadows) {
     program_.use();
     if (textures) textures_.bind(kSurfaceUnit);
     shadows_.bind(kShadowUnit);

@@ -19,8 +19,8 @@ namespace busline::frontend {
 
 // The lights of a night frame in the world.
 struct NightLights {
-    float night = 0.0f;          // 0 by day: no lamp or headlight shines
-    std::vector<Vec3> lamps;     // the street lamps' heads
+    float night = 0.0f;       // 0 by day: no lamp or headlight shines
+    std::vector<Vec3> lamps;  // the street lamps' heads
     bool headlights = false;
     Vec3 busPosition{0.0f};
     Quat busRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -38,8 +38,7 @@ class HighTierLook {
     // Binds the program with what it samples and the lights, for `eye`;
     // the caller then sets the uniforms the lit program shares.
     // `textures` and `shadows` off leave the surfaces plain and the map unread.
-    GlProgram& use(const NightLights& lights, Vec3 eye, Vec3 skyTint, bool textures,
-                   bool shadows);
+    GlProgram& use(const NightLights& lights, Vec3 eye, Vec3 skyTint, bool textures, bool shadows);
 
   private:
     void setLamps(const NightLights& lights, Vec3 eye);

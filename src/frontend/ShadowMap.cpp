@@ -102,8 +102,7 @@ void ShadowMap::render(const std::function<void()>& casters) {
 }
 
 glm::mat4 ShadowMap::worldToMap() const {
-    const glm::mat4 toUnit =
-        glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.5f}), Vec3{0.5f});
+    const glm::mat4 toUnit = glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.5f}), Vec3{0.5f});
     return toUnit * viewProj_;
 }
 

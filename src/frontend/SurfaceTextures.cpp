@@ -90,7 +90,8 @@ Texel brick(float u, float v, int x, int y) {
     if (mortar) return {Vec3{0.74f, 0.71f, 0.66f} * (0.92f + 0.16f * hashed(x, y, 6)), 1.0f};
     const float shade = 0.80f + 0.36f * hashed(index, course, 7);
     const float warmth = 0.06f * (hashed(index, course, 8) - 0.5f);
-    const float f = shade * (1.0f + 0.12f * grain(x, y, 9)) * (0.9f + 0.2f * layered(u, v, 3, 3, 10));
+    const float f =
+        shade * (1.0f + 0.12f * grain(x, y, 9)) * (0.9f + 0.2f * layered(u, v, 3, 3, 10));
     return {Vec3{f * (1.0f + warmth), f, f * (1.0f - warmth)}, 0.0f};
 }
 
@@ -119,7 +120,8 @@ Texel grass(float u, float v, int x, int y) {
     const float clump = layered(u, v, 8, 3, 16);
     const float dry = layered(u, v, 2, 3, 17);
     Vec3 f = Vec3{blade} * (0.82f + 0.36f * clump);
-    if (dry > 0.6f) f *= glm::mix(Vec3{1.0f}, Vec3{1.22f, 1.08f, 0.74f}, std::min((dry - 0.6f) * 6.0f, 1.0f));
+    if (dry > 0.6f)
+        f *= glm::mix(Vec3{1.0f}, Vec3{1.22f, 1.08f, 0.74f}, std::min((dry - 0.6f) * 6.0f, 1.0f));
     return {f, 0.0f};
 }
 
@@ -139,9 +141,9 @@ Texel paving(float u, float v, int x, int y) {
     f *= 0.88f + 0.24f * layered(u, v, 4, 4, 22);
     const float cellU = u * 16.0f, cellV = v * 16.0f;
     const int cu = int(cellU), cv = int(cellV);
-    if (hashed(cu, cv, 23) > 0.8f) {
+    if (hashed(cu, cv, 23) > 0.9f) {
         const float du = cellU - float(cu) - 0.5f, dv = cellV - float(cv) - 0.5f;
-        if (du * du + dv * dv < 0.03f) f *= 0.7f;
+        if (du * du + dv * dv < 0.03f) f *= 0.8f;
     }
     return factor(f);
 }
@@ -174,14 +176,10 @@ struct SurfaceRow {
 };
 
 const SurfaceRow kSurfaces[] = {
-    {Surface::Asphalt, "road", 6.0f, asphalt},
-    {Surface::Brick, "brick", 1.8f, brick},
-    {Surface::Plaster, "plaster", 4.0f, plaster},
-    {Surface::Glass, "glass", 3.0f, glass},
-    {Surface::Grass, "grass", 5.0f, grass},
-    {Surface::Kerb, "kerb", 1.5f, kerb},
-    {Surface::Paving, "paving", 3.0f, paving},
-    {Surface::Concrete, "concrete", 9.0f, concrete},
+    {Surface::Asphalt, "road", 6.0f, asphalt},    {Surface::Brick, "brick", 1.8f, brick},
+    {Surface::Plaster, "plaster", 4.0f, plaster}, {Surface::Glass, "glass", 3.0f, glass},
+    {Surface::Grass, "grass", 5.0f, grass},       {Surface::Kerb, "kerb", 1.5f, kerb},
+    {Surface::Paving, "paving", 3.0f, paving},    {Surface::Concrete, "concrete", 9.0f, concrete},
     {Surface::Runway, "runway", 8.0f, runway},
 };
 
@@ -216,7 +214,9 @@ std::vector<std::uint8_t> surfaceTexels(Surface surface, int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Texel& t = texels[std::size_t(y) * std::size_t(size) + std::size_t(x)];
-            if (row) t = row->make((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size), x, y);
+            if (row)
+                t = row->make((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size), x,
+                              y);
             if (t.own > 0.5f) continue;
             sum += t.colour;
             ++factors;

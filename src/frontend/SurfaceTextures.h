@@ -33,7 +33,7 @@ enum class Surface : int {
     Runway,
 };
 inline constexpr int kSurfaceLayers = int(Surface::Runway);  // every surface but None
-inline constexpr int kSurfaceTexels = 256;                    // a layer's width and height
+inline constexpr int kSurfaceTexels = 256;                   // a layer's width and height
 
 // The surface an object's look names ("road", "brick", "grass" ...); None
 // for a look without one.

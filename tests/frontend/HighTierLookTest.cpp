@@ -102,8 +102,7 @@ TEST(HighTierLook, TheNightStreetGlowsInBothTiers) {
 // The airport level's scenery seen from above the runway beside the
 // aeroplane's stand.
 void airport(Scene& s) {
-    levelScenery(s, "/levels/level15.json", "Sky_Day", "aeroplane", {60, 40, -330},
-                 {90, -3, -280});
+    levelScenery(s, "/levels/level15.json", "Sky_Day", "aeroplane", {60, 40, -330}, {90, -3, -280});
 }
 
 TEST(HighTierLook, TheAirportsRunwayKeepsItsMarkingsInBothTiers) {
@@ -208,7 +207,8 @@ TEST(HighTierLook, TheBusShadesTheRoadAwayFromTheSunInBothTiers) {
             sunny = std::min(sunny, brightness(pixel(image, left - d, y)));
             shaded = std::min(shaded, brightness(pixel(image, right + d, y)));
         }
-        EXPECT_LT(shaded, 0.75 * sunny) << "tier " << tier << ": " << shaded << " against " << sunny;
+        EXPECT_LT(shaded, 0.75 * sunny)
+            << "tier " << tier << ": " << shaded << " against " << sunny;
     }
 }
 
@@ -235,11 +235,13 @@ TEST(HighTierLook, SurfaceTexturesAreSmallSeamlessAndKeepTheirColourFromAfar) {
         // between any two neighbouring columns inside it.
         const auto column = [&](int x) {
             double c = 0.0;
-            for (int y = 0; y < size; ++y) c += texels[(std::size_t(y) * size + std::size_t(x)) * 4 + 1];
+            for (int y = 0; y < size; ++y)
+                c += texels[(std::size_t(y) * size + std::size_t(x)) * 4 + 1];
             return c / size;
         };
         edgeStep = std::abs(column(0) - column(size - 1));
-        for (int x = 1; x < size; ++x) innerStep = std::max(innerStep, std::abs(column(x) - column(x - 1)));
+        for (int x = 1; x < size; ++x)
+            innerStep = std::max(innerStep, std::abs(column(x) - column(x - 1)));
         EXPECT_LE(edgeStep, innerStep + 1.0) << "layer " << layer << " repeats without a seam";
     }
     EXPECT_EQ(surfaceOfLook("road"), Surface::Asphalt);
