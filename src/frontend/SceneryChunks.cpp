@@ -28,6 +28,8 @@ Dressed dress(const ObjectView& o) {
     return d;
 }
 
+constexpr float kFloorThickness = 2.0f;  // metres: a piece no thicker is flat
+
 bool wide(const Dressed& d) {
     return std::max(d.high.x - d.low.x, d.high.z - d.low.z) > kChunkSide;
 }
@@ -91,6 +93,15 @@ SceneryChunks chunkScenery(const std::vector<ObjectView>& objects) {
         dressed.push_back(dress(o));
         if (o.emissive && o.shape == VisualShape::Sphere) out.lamps.push_back(o.position);
     }
+    float widest = 0.0f;
+    for (const Dressed& d : dressed) {
+        const float across = std::min(d.high.x - d.low.x, d.high.z - d.low.z);
+        if (d.vertices.empty() || d.high.y - d.low.y > kFloorThickness || across <= widest)
+            continue;
+        widest = across;
+        out.floorLow = d.low;
+        out.floorHigh = d.high;
+    }
     std::map<std::pair<int, int>, std::vector<Dressed*>> squares;
     std::vector<Dressed*> wides;
     for (Dressed& d : dressed) {
@@ -125,6 +136,11 @@ std::vector<int> chunksInView(const std::vector<SceneryChunk>& chunks, const glm
     for (const auto& [distance, i] : seen) order.push_back(i);
     if (wideChunk >= 0) order.push_back(wideChunk);
     return order;
+}
+
+bool floorAround(Vec3 low, Vec3 high, Vec3 eye, float reach) {
+    return eye.y >= high.y && eye.x - reach >= low.x && eye.x + reach <= high.x &&
+           eye.z - reach >= low.z && eye.z + reach <= high.z;
 }
 
 }  // namespace busline::frontend

@@ -29,7 +29,14 @@ struct SceneryChunks {
     std::vector<SceneryVertex> vertices;  // chunk after chunk
     std::vector<SceneryChunk> chunks;
     std::vector<Vec3> lamps;  // where the glowing lamp globes stand
+    // The box round the widest flat piece (a level's ground), empty when
+    // there is none: where it lies round the eye, nothing below shows past it.
+    Vec3 floorLow{0.0f}, floorHigh{-1.0f};
 };
+
+// Whether the floor box [low, high] reaches `reach` metres round `eye` on
+// every side, under it.
+bool floorAround(Vec3 low, Vec3 high, Vec3 eye, float reach);
 
 // Metres along a side of a chunk's square of ground.
 inline constexpr float kChunkSide = 64.0f;

@@ -74,6 +74,19 @@ TEST(SceneryChunks, ACameraDrawsWhatItSeesWithinReachNearestFirstTheWideLast) {
     EXPECT_TRUE(s.chunks[size_t(seen[2])].wide);
 }
 
+// The sky covers only a dome over the eye where the floor reaches far round it.
+TEST(SceneryChunks, TheFloorIsTheWidestFlatPieceAndReachesRoundAnEyeInsideIt) {
+    const SceneryChunks s = chunkScenery({box({0, -0.5f, 0}, {1000, 1, 1000}),
+                                          box({0, 30, 0}, {40, 60, 40}),
+                                          box({0, 0, 0}, {8, 0.2f, 3000})});
+    EXPECT_FLOAT_EQ(s.floorHigh.x - s.floorLow.x, 1000.0f) << "not the tower, not the long road";
+    EXPECT_TRUE(floorAround(s.floorLow, s.floorHigh, {0, 5, 0}, 150.0f));
+    EXPECT_FALSE(floorAround(s.floorLow, s.floorHigh, {400, 5, 0}, 150.0f)) << "near its edge";
+    EXPECT_FALSE(floorAround(s.floorLow, s.floorHigh, {0, -3, 0}, 150.0f)) << "under it";
+    const SceneryChunks none = chunkScenery({box({0, 30, 0}, {40, 60, 40})});
+    EXPECT_FALSE(floorAround(none.floorLow, none.floorHigh, {0, 5, 0}, 150.0f));
+}
+
 TEST(SceneryChunks, GlowingGlobesAreTheLamps) {
     ObjectView globe = box({5, 9, 5}, {0.6f, 0.3f, 0.6f});
     globe.shape = VisualShape::Sphere;
