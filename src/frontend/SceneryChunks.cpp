@@ -10,18 +10,24 @@ namespace busline::frontend {
 
 namespace {
 
-// One object's dressed triangles with the box round them.
+// A static object with the box round its dressed triangles and their count.
 struct Dressed {
-    std::vector<SceneryVertex> vertices;
+    const ObjectView* object = nullptr;
+    size_t count = 0;
     Vec3 low{0.0f}, high{0.0f};
 };
 
-Dressed dress(const ObjectView& o) {
+// Dresses into `scratch` only to measure: the buffer is filled by a second
+// dressing in drawing order, so no copy of the scenery is held beside it.
+Dressed measure(const ObjectView& o, std::vector<SceneryVertex>& scratch) {
     Dressed d;
-    dressScenery(o, d.vertices);
-    if (d.vertices.empty()) return d;
-    d.low = d.high = d.vertices.front().position;
-    for (const SceneryVertex& v : d.vertices) {
+    d.object = &o;
+    scratch.clear();
+    dressScenery(o, scratch);
+    d.count = scratch.size();
+    if (scratch.empty()) return d;
+    d.low = d.high = scratch.front().position;
+    for (const SceneryVertex& v : scratch) {
         d.low = glm::min(d.low, v.position);
         d.high = glm::max(d.high, v.position);
     }
@@ -40,20 +46,20 @@ std::pair<int, int> squareOf(const Dressed& d) {
 }
 
 // Appends the objects, highest top first, as one chunk.
-void addChunk(std::vector<Dressed*>& objects, bool isWide, SceneryChunks& out) {
+void addChunk(std::vector<const Dressed*>& objects, bool isWide, SceneryChunks& out) {
     if (objects.empty()) return;
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const Dressed* a, const Dressed* b) { return a->high.y > b->high.y; });
+    std::stable_sort(objects.begin(), objects.end(), [](const Dressed* a, const Dressed* b) {
+        return a->high.y > b->high.y;
+    });
     SceneryChunk chunk;
     chunk.first = int(out.vertices.size());
     chunk.wide = isWide;
     chunk.low = objects.front()->low;
     chunk.high = objects.front()->high;
-    for (Dressed* d : objects) {
+    for (const Dressed* d : objects) {
         chunk.low = glm::min(chunk.low, d->low);
         chunk.high = glm::max(chunk.high, d->high);
-        out.vertices.insert(out.vertices.end(), d->vertices.begin(), d->vertices.end());
-        d->vertices = {};
+        dressScenery(*d->object, out.vertices);
     }
     chunk.count = int(out.vertices.size()) - chunk.first;
     out.chunks.push_back(chunk);
@@ -88,24 +94,27 @@ float distanceToBox(Vec3 eye, Vec3 low, Vec3 high) {
 SceneryChunks chunkScenery(const std::vector<ObjectView>& objects) {
     SceneryChunks out;
     std::vector<Dressed> dressed;
+    std::vector<SceneryVertex> scratch;
+    size_t total = 0;
     for (const ObjectView& o : objects) {
         if (o.moves) continue;
-        dressed.push_back(dress(o));
+        dressed.push_back(measure(o, scratch));
+        total += dressed.back().count;
         if (o.emissive && o.shape == VisualShape::Sphere) out.lamps.push_back(o.position);
     }
     float widest = 0.0f;
     for (const Dressed& d : dressed) {
         const float across = std::min(d.high.x - d.low.x, d.high.z - d.low.z);
-        if (d.vertices.empty() || d.high.y - d.low.y > kFloorThickness || across <= widest)
-            continue;
+        if (d.count == 0 || d.high.y - d.low.y > kFloorThickness || across <= widest) continue;
         widest = across;
         out.floorLow = d.low;
         out.floorHigh = d.high;
     }
-    std::map<std::pair<int, int>, std::vector<Dressed*>> squares;
-    std::vector<Dressed*> wides;
-    for (Dressed& d : dressed) {
-        if (d.vertices.empty()) continue;
+    out.vertices.reserve(total);
+    std::map<std::pair<int, int>, std::vector<const Dressed*>> squares;
+    std::vector<const Dressed*> wides;
+    for (const Dressed& d : dressed) {
+        if (d.count == 0) continue;
         if (wide(d))
             wides.push_back(&d);
         else
