@@ -57,18 +57,18 @@ struct FirstRun : ::testing::Test {
 TEST_F(FirstRun, TheQuestionComesFirstAndTheAnswerIsKept) {
     click(*screen, 640, 270);  // where Play is, under the dialog
     EXPECT_TRUE(shown("Canvas/MainMenu_Panel")) << "the menu took no click";
-    click(*screen, 880, 540);  // Done, before any answer
+    click(*screen, kDoneX, kDoneY);  // Done, before any answer
     EXPECT_EQ(game->engine().store().get("window_play_with"), 0) << "no answer, no closing";
-    click(*screen, 400, 215);  // Keyboard
-    click(*screen, 880, 540);  // Done
+    click(*screen, kKeyboardX, kKeyboardY);  // Keyboard
+    click(*screen, kDoneX, kDoneY);  // Done
     EXPECT_EQ(game->engine().store().get("window_play_with"), int(PlayWith::Keyboard));
     click(*screen, 640, 270);
     EXPECT_FALSE(shown("Canvas/MainMenu_Panel")) << "now Play works";
 }
 
 TEST_F(FirstRun, AKeyboardPlayerDrivesWithoutTheOnScreenPedals) {
-    click(*screen, 400, 215);
-    click(*screen, 880, 540);
+    click(*screen, kKeyboardX, kKeyboardY);
+    click(*screen, kDoneX, kDoneY);
     game->engine().store().set(keys::kLevel, 3);
     game->engine().loadScene("GamePlay");
     screen->frames(2);
