@@ -152,17 +152,18 @@ void DrivingControls::place(SteeringMode mode, const FrameView& view, const Scre
     for (const WidgetView& w : view.widgets)
         if (endsWith(w.path, kNitro))
             spots.push_back({Control::Nitro, {w.x, w.y, w.width, w.height, w.anchorX, w.anchorY}});
-    float smallest = 1e9f;
-    for (const ControlSpot& c : spots)
-        smallest = std::min({smallest, c.spot.width, c.spot.height});
-    grow_ = layout.touchGrowth(smallest);
-    auto placed = [&](Spot s) {
+    // A control too small for a finger grows about its corner of the
+    // screen, so it moves away from the corner's other controls as it grows.
+    auto placed = [&](Spot s, float grow) {
         if (leftHanded_) s = mirrored(s);
-        return layout.place(s.x, s.y, s.width, s.height, s.anchorX, s.anchorY, grow_);
+        return layout.place(s.x, s.y, s.width, s.height, s.anchorX, s.anchorY, grow);
     };
     areas_.clear();
-    for (const ControlSpot& c : spots) areas_.push_back({c.control, placed(c.spot)});
-    tiltBar_ = placed(kTiltBar);
+    for (const ControlSpot& c : spots)
+        areas_.push_back(
+            {c.control,
+             placed(c.spot, layout.touchGrowth(std::min(c.spot.width, c.spot.height)))});
+    tiltBar_ = placed(kTiltBar, 1.0f);
     keepOffEdges(layout);
 }
 

@@ -13,9 +13,9 @@
 // nothing. Only what is held this frame counts; letting go centres the wheel
 // and the stick.
 //
-// Every control is a touch target (ScreenLayout.h): the controls grow
-// together when the screen would draw them smaller, and keep off the strips
-// at the left and right edges where a swipe means Back.
+// Every control is a touch target (ScreenLayout.h): one the screen would
+// draw smaller grows, and all keep off the strips at the left and right
+// edges where a swipe means Back.
 #pragma once
 
 #include <map>
@@ -89,7 +89,6 @@ class DrivingControls {
 
     SteeringMode mode_ = SteeringMode::TouchButtons;
     bool leftHanded_ = false;
-    float grow_ = 1.0f;  // the controls' size over the layout's scale
     PixelRect tiltBar_;
     std::vector<Area> areas_;
     std::map<int, Control> holds_;  // pointer id -> the control it holds

@@ -114,6 +114,10 @@ SoundMixer& GameScreen::sound() {
     return parts_->sound;
 }
 
+bool GameScreen::settingsOpen() const {
+    return parts_->setup.isOpen();
+}
+
 const std::string& GameScreen::highlighted() const {
     return parts_->painter->highlighted();
 }
@@ -317,13 +321,16 @@ void GameScreen::paintScreens(const Engine& engine) {
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
     if (view_.scene == kMenuScene) askOnFirstRun();
+    // The key that opens the dialog is not one the dialog takes as well.
+    const bool setupWasOpen = p.setup.isOpen();
     const std::vector<WindowButton> own = ownButtons(engine);
     p.painter->paint(view_, engine.ads(), layout, p.controls.areas(), own, screenKeys, actions);
     if (controlsShown) p.controls.draw(p.painter->font());
     ImGui::End();
     ImGui::PopStyleVar();
     pressOwn(actions.windowPresses);
-    if (p.setup.paint(p.settings, layout, p.painter->font(), keys, input_.tilt()))
+    if (p.setup.paint(p.settings, layout, p.painter->font(), setupWasOpen ? keys : ScreenKeys{},
+                      input_.tilt()))
         p.settingsDone = true;
     if (p.setup.isOpen()) {
         // The dialog has the player's attention: nothing under it is pressed or held.
@@ -359,7 +366,6 @@ void GameScreen::askOnFirstRun() {
 std::vector<WindowButton> GameScreen::ownButtons(const Engine& engine) const {
     const ScreenLayout layout = this->layout();
     std::vector<WindowButton> own;
-    if (parts_->setup.isOpen()) return own;
     if (view_.scene == kMenuScene)
         own.push_back({kSettingsId, "Settings", layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1)});
     if (engine.controls().mode() != SteeringMode::Tilt) return own;

@@ -99,6 +99,8 @@ class GameScreen {
     const RenderStats& stats() const;
     SoundMixer& sound();
     ProfilerOverlay& profilerTable();
+    // Whether the window's settings dialog is open.
+    bool settingsOpen() const;
     // The highlighted button, by object path, as of the last frame.
     const std::string& highlighted() const;
     // Where the last frame drew its banners and its driving controls.

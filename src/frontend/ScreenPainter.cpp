@@ -494,6 +494,7 @@ void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads, const Sc
                                 std::vector<PixelRect> keepClear) {
     for (const Placed& p : placed_)
         if (p.widget->kind == WidgetKind::Button) keepClear.push_back(p.rect);
+    for (const OwnPlaced& o : own_) keepClear.push_back(o.button->rect);
     banners_.clear();
     for (const BannerSlot& b : placeBanners(ads, layout, keepClear)) {
         const PixelRect& r = b.rect;

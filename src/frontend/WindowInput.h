@@ -55,7 +55,9 @@ class WindowInput : public InputSource {
     // Every pointer held now, in the order they came down.
     std::vector<HeldPointer> held() const;
     // The panels follow the mouse, or while fingers touch the screen the
-    // first of them that is not in `taken` (held by a driving control).
+    // first of them that is not in `taken` (held by a driving control). In
+    // the frame after the last finger lifts they see it lift where it was,
+    // so the button under it takes the press.
     PanelPointer panelPointer(const std::vector<int>& taken) const;
     // The mouse's place, which tilts in a window without a tilt sensor.
     float mouseX() const { return mouseX_; }
@@ -113,6 +115,7 @@ class WindowInput : public InputSource {
     bool mouseFresh_[3] = {false, false, false};
     bool mouseLifted_[3] = {false, false, false};
     std::vector<Finger> fingers_;
+    std::optional<std::pair<float, float>> liftedAt_;  // the last finger, for one read
     std::optional<float> tilt_;
     std::map<int, PadState> pads_;
     DriveInput screen_;
