@@ -161,8 +161,7 @@ void DrivingControls::place(SteeringMode mode, const FrameView& view, const Scre
     areas_.clear();
     for (const ControlSpot& c : spots)
         areas_.push_back(
-            {c.control,
-             placed(c.spot, layout.touchGrowth(std::min(c.spot.width, c.spot.height)))});
+            {c.control, placed(c.spot, layout.touchGrowth(std::min(c.spot.width, c.spot.height)))});
     tiltBar_ = placed(kTiltBar, 1.0f);
     keepOffEdges(layout);
 }
@@ -175,8 +174,10 @@ void DrivingControls::keepOffEdges(const ScreenLayout& layout) {
     auto onLeft = [&](const PixelRect* r) { return centreX(*r) < layout.width() * 0.5f; };
     float leftmost = layout.width(), rightmost = 0.0f;
     for (const PixelRect* r : rects) {
-        if (onLeft(r)) leftmost = std::min(leftmost, r->x);
-        else rightmost = std::max(rightmost, r->right());
+        if (onLeft(r))
+            leftmost = std::min(leftmost, r->x);
+        else
+            rightmost = std::max(rightmost, r->right());
     }
     const float toRight = std::max(0.0f, layout.controlsLeft() - leftmost);
     const float toLeft = std::max(0.0f, rightmost - layout.controlsRight());
@@ -212,11 +213,10 @@ void DrivingControls::take(const std::vector<HeldPointer>& held) {
     };
     for (const HeldPointer& p : held) {
         seen.push_back(p.id);
-        if (auto kept = holds_.find(p.id); kept != holds_.end()) {
-            if (areaOf(kept->second)) holds[p.id] = kept->second;
-            continue;
-        }
+        if (auto kept = holds_.find(p.id); kept != holds_.end() && areaOf(kept->second))
+            holds[p.id] = kept->second;
     }
+    // Then the pointers that came down since the last read, in the order they did.
     for (const HeldPointer& p : held) {
         if (holds_.count(p.id) || std::find(seen_.begin(), seen_.end(), p.id) != seen_.end())
             continue;

@@ -11,7 +11,6 @@
 #include "frontend/ScreenPainter.h"
 #include "frontend/SetupScreen.h"
 #include "frontend/SoundMixer.h"
-#include "frontend/TiltReading.h"
 #include "frontend/WindowSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/view/FrameViewBuilder.h"
@@ -204,8 +203,7 @@ void GameScreen::followStore() {
 }
 
 void GameScreen::paintStoreNotice(const ScreenLayout& layout) const {
-    if (storeNotice_.empty() ||
-        engine_.clock().realTime() - storeNoticeShownAt_ > kNoticeSeconds)
+    if (storeNotice_.empty() || engine_.clock().realTime() - storeNoticeShownAt_ > kNoticeSeconds)
         return;
     const float scale = layout.scale();
     const PixelRect at = layout.place(640, 720 - 12, 0, 0, 0.5f, 1.0f);
@@ -367,7 +365,8 @@ std::vector<WindowButton> GameScreen::ownButtons(const Engine& engine) const {
     const ScreenLayout layout = this->layout();
     std::vector<WindowButton> own;
     if (view_.scene == kMenuScene)
-        own.push_back({kSettingsId, "Settings", layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1)});
+        own.push_back(
+            {kSettingsId, "Settings", layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1)});
     if (engine.controls().mode() != SteeringMode::Tilt) return own;
     for (const WidgetView& w : view_.widgets)
         if (w.path == kPausePanel)

@@ -143,7 +143,7 @@ class GameScreen {
     bool focusLost_ = false;
     std::string notice_;
     size_t storeMessagesShown_ = 0;
-    std::string storeNotice_;         // the store's last message, shown for a while
+    std::string storeNotice_;          // the store's last message, shown for a while
     double storeNoticeShownAt_ = 0.0;  // real time
 };
 

@@ -73,15 +73,15 @@ void shareGap(PixelRect& a, const PixelRect& buttonA, PixelRect& b, const PixelR
         const bool aFirst = buttonA.x < buttonB.x;
         PixelRect& low = aFirst ? a : b;
         PixelRect& high = aFirst ? b : a;
-        const float middle = aFirst ? (buttonA.right() + buttonB.x) * 0.5f
-                                    : (buttonB.right() + buttonA.x) * 0.5f;
+        const float middle =
+            aFirst ? (buttonA.right() + buttonB.x) * 0.5f : (buttonB.right() + buttonA.x) * 0.5f;
         split(low.x, low.width, high.x, high.width, middle);
     } else {
         const bool aFirst = buttonA.y < buttonB.y;
         PixelRect& low = aFirst ? a : b;
         PixelRect& high = aFirst ? b : a;
-        const float middle = aFirst ? (buttonA.bottom() + buttonB.y) * 0.5f
-                                    : (buttonB.bottom() + buttonA.y) * 0.5f;
+        const float middle =
+            aFirst ? (buttonA.bottom() + buttonB.y) * 0.5f : (buttonB.bottom() + buttonA.y) * 0.5f;
         split(low.y, low.height, high.y, high.height, middle);
     }
 }
@@ -329,9 +329,9 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale) {
 
 // A button held down sinks: darker and a little smaller, so the finger on
 // it sees that it took.
-void ScreenPainter::drawButtonFace(ImDrawList& draw, const PixelRect& button,
-                                   const std::string& id, const std::string& text, bool usable,
-                                   bool pulsing, const PressState& press, float scale) {
+void ScreenPainter::drawButtonFace(ImDrawList& draw, const PixelRect& button, const std::string& id,
+                                   const std::string& text, bool usable, bool pulsing,
+                                   const PressState& press, float scale) {
     const bool held = usable && press.held;
     const float sink = held ? std::min(button.width, button.height) * 0.04f : 0.0f;
     const PixelRect r{button.x + sink, button.y + sink, button.width - 2 * sink,
@@ -439,8 +439,7 @@ void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const Fram
         draw.AddConvexPolyFilled(corners, 4, colour);
     };
     draw.PushClipRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), true);
-    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kMapGround,
-                       10.0f * scale);
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kMapGround, 10.0f * scale);
     for (const ObjectView& o : view.objects)
         if (!o.moves && o.texture == "road") footprint(o, kMapRoad);
     for (const ObjectView& o : view.objects)
@@ -450,8 +449,8 @@ void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const Fram
     const float inset = 9.0f * scale;
     if (!view.targets.empty()) {
         const ImVec2 q = onMap(view.targets.front());
-        const bool inside = q.x > r.x + inset && q.x < r.x + r.width - inset &&
-                            q.y > r.y + inset && q.y < r.y + r.height - inset;
+        const bool inside = q.x > r.x + inset && q.x < r.x + r.width - inset && q.y > r.y + inset &&
+                            q.y < r.y + r.height - inset;
         if (inside) {
             draw.AddCircleFilled(q, 7.0f * scale, kMapTarget);
             draw.AddCircle(q, 7.0f * scale, kMapEdge, 0, 1.5f * scale);
@@ -471,8 +470,8 @@ void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const Fram
         }
     }
     const float b = 10.0f * scale;
-    const ImVec2 arrow[4] = {at(cx, cy - b), at(cx + b * 0.7f, cy + b * 0.8f), at(cx, cy + b * 0.35f),
-                             at(cx - b * 0.7f, cy + b * 0.8f)};
+    const ImVec2 arrow[4] = {at(cx, cy - b), at(cx + b * 0.7f, cy + b * 0.8f),
+                             at(cx, cy + b * 0.35f), at(cx - b * 0.7f, cy + b * 0.8f)};
     draw.AddTriangleFilled(arrow[0], arrow[1], arrow[2], kMapBus);
     draw.AddTriangleFilled(arrow[0], arrow[2], arrow[3], kMapBus);
     draw.AddPolyline(arrow, 4, kMapEdge, ImDrawFlags_Closed, 1.5f * scale);

@@ -69,9 +69,7 @@ class ScreenPainter {
     // The scene's widgets drawn last, by object path.
     const std::vector<std::string>& drawn() const { return drawn_; }
     // Where each live button takes a touch, by object path or own id, as of the last frame.
-    const std::vector<std::pair<std::string, PixelRect>>& touchTargets() const {
-        return targets_;
-    }
+    const std::vector<std::pair<std::string, PixelRect>>& touchTargets() const { return targets_; }
     // True when a dialog or the full-screen ad covers the frame arranged:
     // the driving controls step aside.
     bool covered() const { return covered_; }
@@ -125,7 +123,7 @@ class ScreenPainter {
     std::vector<std::string> liveButtons_;  // in drawing order, as of the last frame
     std::string highlight_;
     double gameTime_ = 0.0;  // of the frame being painted, for the pulse
-    bool marked_ = false;  // the highlight's ring shows
+    bool marked_ = false;    // the highlight's ring shows
     bool dialogShown_ = false;
     bool covered_ = false;
 };

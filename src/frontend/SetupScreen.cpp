@@ -29,9 +29,9 @@ constexpr Choice kChoices[] = {
 };
 
 constexpr SetupScreen::Item kOrder[] = {
-    SetupScreen::Item::Keyboard, SetupScreen::Item::Controller, SetupScreen::Item::OnScreen,
-    SetupScreen::Item::Distance, SetupScreen::Item::Height,     SetupScreen::Item::Ads,
-    SetupScreen::Item::LeftHanded, SetupScreen::Item::Quality,  SetupScreen::Item::Calibrate,
+    SetupScreen::Item::Keyboard,   SetupScreen::Item::Controller, SetupScreen::Item::OnScreen,
+    SetupScreen::Item::Distance,   SetupScreen::Item::Height,     SetupScreen::Item::Ads,
+    SetupScreen::Item::LeftHanded, SetupScreen::Item::Quality,    SetupScreen::Item::Calibrate,
     SetupScreen::Item::Done};
 constexpr int kItems = int(std::size(kOrder));
 constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);

@@ -25,7 +25,7 @@ struct WindowSettings {
     // Whether the player (or a command line) chose the tier: until then a
     // host may choose it by what the device manages, and nothing is stored.
     bool qualityChosen = false;
-    bool leftHanded = false;  // pedals at the bottom left, steering at the bottom right
+    bool leftHanded = false;       // pedals at the bottom left, steering at the bottom right
     float tiltZeroDegrees = 0.0f;  // the lean that steers straight ahead (TiltReading.h)
 
     static WindowSettings read(const SettingsStore& store);

@@ -60,7 +60,7 @@ TEST_F(FirstRun, TheQuestionComesFirstAndTheAnswerIsKept) {
     click(*screen, kDoneX, kDoneY);  // Done, before any answer
     EXPECT_EQ(game->engine().store().get("window_play_with"), 0) << "no answer, no closing";
     click(*screen, kKeyboardX, kKeyboardY);  // Keyboard
-    click(*screen, kDoneX, kDoneY);  // Done
+    click(*screen, kDoneX, kDoneY);          // Done
     EXPECT_EQ(game->engine().store().get("window_play_with"), int(PlayWith::Keyboard));
     click(*screen, 640, 270);
     EXPECT_FALSE(shown("Canvas/MainMenu_Panel")) << "now Play works";

@@ -70,7 +70,8 @@ TEST(PhoneControls, EveryControlIsAFingersWidthInsideTheSafeAreaAndOffTheBackSwi
                 const float swipe = kBackSwipeCssPixels * s.layout.display().pixelRatio;
                 for (size_t i = 0; i < rects.size(); ++i) {
                     const PixelRect& r = rects[i];
-                    EXPECT_GE(std::min(r.width, r.height), s.leastSide - 0.01f) << what << " #" << i;
+                    EXPECT_GE(std::min(r.width, r.height), s.leastSide - 0.01f)
+                        << what << " #" << i;
                     EXPECT_GE(r.x, safe.x) << what << " #" << i;
                     EXPECT_GE(r.y, safe.y) << what << " #" << i;
                     EXPECT_LE(r.right(), safe.right()) << what << " #" << i;
@@ -99,9 +100,9 @@ TEST(PhoneControls, ALeftHandedPlayerHasThemMirrored) {
     // The pedals at the bottom left now: a finger there holds Gas.
     DrivingControls controls;
     controls.setLeftHanded(true);
-    const DriveInput in = controls.read(SteeringMode::TouchButtons, {}, layout,
-                                        {{1, 1280 - 1180, 565}, {2, 1280 - 100, 580}},
-                                        std::nullopt, -1.0f);
+    const DriveInput in =
+        controls.read(SteeringMode::TouchButtons, {}, layout,
+                      {{1, 1280 - 1180, 565}, {2, 1280 - 100, 580}}, std::nullopt, -1.0f);
     EXPECT_EQ(in.throttle, 1.0f);
     EXPECT_EQ(in.steer, -1.0f) << "the Left button, at the bottom right";
 }
@@ -113,8 +114,12 @@ struct Fingers {
     FrameView view;
     ScreenLayout layout{1280, 720};
     SteeringMode mode = SteeringMode::TouchButtons;
-    void down(int id, float x, float y) { input.handle(PointerEvent{id, PointerPhase::Down, x, y}); }
-    void move(int id, float x, float y) { input.handle(PointerEvent{id, PointerPhase::Move, x, y}); }
+    void down(int id, float x, float y) {
+        input.handle(PointerEvent{id, PointerPhase::Down, x, y});
+    }
+    void move(int id, float x, float y) {
+        input.handle(PointerEvent{id, PointerPhase::Move, x, y});
+    }
     void up(int id) { input.handle(PointerEvent{id, PointerPhase::Up, 0, 0}); }
     DriveInput frame() {
         const DriveInput in =

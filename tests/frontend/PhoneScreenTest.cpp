@@ -108,8 +108,10 @@ TEST(PhoneScreen, AButtonHeldDownSinksUntilItIsLetGo) {
 
 // The ring's yellow a few pixels outside the highlighted button's left edge.
 int ringPixels(const Image& image, const PixelRect& r) {
-    return count(image, int(r.x) - 6, int(r.y + r.height * 0.3f), int(r.x), int(r.y + r.height * 0.7f),
-                 [](Rgb c) { return near(c, {255, 208, 64}, 40); });
+    return count(image, int(r.x) - 6, int(r.y + r.height * 0.3f), int(r.x),
+                 int(r.y + r.height * 0.7f), [](Rgb c) {
+                     return near(c, {255, 208, 64}, 40);
+                 });
 }
 
 TEST(PhoneScreen, TheHighlightsRingShowsOnlyToAPlayerAtTheKeys) {
