@@ -285,7 +285,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     io.DisplaySize = ImVec2(float(width_), float(height_));
     io.DeltaTime = std::max(engine.clock().realDeltaTime(), 1e-4f);
     const ScreenLayout layout = this->layout();
-    p.painter->arrange(view_, engine.ads(), layout);
+    p.painter->arrange(view_, engine.ads(), layout, p.settings.leftHanded && view_.hasBus);
     const bool controlsShown = this->controlsShown();
     DriveInput held;
     p.controls.setLeftHanded(p.settings.leftHanded);

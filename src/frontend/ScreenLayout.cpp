@@ -49,6 +49,10 @@ PixelRect ScreenLayout::place(float x, float y, float width, float height, float
             safe_.y + ay * safe_.height + (y - ay * kReferenceHeight) * s, width * s, height * s};
 }
 
+PixelRect ScreenLayout::mirrored(const PixelRect& r) const {
+    return {safe_.x + safe_.right() - r.right(), r.y, r.width, r.height};
+}
+
 float ScreenLayout::leastTouch() const {
     return std::max(kTouchCssPixels * display_.pixelRatio, kTouchReferencePixels * scale_);
 }

@@ -53,6 +53,9 @@ class ScreenLayout {
     PixelRect place(float x, float y, float width, float height, float ax, float ay,
                     float grow) const;
 
+    // `r` mirrored left to right within the safe area.
+    PixelRect mirrored(const PixelRect& r) const;
+
     // The least side of a touch target, in device pixels.
     float leastTouch() const;
     // How much larger than the layout's scale a control whose smaller side

@@ -122,8 +122,8 @@ ScreenPainter::ScreenPainter(const std::string& fontFile, std::string& problem) 
     }
 }
 
-void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
-                            const ScreenLayout& layout) {
+void ScreenPainter::arrange(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
+                            bool mirrored) {
     placed_.clear();
     std::vector<const WidgetView*> dialogs;
     for (const WidgetView& w : view.widgets) {
@@ -142,8 +142,11 @@ void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
     const WidgetView* top = dialogs.empty() ? nullptr : dialogs.back();
     dialogShown_ = top != nullptr;
     covered_ = dialogShown_ || ads.interstitialShowing();
-    for (const WidgetView& w : view.widgets)
-        if (!dialogOf(w)) placed_.push_back({&w, layout.place(w), top == nullptr, {}, {}});
+    for (const WidgetView& w : view.widgets) {
+        if (dialogOf(w)) continue;
+        const PixelRect r = layout.place(w);
+        placed_.push_back({&w, mirrored ? layout.mirrored(r) : r, top == nullptr, {}, {}});
+    }
     for (const WidgetView* d : dialogs)
         for (const WidgetView& w : view.widgets)
             if (dialogOf(w) == d) placed_.push_back({&w, layout.place(w), d == top, {}, {}});
@@ -491,8 +494,10 @@ void ScreenPainter::drawSpeed(ImDrawList& draw, const FrameView& view, const Scr
 
 void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout,
                                 std::vector<PixelRect> keepClear) {
+    // Nor do they cover the minimap, which shows the way.
     for (const Placed& p : placed_)
-        if (p.widget->kind == WidgetKind::Button) keepClear.push_back(p.rect);
+        if (p.widget->kind == WidgetKind::Button || endsWith(p.widget->path, kMinimap))
+            keepClear.push_back(p.rect);
     for (const OwnPlaced& o : own_) keepClear.push_back(o.button->rect);
     banners_.clear();
     for (const BannerSlot& b : placeBanners(ads, layout, keepClear)) {

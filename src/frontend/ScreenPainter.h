@@ -54,8 +54,12 @@ class ScreenPainter {
     ScreenPainter(const std::string& fontFile, std::string& problem);
 
     // Places the frame's widgets; before paint(), so that covered() speaks
-    // of this frame.
-    void arrange(const FrameView& view, const AdService& ads, const ScreenLayout& layout);
+    // of this frame. `mirrored`: a left-handed player's driving screen, its
+    // widgets outside the dialogs mirrored left to right as the driving
+    // controls are, so the column of buttons at the left keeps clear of the
+    // pedals there.
+    void arrange(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
+                 bool mirrored = false);
     // Draws the arranged widgets into the current ImGui window, which covers the screen.
     // Banners keep clear of the buttons and of `controls`, the driving
     // controls on the screen.

@@ -24,8 +24,9 @@ constexpr Choice kChoices[] = {
      "Left stick steers, right trigger drives, left trigger brakes, X nitro, B handbrake, A "
      "presses, Y camera, left shoulder horn, Start pause."},
     {PlayWith::Mouse, "On-screen",
-     "Hold the pedals at the bottom right; steer with the control at the bottom left: buttons, "
-     "tilt (the mouse's place left or right), a wheel to drag round or a joystick."},
+     "Hold the pedals at the bottom right; steer with the control at the bottom left (the other "
+     "way round left-handed): buttons, tilt (the phone's lean, or the mouse's place left or "
+     "right), a wheel to drag round or a joystick."},
 };
 
 constexpr SetupScreen::Item kOrder[] = {

@@ -3,7 +3,8 @@
 // the highlight's ring only for a player at the keys, the window's Settings
 // button reached by Tab, the tier a probe may choose only until the player
 // does, Calibrate on the pause screen in tilt mode, and a phone's screen
-// with its notch where every button and control stays in the safe area.
+// with its notch where every button and control stays in the safe area,
+// mirrored for a left-handed player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,12 +32,14 @@ int brightness(Rgb c) {
 struct Played {
     std::unique_ptr<Game> game;
     std::unique_ptr<OffscreenWindow> screen;
-    Played(const char* scene, int level, int width = 1280, int height = 720) {
+    Played(const char* scene, int level, int width = 1280, int height = 720,
+           bool leftHanded = false) {
         GameOptions options;
         options.content = BUSLINE_CONTENT;
         options.startScene = scene;
         options.store.set(keys::kLevel, level);
         options.store.set("window_play_with", int(PlayWith::Mouse));
+        options.store.set("window_left_handed", leftHanded ? 1 : 0);
         game = std::make_unique<Game>(std::move(options));
         screen = std::make_unique<OffscreenWindow>(game->engine(), width, height);
         game->setInput(&screen->window().input());
@@ -228,6 +231,38 @@ TEST(PhoneScreen, OnAPhoneEverythingTouchedStaysInTheSafeArea) {
         EXPECT_GE(std::min(r.width, r.height), 48 * 2.6f);
     }
     (void)p.screen->shoot("phone_level22");
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+TEST(PhoneScreen, ALeftHandedDrivingScreenIsMirroredAndNothingCoversAnother) {
+    for (const bool leftHanded : {false, true}) {
+        const char* hand = leftHanded ? "left-handed" : "right-handed";
+        Played p("GamePlay", 22, 2379, 1071, leftHanded);
+        p.gameScreen().setDisplay(Display{2.6f, 80, 0, 0, 0});
+        ASSERT_TRUE(p.driveOff()) << hand;
+        p.screen->frames(1);
+        const std::vector<PixelRect> controls = p.gameScreen().controlRects();
+        ASSERT_EQ(controls.size(), 5u) << "Left, Right, Brake, Gas, Nitro";
+        const PixelRect& gas = controls[3];
+        EXPECT_EQ(gas.x + gas.width * 0.5f < 2379 * 0.5f, leftHanded) << hand << ": Gas's side";
+        const PixelRect pause = p.target("Canvas/Pause_btn");
+        ASSERT_GT(pause.width, 0.0f);
+        EXPECT_EQ(pause.x < 2379 * 0.5f, leftHanded) << hand << ": the pause button's side";
+        for (const auto& [id, target] : p.gameScreen().touchTargets())
+            for (const PixelRect& c : controls)
+                EXPECT_FALSE(overlap(target, c)) << hand << ": a control over " << id;
+        const WidgetView* map = p.widget("Canvas/Map_GamePlay");
+        ASSERT_NE(map, nullptr);
+        const ScreenLayout layout(2379, 1071, Display{2.6f, 80, 0, 0, 0});
+        PixelRect mapRect = layout.place(*map);
+        if (leftHanded) mapRect = layout.mirrored(mapRect);
+        for (const PixelRect& b : p.gameScreen().bannerRects())
+            EXPECT_FALSE(overlap(b, mapRect)) << hand << ": a banner over the minimap";
+        (void)p.screen->shoot(std::string("phone_") + hand);
+    }
 }
 
 }  // namespace
