@@ -145,8 +145,13 @@ bool GameScreen::highQuality() const {
     return parts_->settings.highQuality;
 }
 
-void GameScreen::setProbedQuality(bool high) {
+void GameScreen::suggestQuality(bool high) {
     if (!parts_->settings.qualityChosen) parts_->settings.highQuality = high;
+}
+
+std::string GameScreen::quality() const {
+    if (!qualityChosen()) return "unset";
+    return highQuality() ? "high" : "low";
 }
 
 bool GameScreen::calibrateTilt() {

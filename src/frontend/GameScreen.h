@@ -83,7 +83,9 @@ class GameScreen {
     // host's measure of the device may choose it (not kept in the store).
     bool qualityChosen() const;
     bool highQuality() const;
-    void setProbedQuality(bool high);
+    void suggestQuality(bool high);
+    // "low" or "high" as the player chose, "unset" while they have not.
+    std::string quality() const;
     // The lean the player holds now becomes straight ahead, and is kept.
     // False without a tilt sensor's reading.
     bool calibrateTilt();

@@ -149,8 +149,10 @@ TEST(PhoneScreen, AProbeChoosesTheTierOnlyUntilThePlayerDoes) {
     Played p("MainMenu", 0);
     SettingsStore& store = p.game->engine().store();
     EXPECT_FALSE(p.gameScreen().qualityChosen());
-    p.gameScreen().setProbedQuality(true);
+    EXPECT_EQ(p.gameScreen().quality(), "unset");
+    p.gameScreen().suggestQuality(true);
     EXPECT_TRUE(p.gameScreen().highQuality());
+    EXPECT_EQ(p.gameScreen().quality(), "unset") << "a probe's choice is not the player's";
     // The player opens the settings, changes the view's distance, closes them:
     // the probe's choice is not taken for theirs.
     p.gameScreen().calibrateTilt();  // no sensor: nothing to keep
@@ -171,9 +173,10 @@ TEST(PhoneScreen, AProbeChoosesTheTierOnlyUntilThePlayerDoes) {
     ASSERT_FALSE(p.gameScreen().settingsOpen());
     EXPECT_TRUE(p.gameScreen().qualityChosen());
     EXPECT_FALSE(p.gameScreen().highQuality()) << "the toggle turned the probed high to low";
+    EXPECT_EQ(p.gameScreen().quality(), "low");
     EXPECT_EQ(store.get("window_quality"), 0);
     EXPECT_TRUE(store.hasKey("window_quality"));
-    p.gameScreen().setProbedQuality(true);
+    p.gameScreen().suggestQuality(true);
     EXPECT_FALSE(p.gameScreen().highQuality()) << "the player's choice stands";
 }
 
