@@ -331,7 +331,7 @@ void SceneRenderer::collect(const FrameView& view) {
             blob = blob * glm::mat4_cast(o.rotation);
             blobs_.push_back(glm::scale(blob, Vec3{o.size.x * 1.3f, 1.0f, across}));
         }
-        if (!o.moves) continue;
+        if (models_.add(o) || !o.moves) continue;
         if (o.shape == VisualShape::Capsule) {
             const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
             addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), color,
@@ -369,7 +369,7 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     std::vector<SceneryVertex> vertices;
     lamps_.clear();
     for (const ObjectView& o : view.objects) {
-        if (o.moves) continue;
+        if (o.moves || ModelPainter::knows(o)) continue;
         dressScenery(o, vertices);
         if (o.emissive && o.shape == VisualShape::Sphere) lamps_.push_back(o.position);
     }
@@ -601,8 +601,10 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
 
     // Near things first, the wide ground after them: every pixel already
     // covered skips the ground's shading.
+    models_.begin(view, eye, mask_, kBusMask);
     collect(view);
     drawBatches();
+    models_.draw(stats_);
     mergeStatic(view);
     drawStatic();
     drawGround(sky);
