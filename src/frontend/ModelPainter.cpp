@@ -209,6 +209,7 @@ void ModelPainter::draw(RenderStats& stats) {
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     ++stats.drawCalls;
     stats.triangles += (long long)(vertices_.size() / 3);
+    stats.modelTriangles += (long long)(vertices_.size() / 3);
 }
 
 }  // namespace busline::frontend

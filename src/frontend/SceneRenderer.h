@@ -27,6 +27,7 @@ struct SkyLook;
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    long long modelTriangles = 0;  // of them, the buses' and people's, all in one draw call
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
