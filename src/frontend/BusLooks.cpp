@@ -12,15 +12,16 @@ const glm::vec4 kSkirt{0.16f, 0.16f, 0.17f, 1.0f};
 const glm::vec4 kWhite{0.93f, 0.93f, 0.91f, 1.0f};
 const glm::vec4 kBlack{0.08f, 0.08f, 0.09f, 1.0f};
 
-// A red city bus with a white roof band; a yellow midibus with a black
-// window band and a round nose; a blue three-axle bus, long and white-roofed;
-// a tall green coach with a white stripe, tinted glazing, a raked
-// windscreen and luggage bays between its axles.
+// A city bus red all over, a colour that stands out in every setting; a
+// yellow midibus with a black window band and a round nose; a blue
+// three-axle bus, long and white-roofed; a tall green coach with a white
+// stripe, tinted glazing, a raked windscreen and luggage bays between its
+// axles.
 const BusLook kLooks[] = {
     {.model = "CityBus",
      .body = {0.86f, 0.16f, 0.12f, 1},
-     .upper = kWhite,
-     .roof = {0.88f, 0.88f, 0.86f, 1},
+     .upper = {0.86f, 0.16f, 0.12f, 1},
+     .roof = {0.80f, 0.15f, 0.11f, 1},
      .skirt = kSkirt,
      .pillar = {0.86f, 0.16f, 0.12f, 1},
      .glass = kGlass,

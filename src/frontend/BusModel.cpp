@@ -1,7 +1,10 @@
 #include "frontend/BusModel.h"
 
+#include "frontend/FigureModel.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +21,8 @@ constexpr float kSkirtHeight = 0.3f;
 constexpr float kPillar = 0.14f;      // between two side windows
 constexpr float kDoorMargin = 0.12f;  // body left between a door and a window
 constexpr float kWheelWidth = 0.32f;
+constexpr std::uint64_t kDriverSeed = 7;  // the same driver in every bus
+constexpr float kDriverHeight = 1.78f;
 // Layers standing off the body, far enough apart for the depth buffer at
 // a hundred metres.
 constexpr float kRimOff = 0.01f, kArchOff = 0.02f, kPaneOff = 0.012f, kWheelOff = 0.035f;
@@ -37,6 +42,7 @@ const glm::vec4 kIndicator{1.0f, 0.55f, 0.05f, 1};
 const glm::vec4 kDisplay{1.0f, 0.64f, 0.08f, 1};
 const glm::vec4 kPlate{0.92f, 0.92f, 0.88f, 1};
 const glm::vec4 kRearPlate{0.95f, 0.80f, 0.15f, 1};
+const glm::vec4 kPod{0.78f, 0.79f, 0.80f, 1};
 const glm::vec4 kSky{0.62f, 0.74f, 0.86f, 1};
 
 glm::vec4 mix(const glm::vec4& a, const glm::vec4& b, float t) {
@@ -83,6 +89,7 @@ class BusBuilder {
         roof();
         if (look_.luggageBays) luggageBays();
         if (look_.hasStripe) stripes();
+        if (pose_.driverAboard) driver();
     }
 
   private:
@@ -404,8 +411,7 @@ class BusBuilder {
     }
 
     void pod(float z, float length) {
-        const glm::vec4 casing = shade(look_.roof, 0.9f);
-        out_.box({0, yt_ + 0.15f, z}, {1.7f, 0.3f, length}, casing);
+        out_.box({0, yt_ + 0.15f, z}, {1.7f, 0.3f, length}, kPod);
         out_.panel({0, yt_ + 0.305f, z}, {0, 1, 0}, 1.1f, length - 0.6f, kBlack);
     }
 
@@ -478,6 +484,20 @@ class BusBuilder {
             for (const Span& s : clearOfDoors(from, to, side, 0.04f))
                 out_.panel({side * (hw_ + 0.008f), y, (s.from + s.to) * 0.5f}, {side, 0, 0},
                            s.to - s.from, 0.12f, look_.stripe);
+    }
+
+    // On the side away from the doors, behind the windscreen, low enough
+    // that the head and shoulders show through it.
+    void driver() {
+        const float floor = look_.windscreenBottom - 0.6f;
+        const Vec3 seat{-look_.doorSide * (hw_ - 0.6f), floor, zf_ - 1.3f};
+        const glm::mat4 outer = out_.placement();
+        out_.place(glm::translate(outer, seat));
+        buildFigure(figureLook(kDriverSeed, true), kDriverHeight, FigurePose::Sitting, 0.0f, out_);
+        out_.place(outer);
+        glm::mat4 wheel = glm::translate(glm::mat4(1.0f), seat + Vec3{0, 0.95f, 0.5f});
+        wheel = glm::rotate(wheel, glm::radians(-55.0f), Vec3{1, 0, 0});
+        out_.box(wheel, {0.42f, 0.03f, 0.42f}, kBlack);
     }
 
     const BusLook& look_;

@@ -4,7 +4,7 @@
 // display showing the route number, side windows between pillars, doors
 // on the door side that slide open, wheel arches with wheels that roll and
 // steer, head and tail lights, mirrors, roof equipment, and for the coach a
-// stripe and luggage bays. Flat shaded, colours per vertex, about a
+// stripe and luggage bays; a driver in uniform at the wheel when one drives. Flat shaded, colours per vertex, about a
 // thousand triangles.
 #pragma once
 
@@ -30,6 +30,7 @@ struct BusPose {
     std::array<float, kMaxDoors> doorZ{};     // where each door of the look stands
     bool braking = false;
     int route = 0;  // shown on the destination display; 0 shows a dash
+    bool driverAboard = false;  // a driver at the wheel, seen through the windscreen
 };
 
 // The garage's pose of a look: its wheels where the look puts them, straight

@@ -22,6 +22,7 @@ constexpr float kStride = 0.8f;           // two steps, as a share of the figure
 constexpr float kWalkingAtLeast = 0.05f;  // metres a second
 constexpr float kCarriedFrom = 4.0f;      // faster than this a figure rides, it does not walk
 constexpr float kFigureReach = 300.0f;    // metres: further off a figure is a few pixels
+constexpr float kDriverNear = 25.0f;      // metres from the bus a driver is about to board
 constexpr float kLongestStep = 0.25f;     // seconds of game time one frame may advance the looks
 
 bool has(const std::vector<std::string>& flags, std::string_view flag) {
@@ -87,6 +88,11 @@ void ModelPainter::begin(const FrameView& view, Vec3 eye, bool mask, const Color
     lastTime_ = view.gameTime;
     ++frame_;
     vertices_.clear();
+    // A driver walking, or standing by the bus, has not taken the wheel yet.
+    driverAbout_ = std::any_of(view.objects.begin(), view.objects.end(), [&](const ObjectView& o) {
+        return o.model == "Driver" &&
+               (has(o.flags, "Walk") || glm::distance(o.position, view.busPosition) < kDriverNear);
+    });
 }
 
 bool ModelPainter::knows(const ObjectView& object) {
@@ -140,6 +146,7 @@ void ModelPainter::addBus(const ObjectView& object, const BusLook& look) {
             }
         }
         pose.braking = view_->busBrake > 0.05f || view_->busHeld;
+        pose.driverAboard = !driverAbout_;
         const double level = view_->value("level", -1.0);
         // Numbered as the level buttons number them, from 1.
         if (level >= 0.0) pose.route = int(level) + 1;

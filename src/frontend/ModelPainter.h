@@ -62,6 +62,7 @@ class ModelPainter {
     const FrameView* view_ = nullptr;
     Vec3 eye_{0.0f};
     bool mask_ = false;
+    bool driverAbout_ = false;  // the driver walks in the view, so is not yet at the wheel
     glm::vec4 maskColour_{1.0f};
     int sceneLoad_ = -1;
     double lastTime_ = 0.0;

@@ -45,7 +45,8 @@ struct ObjectView {
     // A model the renderer builds in code in place of the shape ("CityBus",
     // "Figure", ...: the Visual's `model`); empty for the plain shape.
     std::string model;
-    // The flags its Animator holds on ("Walk", "sit", ...); empty without one.
+    // For an object with a model, the flags its Animator holds on ("Walk",
+    // "sit", ...); empty otherwise.
     std::vector<std::string> flags;
 };
 

@@ -126,7 +126,8 @@ void fillObject(const SceneObject& o, const Visual& v, std::uint64_t id, ObjectV
     out.emissive = v.emissive;
     out.moves = moves(o);
     out.model = v.model;
-    flagsOn(o, out.flags);
+    // Only a model moves by its animator's flags; scenery pays nothing.
+    if (!v.model.empty()) flagsOn(o, out.flags);
 }
 
 bool under(const SceneObject& o, const std::string& tag) {
