@@ -157,11 +157,7 @@ class BusBuilder {
                 return nose ? look_.glass : look_.body;
             case Windows:
                 if (nose) return mix(look_.glass, kSky, 0.35f);
-                if (tail && look_.rearWindow) {
-                    glow = kGlowAtNight;
-                    return look_.glass;
-                }
-                return look_.pillar;
+                return tail ? look_.body : look_.pillar;
             case Upper:
                 return look_.upper;
             default:
@@ -200,8 +196,7 @@ class BusBuilder {
             out_.quad(at(front, lo, 1), at(front, hi, 1), at(front, hi, -1), at(front, lo, -1),
                       colour);
             colour = sideColour(int(l), false, true, glow);
-            if (l == ScreenFoot) colour = look_.body;
-            out_.glow(l == ScreenFoot ? kGlowNone : glow);
+            out_.glow(glow);
             out_.quad(at(back, lo, -1), at(back, hi, -1), at(back, hi, 1), at(back, lo, 1), colour);
         }
         out_.glow(kGlowNone);
@@ -313,9 +308,12 @@ class BusBuilder {
         out_.quad({x1, y0, z0}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z0}, colour);
     }
 
-    // A seven-segment digit whose left edge, as one facing the bus reads
-    // it, is at `left`: facing the front, the bus's +x is on one's left.
-    void digit(int value, float left, float y, float height, float off) {
+    // The route number in seven-segment digits, `height` tall from `y`, its
+    // left edge at `left` as a reader facing it sees it; `put(x0, x1, y0,
+    // y1)` lights one segment, x growing to the reader's right. Returns
+    // where the number ends.
+    template <class Put>
+    float routeNumber(float left, float y, float height, Put put) const {
         const float w = height * 0.55f, t = height * 0.12f, h = height * 0.5f;
         struct Segment {
             float x0, y0, x1, y1;
@@ -327,32 +325,58 @@ class BusBuilder {
                                      {0, 0, t, h},
                                      {0, h, t, h * 2},
                                      {0, h - t * 0.5f, w, h + t * 0.5f}};
-        for (int s = 0; s < 7; ++s)
-            if (kDigitSegments[value] & (1 << s))
-                onFront(left - segments[s].x1, left - segments[s].x0, y + segments[s].y0,
-                        y + segments[s].y1, off, kDisplay);
+        const std::string number = pose_.route > 0 ? std::to_string(pose_.route % 1000) : "-";
+        for (const char c : number) {
+            const unsigned char lit = c == '-' ? 0x40 : kDigitSegments[c - '0'];
+            for (int s = 0; s < 7; ++s)
+                if (lit & (1 << s))
+                    put(left + segments[s].x0, left + segments[s].x1, y + segments[s].y0,
+                        y + segments[s].y1);
+            left += w + height * 0.3f;
+        }
+        return left;
     }
 
-    // The route number first, then the destination's name as a row of lit blocks.
+    // Facing the front, the bus's +x is on the reader's left: the route
+    // number first, then the destination's name as a row of lit blocks.
     void destinationDisplay() {
         const float half = hw_ - rn_ - 0.08f;
         const float y0 = look_.windowTop - 0.34f, y1 = look_.windowTop - 0.04f;
         onFront(-half, half, y0, y1, 0.012f, kBlack);
         out_.glow(kGlowAlways);
         const float height = (y1 - y0) * 0.72f, y = y0 + (y1 - y0) * 0.14f;
-        const float w = height * 0.55f;
-        const std::string number = pose_.route > 0 ? std::to_string(pose_.route % 1000) : "-";
-        float left = half - 0.08f;
-        for (const char c : number) {
-            if (c == '-')
-                onFront(left - w, left, y + height * 0.44f, y + height * 0.56f, 0.02f, kDisplay);
-            else
-                digit(c - '0', left, y, height, 0.02f);
-            left -= w + height * 0.3f;
-        }
-        for (float x = left - 0.1f; x - 0.08f > -half + 0.08f; x -= 0.11f)
-            onFront(x - 0.08f, x, y + height * 0.25f, y + height * 0.75f, 0.02f,
+        const float end =
+            routeNumber(-half + 0.08f, y, height, [&](float x0, float x1, float a, float b) {
+                onFront(-x1, -x0, a, b, 0.02f, kDisplay);
+            });
+        for (float x = end + 0.1f; x + 0.08f < half - 0.08f; x += 0.11f)
+            onFront(-x - 0.08f, -x, y + height * 0.25f, y + height * 0.75f, 0.02f,
                     shade(kDisplay, 0.85f));
+        out_.glow(kGlowNone);
+    }
+
+    // Seen from behind, the bus's +x is on the reader's right: the rear
+    // window over the engine, the route number at its top.
+    void rearWindow() {
+        const float capHalf = hw_ - kTailRadius;
+        const Vec3 back{0, 0, -1};
+        const float bottom = look_.windowBottom + 0.4f, top = look_.windowTop - 0.04f;
+        out_.panel({0, (bottom + top) * 0.5f, zr_ - 0.008f}, back, 2.0f * capHalf - 0.25f,
+                   top - bottom + 0.06f, kBlack);
+        out_.glow(kGlowAtNight);
+        out_.panel({0, (bottom + top) * 0.5f, zr_ - 0.012f}, back, 2.0f * capHalf - 0.35f,
+                   top - bottom, look_.glass);
+        out_.glow(kGlowNone);
+        const float y0 = top - 0.3f, y1 = top - 0.03f, half = 0.38f;
+        out_.panel({0, (y0 + y1) * 0.5f, zr_ - 0.016f}, back, 2.0f * half, y1 - y0, kBlack);
+        out_.glow(kGlowAlways);
+        const float height = (y1 - y0) * 0.72f, y = y0 + (y1 - y0) * 0.14f;
+        const int digits = pose_.route > 0 ? int(std::to_string(pose_.route % 1000).size()) : 1;
+        const float wide = float(digits) * height * 0.85f - height * 0.3f;
+        routeNumber(-wide * 0.5f, y, height, [&](float x0, float x1, float a, float b) {
+            out_.panel({(x0 + x1) * 0.5f, (a + b) * 0.5f, zr_ - 0.02f}, back, x1 - x0, b - a,
+                       kDisplay);
+        });
         out_.glow(kGlowNone);
     }
 
@@ -401,13 +425,14 @@ class BusBuilder {
                        2.0f * capHalf - 1.0f, 0.06f, shade(look_.skirt, 0.6f));
         out_.glow(kGlowAlways);
         for (const float side : {-1.0f, 1.0f}) {
-            out_.panel({side * (capHalf - 0.14f), yb_ + kSkirtHeight + 0.35f, zr_ - 0.012f}, back,
-                       0.22f, 0.5f, tail);
+            out_.panel({side * (capHalf - 0.15f), yb_ + kSkirtHeight + 0.45f, zr_ - 0.012f}, back,
+                       0.24f, 0.7f, tail);
             out_.panel({side * (capHalf - 0.14f), yb_ + kSkirtHeight + 0.05f, zr_ - 0.012f}, back,
                        0.2f, 0.08f, kIndicator);
         }
         out_.panel({0, yt_ - rr_ - 0.1f, zr_ - 0.012f}, back, 0.5f, 0.06f, tail);
         out_.glow(kGlowNone);
+        if (look_.rearWindow) rearWindow();
     }
 
     void pod(float z, float length) {
