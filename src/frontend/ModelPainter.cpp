@@ -64,6 +64,9 @@ ModelPainter::ModelPainter() {
     glEnableVertexAttribArray(7);
     glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(SceneryVertex, glow)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneryVertex, surface)));
     glBindVertexArray(0);
 }
 
@@ -88,6 +91,7 @@ void ModelPainter::begin(const FrameView& view, Vec3 eye, bool mask, const Color
     lastTime_ = view.gameTime;
     ++frame_;
     vertices_.clear();
+    uploaded_ = false;
     // A driver walking, or standing by the bus, has not taken the wheel yet.
     driverAbout_ = std::any_of(view.objects.begin(), view.objects.end(), [&](const ObjectView& o) {
         return o.model == "Driver" &&
@@ -201,12 +205,16 @@ void ModelPainter::forgetUnseen() {
 }
 
 void ModelPainter::draw(RenderStats& stats) {
-    forgetUnseen();
+    if (!uploaded_) {
+        forgetUnseen();
+        uploaded_ = true;
+        if (vertices_.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(SceneryVertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+    }
     if (vertices_.empty()) return;
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(SceneryVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
     // In world space already: the model matrix attribute reads as the identity.
     for (int column = 0; column < 4; ++column) {
         glm::vec4 c(0.0f);

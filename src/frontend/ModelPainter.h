@@ -39,7 +39,8 @@ class ModelPainter {
     // Builds the object's model; false when its model is none known here,
     // so the caller draws its shape.
     bool add(const ObjectView& object);
-    // Draws what was added, with the lit program in use.
+    // Draws what was added with the program in use (the lit one, or the sun's
+    // shadow map's); the first draw of a frame uploads it.
     void draw(RenderStats& stats);
 
   private:
@@ -68,6 +69,7 @@ class ModelPainter {
     double lastTime_ = 0.0;
     float dt_ = 0.0f;
     int frame_ = 0;
+    bool uploaded_ = false;
     std::vector<SceneryVertex> vertices_;
     std::unordered_map<std::uint64_t, BusTrack> buses_;
     std::unordered_map<std::uint64_t, FigureTrack> figures_;

@@ -16,7 +16,7 @@ constexpr const char* kQuality = "window_quality";  // 0 low, 1 high
 
 }  // namespace
 
-WindowSettings WindowSettings::read(const SettingsStore& store) {
+WindowSettings WindowSettings::read(const SettingsStore& store, bool onGpu) {
     WindowSettings s;
     const int with = store.get(kPlayWith);
     s.playWith = with >= 1 && with <= 3 ? PlayWith(with) : PlayWith::Unchosen;
@@ -24,7 +24,7 @@ WindowSettings WindowSettings::read(const SettingsStore& store) {
         s.cameraDistancePercent = std::clamp(store.get(kDistance), 60, 160);
     s.cameraLiftDecimetres = std::clamp(store.get(kLift), -20, 40);
     s.ads = store.get(kAdsOff) != 1;
-    s.highQuality = store.get(kQuality) == 1;
+    s.highQuality = store.hasKey(kQuality) ? store.get(kQuality) == 1 : onGpu;
     return s;
 }
 
@@ -38,8 +38,11 @@ bool WindowSettings::write(SettingsStore& store) const {
 }
 
 ViewPreference WindowSettings::view() const {
-    return {float(cameraDistancePercent) / 100.0f, float(cameraLiftDecimetres) / 10.0f,
-            highQuality};
+    ViewPreference p;
+    p.distanceScale = float(cameraDistancePercent) / 100.0f;
+    p.extraHeight = float(cameraLiftDecimetres) / 10.0f;
+    p.highQuality = highQuality;
+    return p;
 }
 
 }  // namespace busline::frontend

@@ -20,9 +20,11 @@ struct WindowSettings {
     int cameraDistancePercent = 100;         // 60 to 160 of the scene's own distance
     int cameraLiftDecimetres = 0;            // -20 to 40
     bool ads = true;
-    bool highQuality = false;  // the high picture tier (anti-aliased); low by default
+    bool highQuality = false;  // the high picture tier (anti-aliased, textured, sun shadows)
 
-    static WindowSettings read(const SettingsStore& store);
+    // A tier never chosen is the high one where a GPU draws (`onGpu`), the
+    // low one on software rendering.
+    static WindowSettings read(const SettingsStore& store, bool onGpu = false);
     // Writes every choice and saves the store; false when the save failed.
     bool write(SettingsStore& store) const;
     ViewPreference view() const;
