@@ -434,7 +434,7 @@ void SceneRenderer::collect(const FrameView& view) {
             blob = blob * glm::mat4_cast(o.rotation);
             blobs_.push_back(glm::scale(blob, Vec3{o.size.x * 1.3f, 1.0f, across}));
         }
-        if (!o.moves) continue;
+        if (models_.add(o) || !o.moves) continue;
         if (o.shape == VisualShape::Capsule) {
             const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
             addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), color,
@@ -469,12 +469,16 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
         if (!o.moves) key = (key ^ o.id) * 1099511628211ull;
     if (key == staticKey_) return;
     staticKey_ = key;
-    SceneryChunks scenery = chunkScenery(view.objects);
-    const std::vector<SceneryVertex>& vertices = scenery.vertices;
-    chunks_ = std::move(scenery.chunks);
-    lamps_ = std::move(scenery.lamps);
-    floorLow_ = scenery.floorLow;
-    floorHigh_ = scenery.floorHigh;
+    // The models are the painter's, standing or not.
+    std::vector<ObjectView> scenery;
+    for (const ObjectView& o : view.objects)
+        if (!o.moves && !ModelPainter::knows(o)) scenery.push_back(o);
+    SceneryChunks chunks = chunkScenery(scenery);
+    const std::vector<SceneryVertex>& vertices = chunks.vertices;
+    chunks_ = std::move(chunks.chunks);
+    lamps_ = std::move(chunks.lamps);
+    floorLow_ = chunks.floorLow;
+    floorHigh_ = chunks.floorHigh;
     glBindVertexArray(staticVao_);
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SceneryVertex)),
@@ -627,7 +631,11 @@ void SceneRenderer::drawBlobs(const glm::mat4& viewProj) {
 // program with the night's lights.
 void SceneRenderer::shadeHigh(const FrameView& view, const SkyLook& sky, const glm::mat4& viewProj,
                               Vec3 eye, float fogEnd, bool textures) {
-    if (sunShadows_) high_->shadows().render([this] { drawBatches(); });
+    if (sunShadows_)
+        high_->shadows().render([this] {
+            drawBatches();
+            models_.draw(stats_);
+        });
     NightLights lights;
     lights.night = sky.night;
     lights.lamps = lamps_;
@@ -736,6 +744,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     if (highShading_)
         high_->shadows().fit(view.hasBus ? view.busPosition : eye + turn * kForward * 15.0f,
                              kSunDirection);
+    models_.begin(view, eye, mask_, kBusMask);
     collect(view);
     if (highShading_) shadeHigh(view, sky, viewProj, eye, fogEnd, preference.highParts.textures);
     // Near things first, the scenery nearest first after them: every pixel
@@ -743,6 +752,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     // beyond the fog's end would only show as fog, which the sky's horizon
     // already is.
     drawBatches();
+    models_.draw(stats_);
     drawStatic(viewProj, eye, fogEnd);
     // The mask has no sky to hold the ground beyond the level's.
     if (mask_) drawGround(sky);

@@ -8,7 +8,9 @@
 // with a model matrix and colour per object; the static scenery (objects
 // that never move) is merged into one buffer of chunks once
 // (SceneryChunks.h), and merged again only when the set of static objects
-// changes. A frame draws the chunks in view, nearest first.
+// changes; a frame draws the chunks in view, nearest first. Objects whose
+// look names a model (buses, people) are built in code by a ModelPainter,
+// all in one draw.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "frontend/GlProgram.h"
+#include "frontend/ModelPainter.h"
 #include "frontend/SceneryChunks.h"
 #include "platform/view/FrameView.h"
 
@@ -32,6 +35,7 @@ struct RenderStats {
     long long triangles = 0;
     int sceneDrawCalls = 0;  // of them, the 3D scene's
     long long sceneTriangles = 0;
+    long long modelTriangles = 0;  // of them, the buses' and people's, all in one draw call
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
@@ -120,6 +124,7 @@ class SceneRenderer {
     std::string problem_;
     GlProgram lit_, sky_, blob_;
     std::vector<ShapeBuffers> shapes_;
+    ModelPainter models_;
     GLuint skyVao_ = 0;
     GLuint staticVao_ = 0, staticBuffer_ = 0;
     std::vector<SceneryChunk> chunks_;

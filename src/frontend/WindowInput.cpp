@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/TiltReading.h"
+
 namespace busline::frontend {
 
 namespace {
@@ -31,6 +33,7 @@ void WindowInput::handle(const KeyEvent& e) {
         return;
     }
     if (e.down && !e.repeat) any_ = true;
+    if (e.down) byKeys_ = true;
     static constexpr WindowKey kHeld[] = {
         {Key::Left, &WindowInput::left_},   {Key::A, &WindowInput::left_},
         {Key::Right, &WindowInput::right_}, {Key::D, &WindowInput::right_},
@@ -65,6 +68,7 @@ void WindowInput::handle(const PointerEvent& e) {
 }
 
 void WindowInput::mouse(const PointerEvent& e) {
+    if (e.phase != PointerPhase::Move || e.x != mouseX_ || e.y != mouseY_) byKeys_ = false;
     mouseX_ = e.x;
     mouseY_ = e.y;
     if (e.phase == PointerPhase::Move) return;
@@ -86,6 +90,7 @@ void WindowInput::finger(const PointerEvent& e) {
                            [&](const Finger& f) { return f.id == e.id; });
     if (e.phase == PointerPhase::Down) {
         any_ = true;
+        byKeys_ = false;
         if (it == fingers_.end()) {
             fingers_.push_back({e.id, e.x, e.y, true, false});
             return;
@@ -136,9 +141,14 @@ PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
             p.x = f.x;
             p.y = f.y;
             p.down[0] = true;
+            p.id = f.id;
             break;
         }
     return p;
+}
+
+void WindowInput::handle(const OrientationEvent& e) {
+    tilt_ = screenLean(e.beta, e.gamma, e.screenAngle);
 }
 
 void WindowInput::handle(const PadEvent& e) {
@@ -189,7 +199,7 @@ void WindowInput::padButton(PadState& pad, PadButton button, bool down) {
         case PadButton::Other:
             break;
     }
-    if (down) any_ = true;
+    if (down) any_ = byKeys_ = true;
 }
 
 void WindowInput::fromScreen(const DriveInput& held, const std::vector<std::string>& presses,
