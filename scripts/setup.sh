@@ -5,7 +5,9 @@
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
 # against, OpenGL ES 3.0's headers (the module draws with WebGL 2; it links
-# no GL library), and Node, which runs it headless and packs the page's files.
+# no GL library), and Node, which runs it headless and packs the page's
+# files; then the page's npm packages (web/package-lock.json) into
+# web/node_modules.
 set -euo pipefail
 
 packages=(
@@ -27,10 +29,22 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page's packages, exactly as locked; npm keeps what it fetched in its
+# cache, so a reinstall needs no network. Skipped while node_modules is
+# newer than the lock it was installed from.
+if [ "${1:-}" = web ]; then
+  web="$(dirname "$0")/../web"
+  if [ ! "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
+    echo "Installing the page's npm packages"
+    (cd "$web" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+  fi
+fi
