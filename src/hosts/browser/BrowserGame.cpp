@@ -195,7 +195,8 @@ int BrowserGame::flags(bool drew) const {
     const Scene* scene = engine.currentScene();
     const std::string name = scene ? scene->name() : std::string();
     const bool inLevel = name == kGamePlayScene && screen_->view().hasBus && !levelEnded();
-    const bool moving = (inLevel && engine.clock().running()) || name == kSplashScene;
+    const bool moving =
+        (inLevel && engine.clock().running()) || name == kSplashScene || engine.anyInvokePending();
     return (drew ? kDrew : 0) | (moving ? kMoving : 0) | (inLevel ? kDriving : 0);
 }
 

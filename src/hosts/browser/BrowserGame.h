@@ -17,8 +17,11 @@
 //   int  busline_frame(double seconds)   real seconds since the last call;
 //        the game runs frames of 1/60 s, as many as are due (FramePacer.h),
 //        drawing only the last: flags 1 drew (0: no game frame was due and
-//        the canvas was left as it was), 2 moving (a level's clock runs or
-//        the title card stands: keep the full rate), 4 driving (a level is
+//        the canvas was left as it was), 2 moving (a level's clock runs, the
+//        title card stands, or a delayed call of the scripts waits for its
+//        time, as the menu's three seconds before a level: keep the full
+//        rate; a menu's own animations, the garage's turntables, may run at
+//        30 a second or stand until the next input), 4 driving (a level is
 //        being played, its end not reached: keep the screen awake)
 //   void busline_pointer(int phase, int id, float x, float y)   phase 0
 //        down, 1 move, 2 up, 3 cancel (as up); id 0 the mouse, >= 1 a finger
