@@ -58,7 +58,10 @@
 //
 // Arguments: `play [--level N --bus B [--yourself]] [--record FILE] [--fresh]
 // [--content DIR]`. --record needs --level: a run from the title card leaves
-// the card when real time says so, which no replay can follow.
+// the card when real time says so, which no replay can follow. The
+// recording ends, end line and all, when the level's result shows (as a
+// headless run ends there), or at busline_close if that comes first; the
+// file is then one `busline replay FILE` plays to the same state hash.
 #pragma once
 
 #include <memory>
@@ -133,6 +136,7 @@ class BrowserGame {
     bool startRecording(std::string& problem);
     void runGameFrame(bool draw);
     void afterGameFrame();
+    bool finishRecording();
     int flags(bool drew) const;
     bool levelEnded() const;
 
@@ -144,6 +148,8 @@ class BrowserGame {
     std::optional<WatchedPilot> watched_;
     std::optional<RecordingWriter> writer_;
     std::optional<RecordingInput> recorder_;
+    InputSource* player_ = nullptr;  // whoever plays, without the recorder
+    bool recorded_ = false;          // the recording has its end line
     FramePacer pacer_;
     std::unique_ptr<PageAudio> audio_;  // pulls the screen's mixer
     size_t linksOpened_ = 0;            // the game's links handed to the page so far
