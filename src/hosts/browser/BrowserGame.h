@@ -13,7 +13,9 @@
 //        current: reads WASI's arguments (PageArguments.h), opens the game;
 //        1 on success, else 0 with the reason on stderr
 //   void busline_resize(int width, int height, float pixelRatio, float insetLeft,
-//        float insetTop, float insetRight, float insetBottom)   device pixels
+//        float insetTop, float insetRight, float insetBottom)   device pixels;
+//        the screens take the drawable's size, and the pixel ratio and the
+//        safe area wait for the shared layout that places by them
 //   int  busline_frame(double seconds)   real seconds since the last call;
 //        the game runs frames of 1/60 s, as many as are due (FramePacer.h),
 //        drawing only the last: flags 1 drew (0: no game frame was due and
