@@ -129,22 +129,26 @@ bool BrowserGame::open(const BrowserStart& start, std::string& problem) {
         watched_.emplace(pilot_, screen_->input());
         player = &*watched_;
     }
-    if (!arguments_.record.empty()) {
-        const std::optional<RecordingHeader> header =
-            Replay::header(game_, arguments_.level, arguments_.bus, problem);
-        if (!header) return false;
-        writer_.emplace(arguments_.record, *header);
-        if (!writer_->problem().empty()) {
-            problem = writer_->problem();
-            return false;
-        }
-        player_ = player;
-        recorder_.emplace(player, *writer_);
-        player = &*recorder_;
-    }
+    if (!arguments_.record.empty() && !startRecording(player, problem)) return false;
     game_.setInput(player);
     game_.start();
     afterGameFrame();
+    return true;
+}
+
+// The recorder wraps whoever plays, from the settings the level starts on.
+bool BrowserGame::startRecording(InputSource*& player, std::string& problem) {
+    const std::optional<RecordingHeader> header =
+        Replay::header(game_, arguments_.level, arguments_.bus, problem);
+    if (!header) return false;
+    writer_.emplace(arguments_.record, *header);
+    if (!writer_->problem().empty()) {
+        problem = writer_->problem();
+        return false;
+    }
+    player_ = player;
+    recorder_.emplace(player, *writer_);
+    player = &*recorder_;
     return true;
 }
 

@@ -135,7 +135,7 @@ class BrowserGame {
   private:
     BrowserGame(const BrowserStart& start, SettingsStore store);
     bool open(const BrowserStart& start, std::string& problem);
-    bool startRecording(std::string& problem);
+    bool startRecording(InputSource*& player, std::string& problem);
     void runGameFrame(bool draw);
     void afterGameFrame();
     bool finishRecording();
