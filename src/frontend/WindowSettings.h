@@ -29,8 +29,6 @@ struct WindowSettings {
     float tiltZeroDegrees = 0.0f;  // the lean that steers straight ahead (TiltReading.h)
 
     static WindowSettings read(const SettingsStore& store);
-    // Whether the player has chosen a picture tier (the store holds one).
-    static bool qualityChosen(const SettingsStore& store);
     // Writes every choice and saves the store; false when the save failed.
     bool write(SettingsStore& store) const;
     ViewPreference view() const;

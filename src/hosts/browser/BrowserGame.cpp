@@ -9,7 +9,6 @@
 #include "frontend/InputEvents.h"
 #include "game/GameContent.h"
 #include "game/LevelStart.h"
-#include "hosts/browser/ScreenLean.h"
 #include "level/GP_UIManager.h"
 #include "progress/Progress.h"
 #include "progress/StoredKeys.h"
@@ -152,10 +151,17 @@ bool BrowserGame::startRecording(InputSource*& player, std::string& problem) {
     return true;
 }
 
-void BrowserGame::resize(int width, int height, float, float, float, float, float) {
-    // The pixel ratio and the safe area's insets are the layout's to use
-    // once it takes them; the drawable's size is what the screen needs now.
+void BrowserGame::resize(int width, int height, float pixelRatio, float insetLeft, float insetTop,
+                         float insetRight, float insetBottom) {
     screen_->resize(width, height);
+    frontend::Display display;
+    if (std::isfinite(pixelRatio) && pixelRatio > 0.0f) display.pixelRatio = pixelRatio;
+    auto inset = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    display.insetLeft = inset(insetLeft);
+    display.insetTop = inset(insetTop);
+    display.insetRight = inset(insetRight);
+    display.insetBottom = inset(insetBottom);
+    screen_->setDisplay(display);
 }
 
 int BrowserGame::frame(double realSeconds) {
@@ -232,7 +238,7 @@ void BrowserGame::key(int key, bool down, bool repeat) {
 }
 
 void BrowserGame::orientation(float beta, float gamma, float screenAngle) {
-    screen_->input().handle(frontend::TiltEvent{screenLean(beta, gamma, screenAngle)});
+    screen_->input().handle(frontend::OrientationEvent{beta, gamma, screenAngle});
 }
 
 // Hidden, a level pauses now rather than when the page is shown again, and
