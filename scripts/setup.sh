@@ -4,8 +4,10 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against, and Node, which runs it headless; then the page's npm packages
-# (web/package-lock.json) into web/node_modules.
+# against, OpenGL ES 3.0's headers (the module draws with WebGL 2; it links
+# no GL library), and Node, which runs it headless and packs the page's
+# files; then the page's npm packages (web/package-lock.json) into
+# web/node_modules.
 set -euo pipefail
 
 packages=(
@@ -20,7 +22,7 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = web ]; then
   packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-             wasi-libc llvm-19 nodejs)
+             wasi-libc llvm-19 libgles-dev nodejs)
 fi
 
 missing=()
