@@ -10,7 +10,8 @@ import { load } from './loader.mjs';
 import { Memory } from './memory.mjs';
 import { bindGl } from './gl.mjs';
 import { storageImports } from './storage.mjs';
-import { makeWasi, argumentsFor } from './wasi.mjs';
+import { makeWasi } from './wasi.mjs';
+import { argumentsFor, recordingAsked } from './address.mjs';
 import { forwardInput, forwardTilt } from './input.mjs';
 import { makeSound } from './audio.mjs';
 import { phoneHabits } from './phone.mjs';
@@ -176,7 +177,7 @@ async function start() {
   forwardInput({ canvas, exports, gesture, woken });
   $('#turn').addEventListener('pointerup', gesture);
 
-  const recordingShown = new URLSearchParams(location.search).get('record') === '1' ? offerRecording(recording) : null;
+  const recordingShown = recordingAsked(location.search) ? offerRecording(recording) : null;
   let firstDrawn = false;
   loop = runLoop({
     canvas,
