@@ -4,10 +4,12 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against. Node (the headless module, the site's server and its tests) and
-# openssl (that server's certificates) come always. `setup.sh serve FOLDER` makes
-# the certificates `make serve` serves the site with, in FOLDER
-# (scripts/serve-certificate.sh), for this machine's network addresses.
+# against, then the page's npm packages (web/package-lock.json) into
+# web/node_modules. Node (the headless module, the site's server and its
+# tests) and openssl (that server's certificates) come always.
+# `setup.sh serve FOLDER` makes the certificates `make serve` serves the site
+# with, in FOLDER (scripts/serve-certificate.sh), for this machine's network
+# addresses.
 set -euo pipefail
 
 packages=(
@@ -30,12 +32,24 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The page's packages, exactly as locked; npm keeps what it fetched in its
+# cache, so a reinstall needs no network. Skipped while node_modules is
+# newer than the lock it was installed from.
+if [ "${1:-}" = web ]; then
+  web="$(dirname "$0")/../web"
+  if [ ! "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
+    echo "Installing the page's npm packages"
+    (cd "$web" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+  fi
 fi
 
 if [ "${1:-}" = serve ]; then
