@@ -4,10 +4,13 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against, OpenGL ES 3.0's headers (the module draws with WebGL 2; it links
-# no GL library), and Node, which runs it headless and packs the page's
-# files; then the page's npm packages (web/package-lock.json) into
-# web/node_modules.
+# against and OpenGL ES 3.0's headers (the module draws with WebGL 2; it
+# links no GL library), then the page's npm packages (web/package-lock.json)
+# into web/node_modules. Node (the headless module, the page's packing, the
+# site's server and its tests) and openssl (that server's certificates) come
+# always. `setup.sh serve FOLDER` makes the certificates `make serve` serves
+# the site with, in FOLDER (scripts/serve-certificate.sh), for this machine's
+# network addresses.
 set -euo pipefail
 
 packages=(
@@ -16,13 +19,14 @@ packages=(
   libgtest-dev libgmock-dev libcli11-dev
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   xvfb xauth fonts-dejavu-core
+  nodejs openssl
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-             wasi-libc llvm-19 libgles-dev nodejs)
+             wasi-libc llvm-19 libgles-dev)
 fi
 
 missing=()
@@ -47,4 +51,11 @@ if [ "${1:-}" = web ]; then
     echo "Installing the page's npm packages"
     (cd "$web" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
   fi
+fi
+
+if [ "${1:-}" = serve ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  read -r -a addresses <<<"$(node --input-type=module \
+    -e "import { lanAddresses } from '$here/../web/serve.mjs'; console.log(lanAddresses().join(' '))")"
+  bash "$here/serve-certificate.sh" "$2" "${addresses[@]}"
 fi
