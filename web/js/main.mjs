@@ -200,10 +200,20 @@ async function start() {
 }
 
 // The installer (service worker, persistent storage) is a part of its own;
-// the game plays without it.
+// the game plays without it. A newer build it fetched waits for the next
+// launch, and the player is told so for a few seconds.
 function install() {
+  const note = $('#note');
+  const updateReady = () => {
+    note.textContent = 'A new version of Busline is ready: it starts next time.';
+    note.hidden = false;
+    setTimeout(() => {
+      note.hidden = true;
+    }, 8000);
+  };
   import('./install.mjs')
-    .then((m) => m.install())
+    .then((m) => m.install({ onUpdateReady: updateReady }))
+    .then((report) => console.info(`busline: installer ${JSON.stringify(report)}`))
     .catch((e) => console.info(`busline: playing without the installer (${e.message})`));
 }
 
