@@ -4,8 +4,11 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against, and Node, which runs it headless.
+# against, and Node (with npm), which runs it headless; Debian's Chromium, which the
+# browser tests drive, and the page's npm packages (web/package-lock.json,
+# into web/node_modules, again only when the lock is newer than the install).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -19,17 +22,33 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = web ]; then
   packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-             wasi-libc llvm-19 nodejs)
+             wasi-libc llvm-19 nodejs chromium)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+install_missing_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# npm ci wipes and reinstalls node_modules: only when the lock has changed
+# since the last install (npm writes node_modules/.package-lock.json).
+install_npm_packages() {
+  local installed=web/node_modules/.package-lock.json
+  [ -f "$installed" ] && [ ! web/package-lock.json -nt "$installed" ] && return 0
+  echo "Installing the page's npm packages (web/package-lock.json)"
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+}
+
+install_missing_packages
+if [ "${1:-}" = web ]; then
+  install_npm_packages
+fi
