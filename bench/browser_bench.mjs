@@ -1,0 +1,97 @@
+// The browser version's figures for `make bench`, on the phone profile of
+// the browser tests (headless Chromium, 915 x 412 CSS pixels, software
+// WebGL2); scripts/web-bench.sh runs it pinned to two cores. One line each,
+// the name first and the ratio to its goal or bare cost last:
+//   browser_frame_p50_ms, browser_frame_p99_ms  the game's own work per
+//       frame (busline_frame, timed by the page) while the autopilot drives
+//       level 3, against the 4 ms goal
+//   browser_first_menu_frame_ms  from the navigation's start to the first
+//       frame of the main menu, on localhost, against 2 s
+//   browser_site_gzip_bytes  what the first load fetched (the service
+//       worker's copy included), each file gzip'd, against the module alone
+// `node bench/browser_bench.mjs SITE`
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { patience, Phone } from '../tests/browser/phone.mjs';
+
+const kFrameGoalMs = 4;
+const kFirstMenuGoalMs = 2000;
+const kMeasuredFrames = 1200;  // about 20 s of driving at 60 frames a second
+const kSettleFrames = 120;     // the level's first frames load and place it
+
+function percentile(sorted, p) {
+    return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+}
+
+function line(name, detail, ratio) {
+    console.log(`${name}  ${detail}  ${ratio.toFixed(3)}`);
+}
+
+// Marks, inside the page, the time of the first frame that shows the main
+// menu: checked in every animation frame from the page's start.
+function markFirstMenuFrame() {
+    const look = () => {
+        const hook = window.busline;
+        const state = hook && typeof hook.state === 'function' && hook.frames > 0 ? hook.state() : null;
+        if (state && state.scene === 'MainMenu') {
+            window.firstMenuFrameMs = performance.now();
+            return;
+        }
+        requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+}
+
+async function firstMenuFrame(phone) {
+    await phone.context.addInitScript(markFirstMenuFrame);
+    await phone.load();
+    await phone.page.waitForFunction(() => window.firstMenuFrameMs !== undefined, null, { timeout: patience.menuMs });
+    return phone.page.evaluate(() => window.firstMenuFrameMs);
+}
+
+async function frameTimes(phone) {
+    await phone.load('level=3&bus=0&autopilot=1');
+    await phone.waitFor('level 3 under way', (s) => s.scene === 'GamePlay' && s.level === 3);
+    await phone.frames(kSettleFrames);
+    const hasTimes = await phone.page.evaluate(() => Array.isArray(window.busline.frameTimes));
+    if (!hasTimes) throw new Error('the page keeps no window.busline.frameTimes');
+    await phone.page.evaluate(() => { window.busline.frameTimes.length = 0; });
+    await phone.page.waitForFunction((n) => window.busline.frameTimes.length >= n, kMeasuredFrames,
+                                     { timeout: patience.levelMs, polling: 'raf' });
+    const s = await phone.state();
+    if (s.failed || s.scene !== 'GamePlay') throw new Error(`level 3 ended before its frames were timed: ${JSON.stringify(s)}`);
+    return phone.page.evaluate(() => window.busline.frameTimes.slice());
+}
+
+function gzipBytes(site, files) {
+    let total = 0;
+    for (const file of files) total += gzipSync(readFileSync(path.join(site, file)), { level: 9 }).length;
+    return total;
+}
+
+async function main() {
+    const site = process.argv[2];
+    const phone = await Phone.open({ site });
+    try {
+        const menuMs = await firstMenuFrame(phone);
+        const times = (await frameTimes(phone)).sort((a, b) => a - b);
+        const fetched = [...phone.server.served];
+        const p50 = percentile(times, 0.5), p99 = percentile(times, 0.99);
+        line('browser_frame_p50_ms', `${p50.toFixed(2)} ms of ${times.length} frames`, p50 / kFrameGoalMs);
+        line('browser_frame_p99_ms', `${p99.toFixed(2)} ms`, p99 / kFrameGoalMs);
+        line('browser_first_menu_frame_ms', `${menuMs.toFixed(0)} ms`, menuMs / kFirstMenuGoalMs);
+        const siteBytes = gzipBytes(site, fetched);
+        const moduleBytes = gzipBytes(site, ['game.wasm']);
+        line('browser_site_gzip_bytes', `${siteBytes} in ${fetched.length} files, the module ${moduleBytes}`,
+             siteBytes / moduleBytes);
+    } finally {
+        await phone.close();
+    }
+}
+
+main().catch((e) => {
+    console.error(`browser bench: ${e.message}`);
+    process.exit(1);
+});
