@@ -4,11 +4,14 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against, and Node (with npm), which runs it headless; Debian's Chromium, which the
-# browser tests drive, and the page's npm packages (web/package-lock.json,
-# into web/node_modules, again only when the lock is newer than the install).
+# against, Debian's Chromium, which the browser tests drive, and the page's
+# npm packages (web/package-lock.json, into web/node_modules, again only when
+# the lock is newer than the install). Node (the headless module, the site's
+# server and its tests) and openssl (that server's certificates) come always.
+# `setup.sh serve FOLDER` makes the certificates `make serve` serves the site
+# with, in FOLDER (scripts/serve-certificate.sh), for this machine's network
+# addresses.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -16,39 +19,41 @@ packages=(
   libgtest-dev libgmock-dev libcli11-dev
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   xvfb xauth fonts-dejavu-core
+  nodejs openssl
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-             wasi-libc llvm-19 nodejs chromium)
+             wasi-libc llvm-19 chromium)
 fi
 
-install_missing_packages() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+fi
 
 # npm ci wipes and reinstalls node_modules: only when the lock has changed
 # since the last install (npm writes node_modules/.package-lock.json).
-install_npm_packages() {
-  local installed=web/node_modules/.package-lock.json
-  [ -f "$installed" ] && [ ! web/package-lock.json -nt "$installed" ] && return 0
-  echo "Installing the page's npm packages (web/package-lock.json)"
-  (cd web && npm ci --no-audit --no-fund --loglevel=error)
-}
-
-install_missing_packages
 if [ "${1:-}" = web ]; then
-  install_npm_packages
+  web=$(cd "$(dirname "$0")/../web" && pwd)
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    echo "Installing the page's npm packages (web/package-lock.json)"
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
+
+if [ "${1:-}" = serve ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  read -r -a addresses <<<"$(node --input-type=module \
+    -e "import { lanAddresses } from '$here/../web/serve.mjs'; console.log(lanAddresses().join(' '))")"
+  bash "$here/serve-certificate.sh" "$2" "${addresses[@]}"
 fi
