@@ -7,12 +7,14 @@
 //       level 3, against the 4 ms goal
 //   browser_first_menu_frame_ms  from the navigation's start to the first
 //       frame of the main menu, on localhost, against 2 s
-//   browser_site_gzip_bytes  what the first load fetched (the service
-//       worker's copy included), each file gzip'd, against the module alone
+//   browser_site_gzip_bytes  what a first launch transfers, the site's own
+//       server compressing as it does: the service worker and every file it
+//       keeps for offline play (its list, as the build stamped it), against
+//       the module's share of it
 // `node bench/browser_bench.mjs SITE`
+import { get } from 'node:http';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
 
 import { patience, Phone } from '../tests/browser/phone.mjs';
 
@@ -65,10 +67,34 @@ async function frameTimes(phone) {
     return phone.page.evaluate(() => window.busline.frameTimes.slice());
 }
 
-function gzipBytes(site, files) {
-    let total = 0;
-    for (const file of files) total += gzipSync(readFileSync(path.join(site, file)), { level: 9 }).length;
-    return total;
+// The bytes of one file as the server sends it to a browser that takes gzip.
+function transferBytes(url) {
+    return new Promise((done, failed) => {
+        get(url, { headers: { 'Accept-Encoding': 'gzip' } }, (response) => {
+            let bytes = 0;
+            response.on('data', (chunk) => { bytes += chunk.length; });
+            response.on('end', () => (response.statusCode === 200 ? done(bytes) : failed(new Error(`${url}: ${response.statusCode}`))));
+        }).on('error', failed);
+    });
+}
+
+// The worker's list of the files it keeps, from the stamped worker.
+function keptFiles(site) {
+    const listed = /^const SITE_FILES = (\[[^;]*\]);$/m.exec(readFileSync(path.join(site, 'sw.js'), 'utf8'));
+    if (!listed) throw new Error(`${site}/sw.js has no stamped list of files`);
+    return JSON.parse(listed[1]);
+}
+
+async function transfer(phone, site) {
+    const files = ['./sw.js', ...keptFiles(site)];
+    let total = 0, module = 0;
+    for (const file of files) {
+        const bytes = await transferBytes(new URL(file, `${phone.server.origin}/`).href);
+        total += bytes;
+        if (file === './game.wasm') module = bytes;
+    }
+    if (!module) throw new Error('the service worker does not keep game.wasm');
+    return { total, module, count: files.length };
 }
 
 async function main() {
@@ -77,15 +103,13 @@ async function main() {
     try {
         const menuMs = await firstMenuFrame(phone);
         const times = (await frameTimes(phone)).sort((a, b) => a - b);
-        const fetched = [...phone.server.served];
         const p50 = percentile(times, 0.5), p99 = percentile(times, 0.99);
         line('browser_frame_p50_ms', `${p50.toFixed(2)} ms of ${times.length} frames`, p50 / kFrameGoalMs);
         line('browser_frame_p99_ms', `${p99.toFixed(2)} ms`, p99 / kFrameGoalMs);
         line('browser_first_menu_frame_ms', `${menuMs.toFixed(0)} ms`, menuMs / kFirstMenuGoalMs);
-        const siteBytes = gzipBytes(site, fetched);
-        const moduleBytes = gzipBytes(site, ['game.wasm']);
-        line('browser_site_gzip_bytes', `${siteBytes} in ${fetched.length} files, the module ${moduleBytes}`,
-             siteBytes / moduleBytes);
+        const sent = await transfer(phone, site);
+        line('browser_site_gzip_bytes', `${sent.total} in ${sent.count} files, the module ${sent.module}`,
+             sent.total / sent.module);
     } finally {
         await phone.close();
     }

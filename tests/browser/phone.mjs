@@ -12,7 +12,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { startServer } from './site-server.mjs';
+import { startServer } from '../../web/serve.mjs';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
@@ -53,9 +53,21 @@ function reportRejections() {
     });
 }
 
+// The site on plain http at 127.0.0.1 on a free port, by the site's own
+// server; `close()` may be called twice.
+export async function serveSite(site) {
+    const server = await startServer({ root: site, httpPort: 0, httpsPort: null });
+    if (server.error) throw new Error(`the site's server did not start: ${server.error}`);
+    let closing = null;
+    return {
+        origin: server.http.replace(/\/$/, ''),
+        close: () => (closing = closing || server.close()),
+    };
+}
+
 export class Phone {
     static async open({ site = siteFolder(), chromiumArgs = [] } = {}) {
-        const server = await startServer({ root: site, host: '127.0.0.1', port: 0 });
+        const server = await serveSite(site);
         const browser = await launchChromium(chromiumArgs);
         const context = await browser.newContext({
             viewport: { width: phoneShape.width, height: phoneShape.height },
