@@ -4,13 +4,12 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against, Debian's Chromium, which the browser tests drive, and the page's
-# npm packages (web/package-lock.json, into web/node_modules, again only when
-# the lock is newer than the install). Node (the headless module, the site's
-# server and its tests) and openssl (that server's certificates) come always.
-# `setup.sh serve FOLDER` makes the certificates `make serve` serves the site
-# with, in FOLDER (scripts/serve-certificate.sh), for this machine's network
-# addresses.
+# against and Debian's Chromium, which the browser tests drive; then the
+# page's npm packages (web/package-lock.json) into web/node_modules. Node
+# (the headless module, the site's server and its tests) and openssl (that
+# server's certificates) come always. `setup.sh serve FOLDER` makes the
+# certificates `make serve` serves the site with, in FOLDER
+# (scripts/serve-certificate.sh), for this machine's network addresses.
 set -euo pipefail
 
 packages=(
@@ -41,13 +40,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm ci wipes and reinstalls node_modules: only when the lock has changed
-# since the last install (npm writes node_modules/.package-lock.json).
+# The page's packages, exactly as locked; npm keeps what it fetched in its
+# cache, so a reinstall needs no network. Skipped while node_modules is
+# newer than the lock it was installed from.
 if [ "${1:-}" = web ]; then
-  web=$(cd "$(dirname "$0")/../web" && pwd)
-  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
-    echo "Installing the page's npm packages (web/package-lock.json)"
-    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  web="$(dirname "$0")/../web"
+  if [ ! "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
+    echo "Installing the page's npm packages"
+    (cd "$web" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
   fi
 fi
 

@@ -1,0 +1,70 @@
+// Fetches the module, the content and the font together, reports the bytes
+// as they arrive, and compiles the module while it downloads.
+//
+// Streaming compilation needs the server to call the module
+// application/wasm; a server that calls it something else (a plain static
+// server, a misconfigured host) gets the module read whole and compiled
+// after, which is slower but the same module.
+
+// A response whose body counts its bytes into `arrived` as it is read.
+function counted(response, arrived) {
+  const reader = response.body.getReader();
+  const body = new ReadableStream({
+    async pull(controller) {
+      const { done, value } = await reader.read();
+      if (done) {
+        controller.close();
+        return;
+      }
+      arrived(value.byteLength);
+      controller.enqueue(value);
+    },
+    cancel: (reason) => reader.cancel(reason),
+  });
+  return new Response(body, { headers: response.headers, status: response.status });
+}
+
+async function fetched(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: the server answered ${response.status} ${response.statusText}`);
+  return response;
+}
+
+// The size a response announces, or 0 when it does not (or announces the
+// size of a compressed body, which is not the bytes the page reads).
+function announcedSize(response) {
+  if (response.headers.get('content-encoding')) return 0;
+  return Number(response.headers.get('content-length')) || 0;
+}
+
+function compile(response) {
+  const type = response.headers.get('content-type') ?? '';
+  if (WebAssembly.compileStreaming && type.split(';')[0].trim() === 'application/wasm') {
+    return WebAssembly.compileStreaming(response);
+  }
+  return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+}
+
+// `progress(loaded, total)` is called as bytes arrive; total is 0 when the
+// server did not say how many to expect. Resolves to
+// { module, pack, font }: the compiled module, the parsed content pack and
+// the font's bytes.
+export async function load({ moduleUrl, packUrl, fontUrl, progress }) {
+  const responses = await Promise.all([moduleUrl, packUrl, fontUrl].map(fetched));
+  const sizes = responses.map(announcedSize);
+  const total = sizes.every((s) => s > 0) ? sizes.reduce((a, b) => a + b, 0) : 0;
+  let loaded = 0;
+  const arrived = (bytes) => {
+    loaded += bytes;
+    progress(loaded, total);
+  };
+  const [wasm, pack, font] = responses.map((r) => counted(r, arrived));
+  const [module, packText, fontBytes] = await Promise.all([compile(wasm), pack.text(), font.arrayBuffer()]);
+  let packed;
+  try {
+    packed = JSON.parse(packText);
+  } catch (e) {
+    throw new Error(`${packUrl}: not a content pack (${e.message})`);
+  }
+  return { module, pack: packed, font: new Uint8Array(fontBytes) };
+}
