@@ -33,7 +33,6 @@ test('the first screen and the menu are drawn', async () => {
 
         const player = new Player(phone);
         await player.toMenu();
-        await phone.frames(10);
         const menuPicture = await picture(phone, 'menu');
         const whole = survey(menuPicture, {}, kinds);
         assert.ok(whole.commonestShare < 0.6, `no colour covers most of the menu: ${JSON.stringify(whole)}`);
