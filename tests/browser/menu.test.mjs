@@ -45,5 +45,5 @@ test('the first screen and the menu are drawn', async () => {
                                            width: button.width / 2 * dpr, height: button.height / 2 * dpr, step: 1 }, kinds);
         assert.ok(play.share.buttonBlue > 0.5, `the Play button is blue: ${JSON.stringify(play)}`);
         assert.ok(play.share.white > 0.02, `the Play button has its caption: ${JSON.stringify(play)}`);
-    });
+    }, { name: 'menu' });
 });

@@ -22,5 +22,5 @@ test('a tap on Play opens the garage, and taps reach level 0', async () => {
         const level = await player.tapThrough('MainMenu', menu.level(0), driving.start, 'GamePlay');
         assert.equal(level.level, 0);
         assert.equal(level.bus, 0);
-    });
+    }, { name: 'menu_to_level' });
 });

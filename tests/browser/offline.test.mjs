@@ -29,5 +29,5 @@ test('after the first load the game loads and plays offline', async () => {
         const moving = await phone.waitFor('the bus moving offline', (s) => s.speedKmh > 5);
         assert.ok(moving.speedKmh > 5);
         await player.letGo();
-    });
+    }, { name: 'offline' });
 });

@@ -8,7 +8,7 @@
 // a problem; a wait fails at the first one, and closing the phone fails if
 // any came.
 import { createRequire } from 'node:module';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -167,19 +167,34 @@ export class Phone {
     }
 }
 
-// Runs `body(phone)` on a fresh phone and closes it, failing on the page's problems.
-export async function withPhone(body, options) {
+// Where a failed test leaves a picture of the phone's screen, named after the test.
+function failurePicture(name) {
+    const folder = process.env.BUSLINE_OUTPUT;
+    if (!folder || !name) return null;
+    mkdirSync(folder, { recursive: true });
+    return path.join(folder, `${name}-failure.png`);
+}
+
+// Runs `body(phone)` on a fresh phone and closes it, failing on the page's
+// problems; a failure leaves a picture of the screen beside the test's output.
+export async function withPhone(body, { name, ...options } = {}) {
     const phone = await Phone.open(options);
     let failure = null;
     try {
         await body(phone);
     } catch (e) {
         failure = e;
+        const picture = failurePicture(name);
+        if (picture) {
+            await phone.page.screenshot({ path: picture }).catch(() => {});
+            failure.message += `\n(the screen at the failure: ${picture})`;
+        }
     }
     try {
         await phone.close();
     } catch (e) {
-        failure = failure || e;
+        if (failure) failure.message += `\n${e.message}`;
+        else failure = e;
     }
     if (failure) throw failure;
 }

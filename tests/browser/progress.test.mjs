@@ -20,5 +20,5 @@ test('a completed level opens the next one, and a reload keeps it open', async (
         await phone.load();
         const again = await new Player(phone).toMenu();
         assert.ok(again.openLevels >= 2, `level 1 is still open after a reload: ${JSON.stringify(again)}`);
-    });
+    }, { name: 'progress' });
 });

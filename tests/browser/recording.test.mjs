@@ -29,5 +29,5 @@ test('a recording made in the page replays in the desktop build', async () => {
         writeFileSync(file, recording);
         const replay = spawnSync(busline, ['replay', file, '--content', path.join(repo, 'content')], { encoding: 'utf8' });
         assert.equal(replay.status, 0, `\`busline replay ${file}\` accepts it:\n${replay.stdout}${replay.stderr}`);
-    });
+    }, { name: 'recording' });
 });

@@ -58,5 +58,5 @@ test('tilting the phone steers the bus the way it leans, in both landscape orien
             assert.equal(await phone.page.evaluate(() => screen.orientation.angle), orientation.angle);
         }
         await player.letGo();
-    });
+    }, { name: 'tilt' });
 });

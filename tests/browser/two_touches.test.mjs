@@ -29,5 +29,5 @@ test('steering and Gas held together speed the bus up and turn it', async () => 
             assert.ok(after.speedKmh > 3, `the bus is moving while it turns ${name}: ${after.speedKmh} km/h`);
             await player.letGo();
         }
-    });
+    }, { name: 'two_touches' });
 });
