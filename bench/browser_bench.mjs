@@ -5,8 +5,10 @@
 //   browser_frame_p50_ms, browser_frame_p99_ms  the game's own work per
 //       frame (busline_frame, timed by the page) while the autopilot drives
 //       level 3, against the 4 ms goal
-//   browser_first_menu_frame_ms  from the navigation's start to the first
-//       frame of the main menu, on localhost, against 2 s
+//   browser_first_frame_ms, browser_first_menu_frame_ms  from the
+//       navigation's start to the first frame drawn (the title card) and to
+//       the first frame of the main menu (after the card's own 2 s), on
+//       localhost, against 2 s
 //   browser_site_gzip_bytes  what a first launch transfers, the site's own
 //       server compressing as it does: the service worker and every file it
 //       keeps for offline play (its list, as the build stamped it), against
@@ -31,13 +33,15 @@ function line(name, detail, ratio) {
     console.log(`${name}  ${detail}  ${ratio.toFixed(3)}`);
 }
 
-// Marks, inside the page, the time of the first frame that shows the main
-// menu: checked in every animation frame from the page's start.
-function markFirstMenuFrame() {
+// Marks, inside the page, the times of the first frame drawn (the title
+// card) and of the first frame that shows the main menu: checked in every
+// animation frame from the page's start, so each is late by a frame at most.
+function markFirstFrames() {
     const look = () => {
         const hook = window.busline;
-        const state = hook && typeof hook.state === 'function' && hook.frames > 0 ? hook.state() : null;
-        if (state && state.scene === 'MainMenu') {
+        const drawn = Boolean(hook && hook.frames > 0);
+        if (drawn && window.firstFrameMs === undefined) window.firstFrameMs = performance.now();
+        if (drawn && hook.state().scene === 'MainMenu') {
             window.firstMenuFrameMs = performance.now();
             return;
         }
@@ -46,11 +50,11 @@ function markFirstMenuFrame() {
     requestAnimationFrame(look);
 }
 
-async function firstMenuFrame(phone) {
-    await phone.context.addInitScript(markFirstMenuFrame);
+async function firstFrames(phone) {
+    await phone.context.addInitScript(markFirstFrames);
     await phone.load();
     await phone.page.waitForFunction(() => window.firstMenuFrameMs !== undefined, null, { timeout: patience.menuMs });
-    return phone.page.evaluate(() => window.firstMenuFrameMs);
+    return phone.page.evaluate(() => ({ card: window.firstFrameMs, menu: window.firstMenuFrameMs }));
 }
 
 async function frameTimes(phone) {
@@ -101,12 +105,13 @@ async function main() {
     const site = process.argv[2];
     const phone = await Phone.open({ site });
     try {
-        const menuMs = await firstMenuFrame(phone);
+        const first = await firstFrames(phone);
         const times = (await frameTimes(phone)).sort((a, b) => a - b);
         const p50 = percentile(times, 0.5), p99 = percentile(times, 0.99);
         line('browser_frame_p50_ms', `${p50.toFixed(2)} ms of ${times.length} frames`, p50 / kFrameGoalMs);
         line('browser_frame_p99_ms', `${p99.toFixed(2)} ms`, p99 / kFrameGoalMs);
-        line('browser_first_menu_frame_ms', `${menuMs.toFixed(0)} ms`, menuMs / kFirstMenuGoalMs);
+        line('browser_first_frame_ms', `${first.card.toFixed(0)} ms`, first.card / kFirstMenuGoalMs);
+        line('browser_first_menu_frame_ms', `${first.menu.toFixed(0)} ms`, first.menu / kFirstMenuGoalMs);
         const sent = await transfer(phone, site);
         line('browser_site_gzip_bytes', `${sent.total} in ${sent.count} files, the module ${sent.module}`,
              sent.total / sent.module);
