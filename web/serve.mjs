@@ -12,7 +12,7 @@
 import { createServer as createHttpServer } from 'node:http';
 import { createServer as createHttpsServer } from 'node:https';
 import { existsSync, readFileSync, realpathSync } from 'node:fs';
-import { readFile, stat } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { networkInterfaces } from 'node:os';
 import { dirname, extname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -113,13 +113,24 @@ async function locate(realRoot, target, extraFiles) {
   if (!info?.isFile()) return { status: 404, text: 'Not Found' };
   if (folder && !target.split('?')[0].endsWith('/')) return { redirect: `${asked === '/' ? '' : asked}/` };
   // A link inside the site may point outside it: judged by where it leads.
-  const real = realpathSync(path);
+  const real = await realpath(path);
   if (real !== realRoot && !real.startsWith(realRoot + sep)) return { status: 403, text: 'Forbidden' };
   return { file: real, type: MIME_TYPES[extname(real)] ?? UNKNOWN_TYPE, info };
 }
 
+// A file that goes while it is read (a build replacing the site) is the
+// server's failure, told to the browser and on the console, not a crash.
 function siteHandler(root, extraFiles) {
-  const realRoot = realpathSync(root);
+  const serve = fileHandler(realpathSync(root), extraFiles);
+  return (request, response) =>
+    serve(request, response).catch((failure) => {
+      console.error(`serve: ${request.url}: ${failure.message}`);
+      if (!response.headersSent) refuse(response, 500, 'Internal Server Error', request.method === 'HEAD');
+      else response.destroy();
+    });
+}
+
+function fileHandler(realRoot, extraFiles) {
   const compressed = new Map(); // file -> {tag, body}, so a module is compressed once per build
   return async (request, response) => {
     const headOnly = request.method === 'HEAD';

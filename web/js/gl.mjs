@@ -267,6 +267,8 @@ export function bindGl(gl, mem) {
     const [args, ret] = signature.split('>');
     const f = gl[method];
     if (typeof f !== 'function') return null;
+    // Numbers in, nothing or a number out: WebGL's own method will do.
+    if (/^[if]*$/.test(args) && (!ret || ret === 'i')) return f.bind(gl);
     return (...values) => {
       const out = f.apply(gl, values.map((v, i) => argument(args[i], v)));
       return ret ? result(ret, out) : undefined;

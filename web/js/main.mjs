@@ -51,7 +51,8 @@ function showProgress(loaded, total) {
   const bar = $('#loading .bar');
   bar.classList.toggle('unknown', !total);
   if (total) bar.firstElementChild.style.width = `${Math.min(100, (100 * loaded) / total).toFixed(1)}%`;
-  $('#loading .status').textContent = `Loading… ${(loaded / 1048576).toFixed(1)} MB`;
+  const mb = (bytes) => (bytes / 1048576).toFixed(1);
+  $('#loading .status').textContent = total ? `Loading… ${mb(loaded)} of ${mb(total)} MB` : `Loading… ${mb(loaded)} MB`;
 }
 
 // A fault the game cannot play on: told on the page, in the console and in

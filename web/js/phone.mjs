@@ -1,7 +1,8 @@
 // What a game in a phone's browser owes the phone and its player.
 //
 // - Hidden (another app, the screen off): the module pauses the level, goes
-//   quiet and saves; shown again, it waits for the player to resume.
+//   quiet and saves; shown again, it waits for the player to resume. A page
+//   closed for good closes the run.
 // - Back: the page keeps one history entry of its own on top, so the back
 //   gesture opens the pause screen instead of leaving the game.
 // - The screen stays awake while a level is driven, and may sleep in menus.
@@ -22,8 +23,13 @@ export function phoneHabits({ exports, sound, woken, turnPrompt }) {
     }
   });
   // pagehide comes without visibilitychange when a tab is closed or the
-  // page goes into the back-forward cache; saving twice costs nothing.
-  window.addEventListener('pagehide', () => hide(true));
+  // page goes into the back-forward cache; saving twice costs nothing. A
+  // page that is not kept for coming back is gone: the run ends there, its
+  // recording complete.
+  window.addEventListener('pagehide', (e) => {
+    hide(true);
+    if (!e.persisted) exports.busline_close();
+  });
   window.addEventListener('pageshow', (e) => {
     if (e.persisted) {
       hide(false);

@@ -28,6 +28,7 @@ function stored() {
 export function storageImports(mem) {
   const encoder = new TextEncoder();
   const strictDecoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+  let blockedTold = false;
   const storedBytes = () => {
     const text = stored();
     return text === null ? null : encoder.encode(text);
@@ -53,7 +54,11 @@ export function storageImports(mem) {
         return 0;
       }
       const s = store();
-      if (!s) return 0;
+      if (!s) {
+        if (!blockedTold) console.warn('busline: this browser keeps no storage for the page; settings last until it closes');
+        blockedTold = true;
+        return 0;
+      }
       try {
         s.setItem(kKey, text);
         return 1;
