@@ -185,6 +185,15 @@ void GameScreen::paintStoreNotice(const ScreenLayout& layout) const {
     ImGui::PopStyleVar();
 }
 
+void GameScreen::suggestQuality(bool high) {
+    if (!WindowSettings::qualityChosen(engine_.store())) parts_->settings.highQuality = high;
+}
+
+std::string GameScreen::quality() const {
+    if (!WindowSettings::qualityChosen(engine_.store())) return "unset";
+    return parts_->settings.highQuality ? "high" : "low";
+}
+
 void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
     parts_->profilerTable->frameDone(realSeconds, swap);
 }

@@ -71,6 +71,11 @@ class GameScreen {
     void frameShown(float realSeconds, Profiler::Clock::duration swap);
     // The host's window lost the focus.
     void focusLost() { focusLost_ = true; }
+    // The host's guess at the picture tier (a page's probe of its frame
+    // times), taken only while the player has chosen none.
+    void suggestQuality(bool high);
+    // "low" or "high" as the player chose, "unset" while they have not.
+    std::string quality() const;
     // The drawable's size, in pixels, for the frames to come.
     void resize(int width, int height);
     // Whether engine frames draw (a run to a moment of game time draws none).

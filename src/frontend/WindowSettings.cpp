@@ -28,6 +28,10 @@ WindowSettings WindowSettings::read(const SettingsStore& store) {
     return s;
 }
 
+bool WindowSettings::qualityChosen(const SettingsStore& store) {
+    return store.hasKey(kQuality);
+}
+
 bool WindowSettings::write(SettingsStore& store) const {
     store.set(kPlayWith, int(playWith));
     store.set(kDistance, cameraDistancePercent);

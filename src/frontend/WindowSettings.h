@@ -23,6 +23,8 @@ struct WindowSettings {
     bool highQuality = false;  // the high picture tier (anti-aliased); low by default
 
     static WindowSettings read(const SettingsStore& store);
+    // Whether the player has chosen a picture tier (the store holds one).
+    static bool qualityChosen(const SettingsStore& store);
     // Writes every choice and saves the store; false when the save failed.
     bool write(SettingsStore& store) const;
     ViewPreference view() const;
