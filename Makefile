@@ -22,7 +22,9 @@ build: configure
 run: build
 	@./$(BUILD)/busline play
 
+# The browser tests open the WebAssembly build's site: `make web` first.
 test: build
+	@$(MAKE) --no-print-directory web JOBS=$(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # With the WebAssembly build made (`make web`), its figures follow.

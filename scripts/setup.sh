@@ -4,13 +4,14 @@
 # for a normal user, through sudo. `setup.sh fuzz` adds clang and libFuzzer,
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
-# against and OpenGL ES 3.0's headers (the module draws with WebGL 2; it
-# links no GL library), then the page's npm packages (web/package-lock.json)
-# into web/node_modules. Node (the headless module, the page's packing, the
-# site's server and its tests) and openssl (that server's certificates) come
-# always. `setup.sh serve FOLDER` makes the certificates `make serve` serves
-# the site with, in FOLDER (scripts/serve-certificate.sh), for this machine's
-# network addresses.
+# against, OpenGL ES 3.0's headers (the module draws with WebGL 2; it links
+# no GL library) and Debian's Chromium, which the browser tests drive; then
+# the page's npm packages (web/package-lock.json) into web/node_modules.
+# Node (the headless module, the site's server and its tests, the page's
+# files packed) and openssl (that server's certificates) come always.
+# `setup.sh serve FOLDER` makes the certificates `make serve` serves the site
+# with, in FOLDER (scripts/serve-certificate.sh), for this machine's network
+# addresses.
 set -euo pipefail
 
 packages=(
@@ -26,14 +27,13 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = web ]; then
   packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-             wasi-libc llvm-19 libgles-dev)
+             wasi-libc llvm-19 libgles-dev chromium)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   echo "Installing: ${missing[*]}"

@@ -23,6 +23,7 @@
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/ScreenLayout.h"
+#include "frontend/ScreenPainter.h"
 #include "frontend/WindowInput.h"
 #include "platform/core/Profiler.h"
 #include "platform/view/FrameView.h"
@@ -91,6 +92,8 @@ class GameScreen {
     ProfilerOverlay& profilerTable();
     // The highlighted button, by object path, as of the last frame.
     const std::string& highlighted() const;
+    // The buttons a press reaches now, with their places in the drawable.
+    const std::vector<LiveButton>& liveButtons() const;
     // Where the last frame drew its banners and its driving controls.
     const std::vector<PixelRect>& bannerRects() const;
     std::vector<PixelRect> controlRects() const;

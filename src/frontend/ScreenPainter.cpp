@@ -128,6 +128,7 @@ void ScreenPainter::paint(const FrameView& view, const AdService& ads, const Scr
     if (adOpen) close = pressAt(interstitialClose(layout), "##close-ad");
     pressButtons(out);
     followNewButtons();
+    if (adOpen) livePlaces_ = {{kCloseAdButton, interstitialClose(layout)}};
     if (!adOpen) handleKeys(keys, out);
     for (const Placed& p : placed_) {
         if (standsForAControl(p.widget->path)) continue;
@@ -175,10 +176,13 @@ void ScreenPainter::followNewButtons() {
                                                    "/Continue_btn",    "/OpenDoor_btn",
                                                    "/EndDoorOpen_btn", "/Next_btn"};
     std::vector<std::string> live;
+    livePlaces_.clear();
     for (const Placed& p : placed_)
         if (p.widget->kind == WidgetKind::Button && p.live && p.widget->interactable &&
-            !standsForAControl(p.widget->path))
+            !standsForAControl(p.widget->path)) {
             live.push_back(p.widget->path);
+            livePlaces_.push_back({p.widget->path, p.rect});
+        }
     for (const std::string& path : live) {
         if (std::find(liveButtons_.begin(), liveButtons_.end(), path) != liveButtons_.end())
             continue;
