@@ -7,8 +7,9 @@
 // and are one line in `direct`; the families that read or write memory
 // (generated names, strings, uniform arrays, queries) have one routine each.
 //
-// bindGl(gl, memory) returns { imports(names) }: the functions for those of
-// the module's `env` imports the page can bind (the page names the others).
+// bindGl(gl, memory) returns { imports(names), bound(name) }: the functions
+// for those of the module's `env` imports the page can bind (the page names
+// the others), and whether it binds one (the browser tests ask of each).
 // `memory` is the page's Memory, attached to the module's once it exists.
 
 // Integer names for WebGL objects, as GL hands them out: 0 is "none".
@@ -455,6 +456,7 @@ export function bindGl(gl, mem) {
   };
 
   return {
+    bound: (glName) => functionFor(glName) !== null,
     imports(glNames) {
       const out = {};
       for (const n of glNames) {

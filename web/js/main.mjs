@@ -28,7 +28,9 @@ const errors = [];
 window.addEventListener('error', (e) => errors.push(String(e.error?.stack ?? e.message)));
 window.addEventListener('unhandledrejection', (e) => errors.push(String(e.reason?.stack ?? e.reason)));
 
-let game = null; // { exports, mem, recording() } once the module runs
+// { exports, mem, recording(), finalState } once the module runs; a closed
+// run keeps the state it ended in (finalState), which the hook goes on giving.
+let game = null;
 let framesRun = () => 0;
 let settle;
 const ready = new Promise((resolve, reject) => {
@@ -38,7 +40,7 @@ ready.catch(() => {}); // a failed start is reported on the page and in errors
 
 window.busline = {
   ready,
-  state: () => (game ? JSON.parse(game.mem.cString(game.exports.busline_state())) : null),
+  state: () => (game ? JSON.parse(game.finalState ?? game.mem.cString(game.exports.busline_state())) : null),
   recording: () => game?.recording() ?? null,
   get frames() {
     return framesRun();
@@ -111,7 +113,17 @@ function consoleLines() {
   };
 }
 
-// The "Save the recording" button, shown once the recorded level is over.
+// Ends the run once: the recording gets its end line, the module says its
+// closing line, and the page keeps the state the run ended in.
+function closeRun(loop) {
+  if (!game || game.finalState) return;
+  game.finalState = game.mem.cString(game.exports.busline_state());
+  game.exports.busline_close();
+  loop?.stop();
+}
+
+// A recorded run ends with its level, so that the recording is whole, and
+// the page offers it with a "Save the recording" button.
 function offerRecording(recording) {
   const box = $('#recording');
   box.firstElementChild.addEventListener('click', () => {
@@ -123,8 +135,10 @@ function offerRecording(recording) {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
-  return (state) => {
-    if (state.complete || state.failed) box.hidden = false;
+  return (state, close) => {
+    if (!state.complete && !state.failed) return;
+    close();
+    box.hidden = false;
   };
 }
 
@@ -167,7 +181,7 @@ async function start() {
   const sound = makeSound({ exports, mem });
   let loop = null;
   const woken = () => loop?.wake();
-  const habits = phoneHabits({ exports, sound, woken, turnPrompt: $('#turn') });
+  const habits = phoneHabits({ exports, sound, woken, turnPrompt: $('#turn'), closeRun: () => closeRun(loop) });
   const askTilt = forwardTilt({ exports, woken });
   const gesture = () => {
     sound.gesture();
@@ -185,8 +199,8 @@ async function start() {
     exports,
     state: window.busline.state,
     onFrame(flags) {
-      habits.driving((flags & kFlags.DRIVING) !== 0);
-      if (recordingShown) recordingShown(window.busline.state());
+      if (recordingShown) recordingShown(window.busline.state(), () => closeRun(loop));
+      habits.driving(!game.finalState && (flags & kFlags.DRIVING) !== 0);
       if (firstDrawn || !(flags & kFlags.DREW)) return;
       firstDrawn = true;
       console.info(`busline: menu after ${Math.round(performance.now())} ms`);
