@@ -5,9 +5,13 @@
 # which only the fuzz build needs; `setup.sh web` adds clang, lld, llvm's archiver
 # and the wasm32-wasi C and C++ libraries the WebAssembly build compiles
 # against, OpenGL ES 3.0's headers (the module draws with WebGL 2; it links
-# no GL library), and Node, which runs it headless and packs the page's
-# files; then the page's npm packages (web/package-lock.json) into
-# web/node_modules.
+# no GL library) and Debian's Chromium, which the browser tests drive; then
+# the page's npm packages (web/package-lock.json) into web/node_modules.
+# Node (the headless module, the site's server and its tests, the page's
+# files packed) and openssl (that server's certificates) come always.
+# `setup.sh serve FOLDER` makes the certificates `make serve` serves the site
+# with, in FOLDER (scripts/serve-certificate.sh), for this machine's network
+# addresses.
 set -euo pipefail
 
 packages=(
@@ -16,20 +20,20 @@ packages=(
   libgtest-dev libgmock-dev libcli11-dev
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   xvfb xauth fonts-dejavu-core
+  nodejs openssl
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-19 libfuzzer-19-dev libclang-rt-19-dev)
 fi
 if [ "${1:-}" = web ]; then
   packages+=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32
-             wasi-libc llvm-19 libgles-dev nodejs)
+             wasi-libc llvm-19 libgles-dev chromium)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   echo "Installing: ${missing[*]}"
@@ -47,4 +51,11 @@ if [ "${1:-}" = web ]; then
     echo "Installing the page's npm packages"
     (cd "$web" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
   fi
+fi
+
+if [ "${1:-}" = serve ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  read -r -a addresses <<<"$(node --input-type=module \
+    -e "import { lanAddresses } from '$here/../web/serve.mjs'; console.log(lanAddresses().join(' '))")"
+  bash "$here/serve-certificate.sh" "$2" "${addresses[@]}"
 fi

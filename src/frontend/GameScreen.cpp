@@ -121,6 +121,10 @@ const std::string& GameScreen::highlighted() const {
     return parts_->painter->highlighted();
 }
 
+const std::vector<LiveButton>& GameScreen::liveButtons() const {
+    return parts_->painter->liveButtons();
+}
+
 const std::vector<PixelRect>& GameScreen::bannerRects() const {
     return parts_->painter->banners();
 }

@@ -105,6 +105,8 @@ class GameScreen {
     bool settingsOpen() const;
     // The highlighted button, by object path, as of the last frame.
     const std::string& highlighted() const;
+    // The buttons a press reaches now, with their places in the drawable.
+    const std::vector<LiveButton>& liveButtons() const;
     // Where the last frame drew its banners and its driving controls.
     const std::vector<PixelRect>& bannerRects() const;
     std::vector<PixelRect> controlRects() const;

@@ -10,7 +10,8 @@ import { load } from './loader.mjs';
 import { Memory } from './memory.mjs';
 import { bindGl } from './gl.mjs';
 import { storageImports } from './storage.mjs';
-import { makeWasi, argumentsFor } from './wasi.mjs';
+import { makeWasi } from './wasi.mjs';
+import { argumentsFor, recordingAsked } from './address.mjs';
 import { forwardInput, forwardTilt } from './input.mjs';
 import { makeSound } from './audio.mjs';
 import { phoneHabits } from './phone.mjs';
@@ -27,7 +28,7 @@ const errors = [];
 window.addEventListener('error', (e) => errors.push(String(e.error?.stack ?? e.message)));
 window.addEventListener('unhandledrejection', (e) => errors.push(String(e.reason?.stack ?? e.reason)));
 
-let game = null; // { exports, mem, recording() } once the module runs
+let game = null; // { exports, mem, recording(), closed } once the module runs
 let framesRun = () => 0;
 let settle;
 const ready = new Promise((resolve, reject) => {
@@ -110,7 +111,17 @@ function consoleLines() {
   };
 }
 
-// The "Save the recording" button, shown once the recorded level is over.
+// Ends the run once, when the page goes for good: unsaved progress is
+// saved and the module says its closing line.
+function closeRun(loop) {
+  if (!game || game.closed) return;
+  game.closed = true;
+  game.exports.busline_close();
+  loop?.stop();
+}
+
+// The "Save the recording" button, shown once the recorded level is over
+// (the module ends the recording when the level's result shows).
 function offerRecording(recording) {
   const box = $('#recording');
   box.firstElementChild.addEventListener('click', () => {
@@ -166,7 +177,7 @@ async function start() {
   const sound = makeSound({ exports, mem });
   let loop = null;
   const woken = () => loop?.wake();
-  const habits = phoneHabits({ exports, sound, woken, turnPrompt: $('#turn') });
+  const habits = phoneHabits({ exports, sound, woken, turnPrompt: $('#turn'), closeRun: () => closeRun(loop) });
   const askTilt = forwardTilt({ exports, woken });
   const gesture = () => {
     sound.gesture();
@@ -176,7 +187,7 @@ async function start() {
   forwardInput({ canvas, exports, gesture, woken });
   $('#turn').addEventListener('pointerup', gesture);
 
-  const recordingShown = new URLSearchParams(location.search).get('record') === '1' ? offerRecording(recording) : null;
+  const recordingShown = recordingAsked(location.search) ? offerRecording(recording) : null;
   let firstDrawn = false;
   loop = runLoop({
     canvas,
@@ -199,10 +210,20 @@ async function start() {
 }
 
 // The installer (service worker, persistent storage) is a part of its own;
-// the game plays without it.
+// the game plays without it. A newer build it fetched waits for the next
+// launch, and the player is told so for a few seconds.
 function install() {
+  const note = $('#note');
+  const updateReady = () => {
+    note.textContent = 'A new version of Busline is ready: it starts next time.';
+    note.hidden = false;
+    setTimeout(() => {
+      note.hidden = true;
+    }, 8000);
+  };
   import('./install.mjs')
-    .then((m) => m.install())
+    .then((m) => m.install({ onUpdateReady: updateReady }))
+    .then((report) => console.info(`busline: installer ${JSON.stringify(report)}`))
     .catch((e) => console.info(`busline: playing without the installer (${e.message})`));
 }
 

@@ -10,7 +10,8 @@
 //   lock is refused and the screen stands upright, the page asks the player
 //   to turn the phone.
 
-export function phoneHabits({ exports, sound, woken, turnPrompt }) {
+// `closeRun()` ends the run when the page goes for good.
+export function phoneHabits({ exports, sound, woken, turnPrompt, closeRun }) {
   const hide = (hidden) => {
     exports.busline_page_hidden(hidden ? 1 : 0);
     sound.hidden(hidden);
@@ -28,7 +29,7 @@ export function phoneHabits({ exports, sound, woken, turnPrompt }) {
   // recording complete.
   window.addEventListener('pagehide', (e) => {
     hide(true);
-    if (!e.persisted) exports.busline_close();
+    if (!e.persisted) closeRun();
   });
   window.addEventListener('pageshow', (e) => {
     if (e.persisted) {
@@ -94,8 +95,9 @@ function screenWakeLock() {
 }
 
 // Full screen and the landscape lock, tried on the first press (browsers
-// grant either only inside a gesture); the "turn your phone" prompt shows
-// while the screen is upright on a touch screen and no lock holds.
+// grant either only inside a gesture) and again after the player left full
+// screen; the "turn your phone" prompt shows while the screen is upright on
+// a touch screen and no lock holds.
 function landscapeScreen(prompt) {
   const upright = window.matchMedia('(orientation: portrait)');
   const touch = window.matchMedia('(pointer: coarse)');
@@ -122,8 +124,13 @@ function landscapeScreen(prompt) {
     );
     update();
   };
+  // Leaving full screen (the phone's back gesture does) drops the lock; the
+  // next press asks for both again.
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement) locked = false;
+    if (!document.fullscreenElement) {
+      locked = false;
+      tried = false;
+    }
     update();
   });
   return {
