@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace busline::frontend {
 
@@ -83,8 +84,15 @@ void SetupScreen::markIfHighlighted(Item item) const {
                                         3.0f);
 }
 
+// The last item's place, as a button a press reaches.
+void SetupScreen::keepPlace(const char* caption) {
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    buttons_.push_back({std::string("##setup/") + caption, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}});
+}
+
 bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
                         const ScreenKeys& keys) {
+    buttons_.clear();
     if (!open_) return false;
     bool done = false;
     takeKeys(settings, keys, done);
@@ -118,6 +126,7 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
             highlight_ = Item::Done;
         }
         if (chosen) ImGui::PopStyleColor();
+        keepPlace(c.label);
         markIfHighlighted(item);
         if (&c != &kChoices[2]) ImGui::SameLine();
     }
@@ -142,7 +151,10 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
     ImGui::BeginDisabled(!canClose);
     if (ImGui::Button("Done", ImVec2(220 * s, 70 * s))) done = true;
     ImGui::EndDisabled();
-    if (canClose) markIfHighlighted(Item::Done);
+    if (canClose) {
+        keepPlace("Done");
+        markIfHighlighted(Item::Done);
+    }
     ImGui::EndChild();
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor();

@@ -7,6 +7,8 @@
 // move a slider; once a way to play is chosen, Done takes the highlight.
 #pragma once
 
+#include <vector>
+
 #include "frontend/ScreenLayout.h"
 #include "frontend/ScreenPainter.h"
 #include "frontend/WindowSettings.h"
@@ -27,14 +29,19 @@ class SetupScreen {
     bool paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
                const ScreenKeys& keys);
     Item highlighted() const { return highlight_; }
+    // The dialog's buttons a press reaches, as last painted ("##setup/"
+    // and the caption); none while it is closed.
+    const std::vector<LiveButton>& liveButtons() const { return buttons_; }
 
   private:
     void takeKeys(WindowSettings& settings, const ScreenKeys& keys, bool& done);
     void markIfHighlighted(Item item) const;
+    void keepPlace(const char* caption);
 
     bool open_ = false;
     bool fresh_ = false;  // opened since the last frame
     Item highlight_ = Item::Keyboard;
+    std::vector<LiveButton> buttons_;
 };
 
 }  // namespace busline::frontend
