@@ -37,7 +37,11 @@
 //        "bus", "speedKmh", "headingDeg" (the bus's forward from +z toward +x,
 //        0 to 360), "complete", "failed", "paused", "openLevels",
 //        "steeringMode" ("buttons", "tilt", "wheel", "joystick"), "quality"
-//        ("low", "high", "unset"), "frame" (game frames so far)}
+//        ("low", "high", "unset"), "frame" (game frames so far), "buttons"
+//        (those a press reaches now: [{"path", "x", "y", "width", "height"}]
+//        in device pixels, in drawing order; the settings dialog's
+//        "##setup/<caption>" while it is open, the full-screen ad's
+//        "##close-ad" alone while it shows)}
 //   void busline_set_quality(int high)   the page's guess, taken only while
 //        the player has chosen no tier
 //   void busline_close()   ends the run: the recording's end line, unsaved
