@@ -65,6 +65,7 @@ void WindowInput::handle(const PointerEvent& e) {
 }
 
 void WindowInput::mouse(const PointerEvent& e) {
+    lastFinger_.reset();
     mouseX_ = e.x;
     mouseY_ = e.y;
     if (e.phase == PointerPhase::Move) return;
@@ -95,6 +96,7 @@ void WindowInput::finger(const PointerEvent& e) {
     it->x = e.x;
     it->y = e.y;
     if (e.phase != PointerPhase::Up) return;
+    lastFinger_ = HeldPointer{it->id, it->x, it->y};
     if (it->fresh)
         it->lifted = true;
     else
@@ -123,6 +125,11 @@ std::vector<HeldPointer> WindowInput::held() const {
 PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
     auto free = [&](int id) { return std::find(taken.begin(), taken.end(), id) == taken.end(); };
     PanelPointer p;
+    if (fingers_.empty() && lastFinger_) {
+        p.x = lastFinger_->x;
+        p.y = lastFinger_->y;
+        return p;
+    }
     if (fingers_.empty()) {
         p.x = mouseX_;
         p.y = mouseY_;

@@ -52,7 +52,9 @@ class WindowInput : public InputSource {
     // Every pointer held now, in the order they came down.
     std::vector<HeldPointer> held() const;
     // The panels follow the mouse, or while fingers touch the screen the
-    // first of them that is not in `taken` (held by a driving control).
+    // first of them that is not in `taken` (held by a driving control);
+    // after the last finger lifts, its place (up) until the mouse moves, so
+    // that a button released under a finger takes the tap.
     PanelPointer panelPointer(const std::vector<int>& taken) const;
     // The mouse's place, which tilts in a window without a tilt sensor.
     float mouseX() const { return mouseX_; }
@@ -103,6 +105,7 @@ class WindowInput : public InputSource {
     bool mouseFresh_[3] = {false, false, false};
     bool mouseLifted_[3] = {false, false, false};
     std::vector<Finger> fingers_;
+    std::optional<HeldPointer> lastFinger_;  // where the last finger lifted, till the mouse moves
     std::optional<float> tilt_;
     std::map<int, PadState> pads_;
     DriveInput screen_;
