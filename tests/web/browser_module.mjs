@@ -204,6 +204,31 @@ function autopilotLevel() {
   page.done();
 }
 
+// A recorded level driven to its end: the recording closes itself when the
+// result shows (the page offers it then, before any close) and replays.
+function recordedToTheEnd() {
+  const name = 'recorded to the end';
+  const page = new Page(['play', '--fresh', '--level', '3', '--bus', '0', '--record', '/record/busline.rec']);
+  check(name, page.x.busline_start() === 1, `busline_start failed: ${page.printed().err}`);
+  page.x.busline_resize(1280, 720, 1, 0, 0, 0, 0);
+  let state = page.state();
+  for (let i = 0; i < 12000 && !state.complete && !state.failed; i += 60) {
+    page.frames(60);
+    state = page.state();
+  }
+  check(name, state.complete, `level 3 did not complete: ${JSON.stringify(state)}`);
+  page.frames(120);
+  const file = path.join(page.folder, 'busline.rec');
+  const lines = readFileSync(file, 'utf8').trim().split('\n');
+  check(name, lines[lines.length - 1].startsWith('end '), `the recording ends with "${lines[lines.length - 1]}"`);
+  const replay = spawnSync(busline, ['replay', file, '--content', content], { encoding: 'utf8' });
+  check(name, replay.status === 0, `busline replay: ${replay.stdout}${replay.stderr}`);
+  page.x.busline_close();
+  check(name, readFileSync(file, 'utf8').trim().split('\n').length === lines.length,
+        'the closing wrote more after the recording was done');
+  page.done();
+}
+
 // A stored player whose browser refuses the first save: told once, kept in
 // memory, saved by the next save.
 function refusedSave() {
@@ -237,6 +262,7 @@ const cases = {
   'title card at 60 Hz': () => titleCard(60, 180, 180),
   'title card at 30 Hz': () => titleCard(30, 90, 90),
   'autopilot on level 3': autopilotLevel,
+  'recorded to the end': recordedToTheEnd,
   'refused save': refusedSave,
   'refused: play --level 40': () => refusedArguments(['play', '--level', '40'], '--level'),
   'refused: --record without --level': () =>

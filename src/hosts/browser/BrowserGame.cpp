@@ -151,6 +151,7 @@ bool BrowserGame::open(const BrowserStart& start, std::string& problem) {
             problem = writer_->problem();
             return false;
         }
+        player_ = player;
         recorder_.emplace(player, *writer_);
         player = &*recorder_;
     }
@@ -191,11 +192,21 @@ void BrowserGame::runGameFrame(bool draw) {
 // What the player should know goes to the console too (the screen shows it
 // at its foot); the links the game opened go to the page.
 void BrowserGame::afterGameFrame() {
+    if (writer_ && !recorded_ && levelEnded()) finishRecording();
     if (const std::string notice = screen_->takeNotice(); !notice.empty())
         std::cerr << notice << '\n';
     const std::vector<std::string>& opened = game_.engine().links().opened();
     for (; linksOpened_ < opened.size(); ++linksOpened_)
         if (openLink_) openLink_(opened[linksOpened_]);
+}
+
+// The run recorded so far, closed: the player plays on unrecorded.
+bool BrowserGame::finishRecording() {
+    recorded_ = true;
+    game_.setInput(player_);
+    if (writer_->finish(game_.stateHash())) return true;
+    std::cerr << writer_->problem() << '\n';
+    return false;
 }
 
 bool BrowserGame::levelEnded() const {
@@ -208,7 +219,8 @@ int BrowserGame::flags(bool drew) const {
     const Scene* scene = engine.currentScene();
     const std::string name = scene ? scene->name() : std::string();
     const bool inLevel = name == kGamePlayScene && screen_->view().hasBus && !levelEnded();
-    const bool moving = (inLevel && engine.clock().running()) || name == kSplashScene;
+    const bool moving =
+        (inLevel && engine.clock().running()) || name == kSplashScene || engine.anyInvokePending();
     return (drew ? kDrew : 0) | (moving ? kMoving : 0) | (inLevel ? kDriving : 0);
 }
 
@@ -280,10 +292,7 @@ int BrowserGame::close() {
     if (closed_) return 0;
     closed_ = true;
     int status = 0;
-    if (writer_ && !writer_->finish(game_.stateHash())) {
-        std::cerr << writer_->problem() << '\n';
-        status = 1;
-    }
+    if (writer_ && !recorded_ && !finishRecording()) status = 1;
     SettingsStore& store = game_.engine().store();
     if (store.hasUnsavedChanges() && !store.save()) {
         std::cerr << "This run's progress could not be saved to " << store.file() << ".\n";

@@ -13,12 +13,17 @@
 //        current: reads WASI's arguments (PageArguments.h), opens the game;
 //        1 on success, else 0 with the reason on stderr
 //   void busline_resize(int width, int height, float pixelRatio, float insetLeft,
-//        float insetTop, float insetRight, float insetBottom)   device pixels
+//        float insetTop, float insetRight, float insetBottom)   device pixels;
+//        the screens take the drawable's size, and the pixel ratio and the
+//        safe area wait for the shared layout that places by them
 //   int  busline_frame(double seconds)   real seconds since the last call;
 //        the game runs frames of 1/60 s, as many as are due (FramePacer.h),
 //        drawing only the last: flags 1 drew (0: no game frame was due and
-//        the canvas was left as it was), 2 moving (a level's clock runs or
-//        the title card stands: keep the full rate), 4 driving (a level is
+//        the canvas was left as it was), 2 moving (a level's clock runs, the
+//        title card stands, or a delayed call of the scripts waits for its
+//        time, as the menu's three seconds before a level: keep the full
+//        rate; a menu's own animations, the garage's turntables, may run at
+//        30 a second or stand until the next input), 4 driving (a level is
 //        being played, its end not reached: keep the screen awake)
 //   void busline_pointer(int phase, int id, float x, float y)   phase 0
 //        down, 1 move, 2 up, 3 cancel (as up); id 0 the mouse, >= 1 a finger
@@ -59,7 +64,10 @@
 //
 // Arguments: `play [--level N --bus B [--yourself]] [--record FILE] [--fresh]
 // [--content DIR]`. --record needs --level: a run from the title card leaves
-// the card when real time says so, which no replay can follow.
+// the card when real time says so, which no replay can follow. The
+// recording ends, end line and all, when the level's result shows (as a
+// headless run ends there), or at busline_close if that comes first; the
+// file is then one `busline replay FILE` plays to the same state hash.
 #pragma once
 
 #include <memory>
@@ -134,6 +142,7 @@ class BrowserGame {
     bool startRecording(std::string& problem);
     void runGameFrame(bool draw);
     void afterGameFrame();
+    bool finishRecording();
     int flags(bool drew) const;
     bool levelEnded() const;
 
@@ -145,6 +154,8 @@ class BrowserGame {
     std::optional<WatchedPilot> watched_;
     std::optional<RecordingWriter> writer_;
     std::optional<RecordingInput> recorder_;
+    InputSource* player_ = nullptr;  // whoever plays, without the recorder
+    bool recorded_ = false;          // the recording has its end line
     FramePacer pacer_;
     std::unique_ptr<PageAudio> audio_;  // pulls the screen's mixer
     size_t linksOpened_ = 0;            // the game's links handed to the page so far

@@ -32,7 +32,7 @@ class PageAudio {
     frontend::SoundMixer& mixer_;
     double step_ = 0.0;  // mixer samples per page frame
     double at_ = 0.0;    // where the next page frame falls, from source_[0]
-    std::vector<float> source_{0.0f};  // mixer samples from the one at or before at_
+    std::vector<float> source_;  // mixer samples not yet passed, from the one at or before at_
     std::vector<float> out_;
     bool muted_ = false;
 };
