@@ -204,3 +204,22 @@ test('a site not built, a port taken and a missing certificate are told, not thr
   const uncertified = await startServer({ root, httpPort: await freePort(), certificates: join(work, 'none') });
   assert.match(uncertified.error, /no certificate.*make serve/);
 });
+
+test('the server\'s certificate is made again when the addresses change, and only then; the authority stays', () => {
+  const folder = join(work, 'renewed');
+  const make = (...addresses) => execFileSync('bash', [join(repo, 'scripts/serve-certificate.sh'), folder, ...addresses],
+                                               { encoding: 'utf8' });
+  const read = (name) => readFileSync(join(folder, name), 'utf8');
+  const names = () => execFileSync('openssl', ['x509', '-in', join(folder, 'server.crt'), '-noout', '-ext', 'subjectAltName'],
+                                   { encoding: 'utf8' });
+  make('192.168.1.20');
+  const [ca, server] = [read('ca.crt'), read('server.crt')];
+  assert.match(names(), /DNS:localhost, IP Address:127\.0\.0\.1, IP Address:192\.168\.1\.20/);
+  assert.equal(make('192.168.1.20'), '', 'the same addresses: nothing made, nothing said');
+  assert.equal(read('server.crt'), server);
+  assert.match(make('10.1.2.3', '192.168.1.20'), /Making the server's certificate/);
+  assert.notEqual(read('server.crt'), server);
+  assert.match(names(), /IP Address:10\.1\.2\.3, IP Address:192\.168\.1\.20/);
+  assert.equal(read('ca.crt'), ca);
+  execFileSync('openssl', ['verify', '-CAfile', join(folder, 'ca.crt'), join(folder, 'server.crt')], { stdio: 'pipe' });
+});

@@ -8,7 +8,8 @@
 // (generated names, strings, uniform arrays, queries) have one routine each.
 //
 // bindGl(gl, memory) returns { imports(names), bound(name) }: the functions
-// for the module's `env` imports, and whether the page can bind a name.
+// for those of the module's `env` imports the page can bind (the page names
+// the others), and whether it binds one (the browser tests ask of each).
 // `memory` is the page's Memory, attached to the module's once it exists.
 
 // Integer names for WebGL objects, as GL hands them out: 0 is "none".

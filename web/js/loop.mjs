@@ -127,7 +127,13 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
   watchDensity();
   resize();
   schedule();
-  return { wake, frames: () => framesRun };
+  return {
+    wake,
+    frames: () => framesRun,
+    stop: () => {
+      stopped = true;
+    },
+  };
 }
 
 export const kFlags = { DREW, MOVING, DRIVING };

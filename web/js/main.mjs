@@ -10,7 +10,8 @@ import { load } from './loader.mjs';
 import { Memory } from './memory.mjs';
 import { bindGl } from './gl.mjs';
 import { storageImports } from './storage.mjs';
-import { makeWasi, argumentsFor } from './wasi.mjs';
+import { makeWasi } from './wasi.mjs';
+import { argumentsFor, recordingAsked } from './address.mjs';
 import { forwardInput, forwardTilt } from './input.mjs';
 import { makeSound } from './audio.mjs';
 import { phoneHabits } from './phone.mjs';
@@ -27,7 +28,9 @@ const errors = [];
 window.addEventListener('error', (e) => errors.push(String(e.error?.stack ?? e.message)));
 window.addEventListener('unhandledrejection', (e) => errors.push(String(e.reason?.stack ?? e.reason)));
 
-let game = null; // { exports, mem, recording() } once the module runs
+// { exports, mem, recording(), finalState } once the module runs; a closed
+// run keeps the state it ended in (finalState), which the hook goes on giving.
+let game = null;
 let framesRun = () => 0;
 let settle;
 const ready = new Promise((resolve, reject) => {
@@ -37,7 +40,7 @@ ready.catch(() => {}); // a failed start is reported on the page and in errors
 
 window.busline = {
   ready,
-  state: () => (game ? JSON.parse(game.mem.cString(game.exports.busline_state())) : null),
+  state: () => (game ? JSON.parse(game.finalState ?? game.mem.cString(game.exports.busline_state())) : null),
   recording: () => game?.recording() ?? null,
   get frames() {
     return framesRun();
@@ -110,7 +113,17 @@ function consoleLines() {
   };
 }
 
-// The "Save the recording" button, shown once the recorded level is over.
+// Ends the run once: the recording gets its end line, the module says its
+// closing line, and the page keeps the state the run ended in.
+function closeRun(loop) {
+  if (!game || game.finalState) return;
+  game.finalState = game.mem.cString(game.exports.busline_state());
+  game.exports.busline_close();
+  loop?.stop();
+}
+
+// A recorded run ends with its level, so that the recording is whole, and
+// the page offers it with a "Save the recording" button.
 function offerRecording(recording) {
   const box = $('#recording');
   box.firstElementChild.addEventListener('click', () => {
@@ -122,8 +135,10 @@ function offerRecording(recording) {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
-  return (state) => {
-    if (state.complete || state.failed) box.hidden = false;
+  return (state, close) => {
+    if (!state.complete && !state.failed) return;
+    close();
+    box.hidden = false;
   };
 }
 
@@ -166,7 +181,7 @@ async function start() {
   const sound = makeSound({ exports, mem });
   let loop = null;
   const woken = () => loop?.wake();
-  const habits = phoneHabits({ exports, sound, woken, turnPrompt: $('#turn') });
+  const habits = phoneHabits({ exports, sound, woken, turnPrompt: $('#turn'), closeRun: () => closeRun(loop) });
   const askTilt = forwardTilt({ exports, woken });
   const gesture = () => {
     sound.gesture();
@@ -176,7 +191,7 @@ async function start() {
   forwardInput({ canvas, exports, gesture, woken });
   $('#turn').addEventListener('pointerup', gesture);
 
-  const recordingShown = new URLSearchParams(location.search).get('record') === '1' ? offerRecording(recording) : null;
+  const recordingShown = recordingAsked(location.search) ? offerRecording(recording) : null;
   let firstDrawn = false;
   loop = runLoop({
     canvas,
@@ -184,8 +199,8 @@ async function start() {
     exports,
     state: window.busline.state,
     onFrame(flags) {
-      habits.driving((flags & kFlags.DRIVING) !== 0);
-      if (recordingShown) recordingShown(window.busline.state());
+      if (recordingShown) recordingShown(window.busline.state(), () => closeRun(loop));
+      habits.driving(!game.finalState && (flags & kFlags.DRIVING) !== 0);
       if (firstDrawn || !(flags & kFlags.DREW)) return;
       firstDrawn = true;
       console.info(`busline: menu after ${Math.round(performance.now())} ms`);
@@ -199,10 +214,20 @@ async function start() {
 }
 
 // The installer (service worker, persistent storage) is a part of its own;
-// the game plays without it.
+// the game plays without it. A newer build it fetched waits for the next
+// launch, and the player is told so for a few seconds.
 function install() {
+  const note = $('#note');
+  const updateReady = () => {
+    note.textContent = 'A new version of Busline is ready: it starts next time.';
+    note.hidden = false;
+    setTimeout(() => {
+      note.hidden = true;
+    }, 8000);
+  };
   import('./install.mjs')
-    .then((m) => m.install())
+    .then((m) => m.install({ onUpdateReady: updateReady }))
+    .then((report) => console.info(`busline: installer ${JSON.stringify(report)}`))
     .catch((e) => console.info(`busline: playing without the installer (${e.message})`));
 }
 

@@ -10,7 +10,8 @@
 //   lock is refused and the screen stands upright, the page asks the player
 //   to turn the phone.
 
-export function phoneHabits({ exports, sound, woken, turnPrompt }) {
+// `closeRun()` ends the run when the page goes for good.
+export function phoneHabits({ exports, sound, woken, turnPrompt, closeRun }) {
   const hide = (hidden) => {
     exports.busline_page_hidden(hidden ? 1 : 0);
     sound.hidden(hidden);
@@ -28,7 +29,7 @@ export function phoneHabits({ exports, sound, woken, turnPrompt }) {
   // recording complete.
   window.addEventListener('pagehide', (e) => {
     hide(true);
-    if (!e.persisted) exports.busline_close();
+    if (!e.persisted) closeRun();
   });
   window.addEventListener('pageshow', (e) => {
     if (e.persisted) {

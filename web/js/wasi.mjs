@@ -13,11 +13,10 @@
 import {
   WASI, File, Directory, PreopenDirectory, OpenFile, ConsoleStdout,
 } from '../shim/index.js';
-
-export const kRecordingPath = '/record/busline.rec';
+import { kRecordingPath } from './address.mjs';
 
 // The nested Directory tree of a pack's flat "a/b/c.json" paths.
-function folderOf(pack) {
+export function folderOf(pack) {
   const encoder = new TextEncoder();
   const root = new Map();
   for (const [path, text] of Object.entries(pack)) {
@@ -39,22 +38,6 @@ function folderOf(pack) {
   return build(root);
 }
 
-// The command line the page's address asks for:
-//   ?level=3&bus=0&autopilot=1   the autopilot drives level 3 in bus 0
-//   ?level=3&bus=0               the player drives it
-//   ?record=1                    the run is recorded to /record/busline.rec
-//   ?fresh=1                     a new player, the saved one left alone
-export function argumentsFor(search) {
-  const q = new URLSearchParams(search);
-  const args = ['game', 'play'];
-  if (q.has('level')) args.push('--level', q.get('level'));
-  if (q.has('bus')) args.push('--bus', q.get('bus'));
-  if (q.has('level') && q.get('autopilot') !== '1') args.push('--yourself');
-  if (q.get('record') === '1') args.push('--record', kRecordingPath);
-  if (q.get('fresh') === '1') args.push('--fresh');
-  return args;
-}
-
 // `lines` gets each whole line the module writes to stdout and stderr.
 export function makeWasi({ args, pack, font, lines }) {
   const record = new PreopenDirectory('/record', new Map());
@@ -72,7 +55,7 @@ export function makeWasi({ args, pack, font, lines }) {
     wasi,
     // The recording's text as it stands, or null before there is one.
     recording() {
-      const file = record.dir.contents.get('busline.rec');
+      const file = record.dir.contents.get(kRecordingPath.split('/').pop());
       return file ? new TextDecoder().decode(file.data) : null;
     },
   };
