@@ -45,18 +45,23 @@ export class Player {
         };
     }
 
-    // Waits until `path` is live (in `scene`, when given), clearing what
-    // stands in the way, and returns the state that shows it.
-    async reach(path, scene) {
-        const there = (t) => liveButton(t, path) && (!scene || t.scene === scene);
+    // Waits until `holds(state)`, clearing what stands in the way
+    // meanwhile, and returns the state that holds.
+    async clearingWay(what, holds) {
         for (let cleared = 0; cleared < 8; cleared++) {
-            const s = await this.phone.waitFor(`the button ${path}${scene ? ` in ${scene}` : ''}`,
-                (t) => there(t) || inTheWay.some((w) => w !== path && liveButton(t, w)));
-            if (there(s)) return s;
+            const s = await this.phone.waitFor(what, (t) => holds(t) || inTheWay.some((w) => liveButton(t, w)));
+            if (holds(s)) return s;
             const way = inTheWay.find((w) => liveButton(s, w));
             await this.fingers.tap(await this.centreOf(liveButton(s, way)));
         }
-        throw new Error(`eight things stood in the way of ${path}`);
+        throw new Error(`eight things stood in the way of ${what}`);
+    }
+
+    // Waits until `path` is live (in `scene`, when given), clearing what
+    // stands in the way, and returns the state that shows it.
+    async reach(path, scene) {
+        return this.clearingWay(`the button ${path}${scene ? ` in ${scene}` : ''}`,
+                                (t) => Boolean(liveButton(t, path)) && (!scene || t.scene === scene));
     }
 
     // Taps the button once it is live.
@@ -76,18 +81,39 @@ export class Player {
     }
 
     // Play, the garage's Select (bus 0, owned from the start), mode 1, the
-    // level's button; then the level's Start and seat belt: driving.
-    async toLevel(level) {
+    // level's button: the level's scene.
+    async toLevelScene(level) {
         await this.toMenu();
         await this.tapThrough(menu.play, menu.select);
         await this.tapThrough(menu.select, menu.mode1);
         await this.tapThrough(menu.mode1, menu.level(level));
-        const s = await this.tapThrough(menu.level(level), driving.start, 'GamePlay');
+        await this.tap(menu.level(level));
+        const s = await this.clearingWay(`the scene of level ${level}`,
+            (t) => t.scene === 'GamePlay' && (t.buttons || []).some((b) => !inTheWay.includes(b.path)));
         if (s.level !== level) throw new Error(`the level button ${level} started level ${s.level}`);
-        await this.tapThrough(driving.start, driving.seatbelt);
-        await this.tap(driving.seatbelt);
-        return this.phone.waitFor('the level under way',
-            (t) => t.scene === 'GamePlay' && !liveButton(t, driving.seatbelt) && !t.paused);
+        return s;
+    }
+
+    // The level's own buttons in the order they come (the instructions'
+    // Continue, Start, the seat belt), each tapped as it shows, until the
+    // seat belt is fastened: the level is under way.
+    async startLevel(level) {
+        const steps = [`Levels/Level${level}/Instructions/Continue_btn`, driving.start, driving.seatbelt];
+        for (let taps = 0; taps < 8; taps++) {
+            const s = await this.phone.waitFor(`a button that starts level ${level}`,
+                (t) => steps.some((b) => liveButton(t, b)) || inTheWay.some((w) => liveButton(t, w)));
+            const next = [...inTheWay, ...steps].find((b) => liveButton(s, b));
+            await this.fingers.tap(await this.centreOf(liveButton(s, next)));
+            if (next === driving.seatbelt)
+                return this.phone.waitFor('the seat belt fastened', (t) => !liveButton(t, driving.seatbelt) && !t.paused);
+        }
+        throw new Error(`eight taps never started level ${level}`);
+    }
+
+    // From the menu to the level under way.
+    async toLevel(level) {
+        await this.toLevelScene(level);
+        return this.startLevel(level);
     }
 
     // Puts fingers on the driving controls named, all in one touch event.
