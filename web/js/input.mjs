@@ -27,8 +27,9 @@ const kKeys = {
 // Keys the game hears but the browser keeps too: F12 opens the developer tools.
 const kSharedKeys = new Set(['F12']);
 
-// `gesture()` runs on every press (pointer or key), inside the event, where
-// browsers allow what needs a user's gesture; `woken()` after every input.
+// `gesture()` runs on every press and lift (pointer or key), inside the
+// event, where browsers allow what needs a user's gesture; `woken()` after
+// every input.
 export function forwardInput({ canvas, exports, gesture, woken }) {
   const fingers = new Map(); // pointerId -> finger id
   let mouseButtons = 0;
@@ -74,7 +75,9 @@ export function forwardInput({ canvas, exports, gesture, woken }) {
 
   const pointer = (e) => {
     e.preventDefault();
-    if (e.type === 'pointerdown') gesture();
+    // Some browsers count only the lift as the player's gesture (for sound
+    // and the tilt question), some the press: both are offered.
+    if (e.type === 'pointerdown' || e.type === 'pointerup') gesture();
     if (e.pointerType === 'mouse') mouse(e);
     else finger(e);
     woken();

@@ -28,9 +28,7 @@ const errors = [];
 window.addEventListener('error', (e) => errors.push(String(e.error?.stack ?? e.message)));
 window.addEventListener('unhandledrejection', (e) => errors.push(String(e.reason?.stack ?? e.reason)));
 
-// { exports, mem, recording(), finalState } once the module runs; a closed
-// run keeps the state it ended in (finalState), which the hook goes on giving.
-let game = null;
+let game = null; // { exports, mem, recording(), closed } once the module runs
 let framesRun = () => 0;
 let settle;
 const ready = new Promise((resolve, reject) => {
@@ -40,7 +38,7 @@ ready.catch(() => {}); // a failed start is reported on the page and in errors
 
 window.busline = {
   ready,
-  state: () => (game ? JSON.parse(game.finalState ?? game.mem.cString(game.exports.busline_state())) : null),
+  state: () => (game ? JSON.parse(game.mem.cString(game.exports.busline_state())) : null),
   recording: () => game?.recording() ?? null,
   get frames() {
     return framesRun();
@@ -113,17 +111,17 @@ function consoleLines() {
   };
 }
 
-// Ends the run once: the recording gets its end line, the module says its
-// closing line, and the page keeps the state the run ended in.
+// Ends the run once, when the page goes for good: unsaved progress is
+// saved and the module says its closing line.
 function closeRun(loop) {
-  if (!game || game.finalState) return;
-  game.finalState = game.mem.cString(game.exports.busline_state());
+  if (!game || game.closed) return;
+  game.closed = true;
   game.exports.busline_close();
   loop?.stop();
 }
 
-// A recorded run ends with its level, so that the recording is whole, and
-// the page offers it with a "Save the recording" button.
+// The "Save the recording" button, shown once the recorded level is over
+// (the module ends the recording when the level's result shows).
 function offerRecording(recording) {
   const box = $('#recording');
   box.firstElementChild.addEventListener('click', () => {
@@ -135,10 +133,8 @@ function offerRecording(recording) {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
-  return (state, close) => {
-    if (!state.complete && !state.failed) return;
-    close();
-    box.hidden = false;
+  return (state) => {
+    if (state.complete || state.failed) box.hidden = false;
   };
 }
 
@@ -199,8 +195,8 @@ async function start() {
     exports,
     state: window.busline.state,
     onFrame(flags) {
-      if (recordingShown) recordingShown(window.busline.state(), () => closeRun(loop));
-      habits.driving(!game.finalState && (flags & kFlags.DRIVING) !== 0);
+      habits.driving((flags & kFlags.DRIVING) !== 0);
+      if (recordingShown) recordingShown(window.busline.state());
       if (firstDrawn || !(flags & kFlags.DREW)) return;
       firstDrawn = true;
       console.info(`busline: menu after ${Math.round(performance.now())} ms`);

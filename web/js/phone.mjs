@@ -95,8 +95,9 @@ function screenWakeLock() {
 }
 
 // Full screen and the landscape lock, tried on the first press (browsers
-// grant either only inside a gesture); the "turn your phone" prompt shows
-// while the screen is upright on a touch screen and no lock holds.
+// grant either only inside a gesture) and again after the player left full
+// screen; the "turn your phone" prompt shows while the screen is upright on
+// a touch screen and no lock holds.
 function landscapeScreen(prompt) {
   const upright = window.matchMedia('(orientation: portrait)');
   const touch = window.matchMedia('(pointer: coarse)');
@@ -123,8 +124,13 @@ function landscapeScreen(prompt) {
     );
     update();
   };
+  // Leaving full screen (the phone's back gesture does) drops the lock; the
+  // next press asks for both again.
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement) locked = false;
+    if (!document.fullscreenElement) {
+      locked = false;
+      tried = false;
+    }
     update();
   });
   return {

@@ -14,8 +14,8 @@
 //        1 on success, else 0 with the reason on stderr
 //   void busline_resize(int width, int height, float pixelRatio, float insetLeft,
 //        float insetTop, float insetRight, float insetBottom)   device pixels;
-//        the screens take the drawable's size, and the pixel ratio and the
-//        safe area wait for the shared layout that places by them
+//        the screens place what the player touches inside the safe area and
+//        size touch targets by the pixel ratio (frontend/ScreenLayout.h)
 //   int  busline_frame(double seconds)   real seconds since the last call;
 //        the game runs frames of 1/60 s, as many as are due (FramePacer.h),
 //        drawing only the last: flags 1 drew (0: no game frame was due and
@@ -29,6 +29,7 @@
 //        down, 1 move, 2 up, 3 cancel (as up); id 0 the mouse, >= 1 a finger
 //   void busline_key(int key, int down, int repeat)   key: frontend::Key's index
 //   void busline_orientation(float beta, float gamma, float screenAngle)
+//        the front end reads the lean from them (frontend/TiltReading.h)
 //   void busline_page_hidden(int hidden)   1: pauses a level as its pause
 //        button does (one game frame runs at once so the pause takes hold),
 //        silences the sound and saves; 0: sound again, the game stays paused
@@ -68,6 +69,18 @@
 // recording ends, end line and all, when the level's result shows (as a
 // headless run ends there), or at busline_close if that comes first; the
 // file is then one `busline replay FILE` plays to the same state hash.
+// With --level the autopilot drives unless --yourself is given; what the
+// player presses still reaches the game (WatchedPilot.h), so the page can
+// pause it.
+//
+// What a page should know beyond the calls' shapes: a call at a display
+// faster than 60 Hz may run no game frame and draw nothing (flag 1 clear);
+// the page hidden and the back gesture pause only where the level's pause
+// button shows and no dialog covers it, as a window's lost focus does;
+// busline_state answers {"scene": ""} before busline_start and after
+// busline_close; a blob moved aside is told as moved to
+// "busline.settings.corrupt-N", the number being the page's; the module
+// imports no clock of the page's (now_ms): WASI's clock is enough.
 #pragma once
 
 #include <memory>
@@ -139,7 +152,7 @@ class BrowserGame {
   private:
     BrowserGame(const BrowserStart& start, SettingsStore store);
     bool open(const BrowserStart& start, std::string& problem);
-    bool startRecording(std::string& problem);
+    bool startRecording(InputSource*& player, std::string& problem);
     void runGameFrame(bool draw);
     void afterGameFrame();
     bool finishRecording();
