@@ -134,6 +134,10 @@ std::vector<PixelRect> GameScreen::controlRects() const {
     return parts_->controls.areas();
 }
 
+const std::vector<ControlArea>& GameScreen::controlAreas() const {
+    return parts_->controls.controlAreas();
+}
+
 const std::vector<std::string>& GameScreen::drawnWidgets() const {
     return parts_->painter->drawn();
 }

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/DrivingControls.h"
 #include "frontend/Gl.h"
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
@@ -111,6 +112,8 @@ class GameScreen {
     // Where the last frame drew its banners and its driving controls.
     const std::vector<PixelRect>& bannerRects() const;
     std::vector<PixelRect> controlRects() const;
+    // The same, each with its control.
+    const std::vector<ControlArea>& controlAreas() const;
     // The scene's widgets drawn last, by object path, and where each live
     // button (the window's own among them) takes a touch.
     const std::vector<std::string>& drawnWidgets() const;
