@@ -2,9 +2,9 @@
 // game says they are once it shows them live (busline_state's "buttons"),
 // the first run's question answered and a full-screen ad closed when they
 // stand in the way, the menu walked from Play to a level, the driving
-// controls held. Every wait is on the game's own state (its frame count,
+// controls held where the game says they stand ("controls"). Every wait is on the game's own state (its frame count,
 // scene, live buttons, speed and heading).
-import { canvasBox, Fingers, widgetCentre } from './screen.mjs';
+import { centreOf, Fingers } from './screen.mjs';
 
 export const menu = {
     play: 'Canvas/MainMenu_Panel/Play_btn',
@@ -16,9 +16,6 @@ export const driving = {
     start: 'Canvas/Start_btn',
     seatbelt: 'Canvas/Seatbelt_btn',
     controls: 'Canvas/Control_btn',
-    left: 'Canvas/Drive_Canvs/Left_btn',
-    right: 'Canvas/Drive_Canvs/Right_btn',
-    gas: 'Canvas/Drive_Canvs/Throttle_btn',
 };
 // What can stand in the way of the button a player wants, by the button
 // that clears it, the first that shows taken first: the first run's
@@ -36,13 +33,8 @@ export class Player {
         this.fingers = new Fingers(phone);
     }
 
-    // The centre of a live button, in the page's CSS pixels.
-    async centreOf(button) {
-        const box = await canvasBox(this.phone.page);
-        return {
-            x: box.left + (button.x + button.width / 2) * (box.cssWidth / box.width),
-            y: box.top + (button.y + button.height / 2) * (box.cssHeight / box.height),
-        };
+    async tapAt(button) {
+        await this.fingers.tap(await centreOf(this.phone.page, button));
     }
 
     // Waits until `holds(state)`, clearing what stands in the way
@@ -52,7 +44,7 @@ export class Player {
             const s = await this.phone.waitFor(what, (t) => holds(t) || inTheWay.some((w) => liveButton(t, w)));
             if (holds(s)) return s;
             const way = inTheWay.find((w) => liveButton(s, w));
-            await this.fingers.tap(await this.centreOf(liveButton(s, way)));
+            await this.tapAt(liveButton(s, way));
         }
         throw new Error(`eight things stood in the way of ${what}`);
     }
@@ -67,7 +59,7 @@ export class Player {
     // Taps the button once it is live.
     async tap(path, scene) {
         const s = await this.reach(path, scene);
-        await this.fingers.tap(await this.centreOf(liveButton(s, path)));
+        await this.tapAt(liveButton(s, path));
     }
 
     // Taps `path` and waits until `next` is live: the tap did its work.
@@ -103,7 +95,7 @@ export class Player {
             const s = await this.phone.waitFor(`a button that starts level ${level}`,
                 (t) => steps.some((b) => liveButton(t, b)) || inTheWay.some((w) => liveButton(t, w)));
             const next = [...inTheWay, ...steps].find((b) => liveButton(s, b));
-            await this.fingers.tap(await this.centreOf(liveButton(s, next)));
+            await this.tapAt(liveButton(s, next));
             if (next === driving.seatbelt)
                 return this.phone.waitFor('the seat belt fastened', (t) => !liveButton(t, driving.seatbelt) && !t.paused);
         }
@@ -116,13 +108,16 @@ export class Player {
         return this.startLevel(level);
     }
 
-    // Puts fingers on the driving controls named, all in one touch event.
-    // The pedals and steering buttons are the screen's own controls, not
-    // the scene's buttons, laid out where the scene's UiRects say.
-    async hold(...paths) {
-        const points = await Promise.all(paths.map((p) => widgetCentre(this.phone.page, 'GamePlay', p)));
-        for (const point of points) this.fingers.down.set(this.fingers.nextId++, point);
-        await this.fingers.send('touchStart');
+    // Puts fingers on the driving controls named ("Left", "Gas"...), all in
+    // one touch event, where the game says they stand.
+    async hold(...names) {
+        const s = await this.phone.state();
+        const areas = names.map((name) => {
+            const area = (s.controls || []).find((c) => c.path === name);
+            if (!area) throw new Error(`no driving control ${name} on the screen: ${JSON.stringify(s.controls)}`);
+            return area;
+        });
+        await this.fingers.press(...(await Promise.all(areas.map((a) => centreOf(this.phone.page, a)))));
     }
 
     async letGo() {
