@@ -27,6 +27,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -114,6 +115,23 @@ void addPlayCommand(CLI::App& app, int& status) {
                         "The picture tier, kept as the setting: low (plain, fast in software) "
                         "or high (anti-aliased)")
         ->check(CLI::IsMember({"low", "high"}));
+    // Hidden: a window of a phone's shape, to look at the screens as a phone shows them.
+    command
+        ->add_option_function<std::string>(
+            "--size",
+            [o](const std::string& size) {
+                std::sscanf(size.c_str(), "%dx%d", &o->window.width, &o->window.height);
+            },
+            "The window's size, WIDTHxHEIGHT pixels")
+        ->check(CLI::Validator(
+            [](std::string& size) {
+                int w = 0, h = 0;
+                const bool fits = std::sscanf(size.c_str(), "%dx%d", &w, &h) == 2 && w >= 64 &&
+                                  h >= 64 && w <= 8192 && h <= 8192;
+                return fits ? std::string() : "WIDTHxHEIGHT, 64 to 8192 pixels each";
+            },
+            "WxH"))
+        ->group("");
     auto level = std::make_shared<LevelPlayOptions>();
     const auto rows = addRows(*command, *level);
     rows.at("--data-dir")->excludes(fresh);

@@ -36,6 +36,8 @@ std::unique_ptr<sdl::GameWindow> openWindow(Engine& engine, const WindowPlayOpti
     skipUnreachableWayland();
     sdl::WindowOptions window;
     window.fullscreen = o.fullscreen;
+    window.width = o.width;
+    window.height = o.height;
     window.stopRequested = [] { return stopSignal() != 0; };
     if (!o.screenshot.empty()) {
         window.vsync = false;
@@ -67,6 +69,7 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     if (!o.quality.empty()) {
         frontend::WindowSettings settings = frontend::WindowSettings::read(options.store);
         settings.highQuality = o.quality == "high";
+        settings.qualityChosen = true;
         if (!settings.write(options.store)) std::cerr << "the quality setting was not saved\n";
     }
     if (o.level >= 0) options.startScene = "GamePlay";

@@ -19,7 +19,8 @@ struct WindowPlayOptions {
     long long monkey = -1;  // with a level: a seed for random input instead of the autopilot
     bool yourself = false;  // with a level: the player drives
     bool fullscreen = false;
-    std::string screenshot;  // a PNG to write at `at` seconds of game time, then end
+    int width = 1280, height = 720;  // the window's size, as --size gives it
+    std::string screenshot;          // a PNG to write at `at` seconds of game time, then end
     double at = 0.0;
     bool profile = false;  // print where the time went at the end, as headless play does
     std::string quality;   // "low" or "high": sets and keeps the picture tier; empty: as stored

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/UiRect.h"
+
 namespace busline::frontend {
 
 namespace {
@@ -37,7 +39,7 @@ void pad(ImDrawList& draw, ImFont* font, const PixelRect& r, const char* text, b
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), held ? kPadHeld : kPad,
                        rounding);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kEdge, rounding, 0, 2.0f);
-    const float size = r.height * 0.22f;
+    const float size = std::min(r.height * 0.4f, r.width * 0.24f);
     const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, text);
     draw.AddText(font, size,
                  at(r.x + (r.width - extent.x) * 0.5f, r.y + (r.height - extent.y) * 0.5f), kInk,
@@ -82,10 +84,6 @@ float tiltSteer(float mouseX, float windowWidth) {
     return neutralZoned((mouseX / windowWidth - 0.5f) * 2.0f);
 }
 
-float leanSteer(float degrees) {
-    return neutralZoned(degrees / kLeanLock);
-}
-
 float wheelSteer(float startAngle, float angle) {
     float turned = angle - startAngle;
     // The shorter way round, so crossing the back of the wheel does not jump.
@@ -99,27 +97,91 @@ float stickSteer(float dx, float radius) {
     return std::clamp(dx / radius, -1.0f, 1.0f);
 }
 
-void DrivingControls::place(SteeringMode mode, const FrameView& view, const ScreenLayout& layout) {
-    mode_ = mode;
-    areas_.clear();
+bool drawnAsAControl(const std::string& path) {
+    return path.find("/Drive_Canvs/") != std::string::npos || endsWith(path, kNitro);
+}
+
+namespace {
+
+// A place on the reference screen, as a right-handed player has it.
+struct Spot {
+    float x, y, width, height, anchorX, anchorY;
+};
+struct ControlSpot {
+    Control control;
+    Spot spot;
+};
+
+// The steering controls of each mode at the bottom left, then the pedals at
+// the bottom right.
+std::vector<ControlSpot> spotsOf(SteeringMode mode) {
+    std::vector<ControlSpot> spots;
     switch (mode) {
         case SteeringMode::TouchButtons:
-            areas_.push_back({Control::Left, layout.place(30, 510, 140, 140, 0, 1)});
-            areas_.push_back({Control::Right, layout.place(190, 510, 140, 140, 0, 1)});
+            spots.push_back({Control::Left, {30, 510, 140, 140, 0, 1}});
+            spots.push_back({Control::Right, {190, 510, 140, 140, 0, 1}});
             break;
         case SteeringMode::Tilt:
             break;
         case SteeringMode::SteeringWheel:
-            areas_.push_back({Control::Wheel, layout.place(40, 450, 240, 240, 0, 1)});
+            spots.push_back({Control::Wheel, {40, 450, 240, 240, 0, 1}});
             break;
         case SteeringMode::Joystick:
-            areas_.push_back({Control::Stick, layout.place(50, 460, 220, 220, 0, 1)});
+            spots.push_back({Control::Stick, {50, 460, 220, 220, 0, 1}});
             break;
     }
-    areas_.push_back({Control::Brake, layout.place(950, 510, 140, 140, 1, 1)});
-    areas_.push_back({Control::Gas, layout.place(1110, 480, 140, 170, 1, 1)});
+    spots.push_back({Control::Brake, {950, 510, 140, 140, 1, 1}});
+    spots.push_back({Control::Gas, {1110, 480, 140, 170, 1, 1}});
+    return spots;
+}
+
+// The tilt mode's lean gauge, where the steering control would stand.
+constexpr Spot kTiltBar{30, 590, 300, 40, 0, 1};
+
+Spot mirrored(Spot s) {
+    s.x = kReferenceWidth - s.x - s.width;
+    s.anchorX = 1.0f - s.anchorX;
+    return s;
+}
+
+}  // namespace
+
+void DrivingControls::place(SteeringMode mode, const FrameView& view, const ScreenLayout& layout) {
+    mode_ = mode;
+    std::vector<ControlSpot> spots = spotsOf(mode);
     for (const WidgetView& w : view.widgets)
-        if (endsWith(w.path, kNitro)) areas_.push_back({Control::Nitro, layout.place(w)});
+        if (endsWith(w.path, kNitro))
+            spots.push_back({Control::Nitro, {w.x, w.y, w.width, w.height, w.anchorX, w.anchorY}});
+    // A control too small for a finger grows about its corner of the
+    // screen, so it moves away from the corner's other controls as it grows.
+    auto placed = [&](Spot s, float grow) {
+        if (leftHanded_) s = mirrored(s);
+        return layout.place(s.x, s.y, s.width, s.height, s.anchorX, s.anchorY, grow);
+    };
+    areas_.clear();
+    for (const ControlSpot& c : spots)
+        areas_.push_back(
+            {c.control, placed(c.spot, layout.touchGrowth(std::min(c.spot.width, c.spot.height)))});
+    tiltBar_ = placed(kTiltBar, 1.0f);
+    keepOffEdges(layout);
+}
+
+// The controls near each side move inward together, so their gaps stay,
+// until none lies in the strip where a swipe means Back.
+void DrivingControls::keepOffEdges(const ScreenLayout& layout) {
+    std::vector<PixelRect*> rects{&tiltBar_};
+    for (Area& a : areas_) rects.push_back(&a.rect);
+    auto onLeft = [&](const PixelRect* r) { return centreX(*r) < layout.width() * 0.5f; };
+    float leftmost = layout.width(), rightmost = 0.0f;
+    for (const PixelRect* r : rects) {
+        if (onLeft(r))
+            leftmost = std::min(leftmost, r->x);
+        else
+            rightmost = std::max(rightmost, r->right());
+    }
+    const float toRight = std::max(0.0f, layout.controlsLeft() - leftmost);
+    const float toLeft = std::max(0.0f, rightmost - layout.controlsRight());
+    for (PixelRect* r : rects) r->x += onLeft(r) ? toRight : -toLeft;
 }
 
 const DrivingControls::Area* DrivingControls::areaAt(float x, float y) const {
@@ -144,14 +206,26 @@ bool DrivingControls::overPedal(float x, float y) const {
 void DrivingControls::take(const std::vector<HeldPointer>& held) {
     std::map<int, Control> holds;
     std::vector<int> seen;
+    auto heldBySomeone = [&](Control c) {
+        for (const auto& [id, control] : holds)
+            if (control == c) return true;
+        return false;
+    };
     for (const HeldPointer& p : held) {
         seen.push_back(p.id);
-        if (auto kept = holds_.find(p.id); kept != holds_.end()) {
-            if (areaOf(kept->second)) holds[p.id] = kept->second;
+        if (auto kept = holds_.find(p.id); kept != holds_.end() && areaOf(kept->second))
+            holds[p.id] = kept->second;
+    }
+    // Then the pointers that came down since the last read, in the order they did.
+    for (const HeldPointer& p : held) {
+        if (holds_.count(p.id) || std::find(seen_.begin(), seen_.end(), p.id) != seen_.end())
             continue;
-        }
-        if (std::find(seen_.begin(), seen_.end(), p.id) != seen_.end()) continue;
-        if (const Area* a = areaAt(p.x, p.y)) holds[p.id] = a->control;
+        const Area* a = areaAt(p.x, p.y);
+        if (!a) continue;
+        // The wheel and the stick follow one finger: the one that took them.
+        const bool oneFinger = a->control == Control::Wheel || a->control == Control::Stick;
+        if (oneFinger && heldBySomeone(a->control)) continue;
+        holds[p.id] = a->control;
     }
     holds_ = std::move(holds);
     seen_ = std::move(seen);
@@ -239,9 +313,9 @@ float DrivingControls::stick(const HeldPointer* p) {
     return stickSteer(stickDx_, radius);
 }
 
-void DrivingControls::draw(const ScreenLayout& layout, ImFont* font) const {
+void DrivingControls::draw(ImFont* font) const {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
-    if (mode_ == SteeringMode::Tilt) drawTilt(layout);
+    if (mode_ == SteeringMode::Tilt) drawTilt();
     if (mode_ == SteeringMode::SteeringWheel) drawWheel();
     if (mode_ == SteeringMode::Joystick) drawStick();
     for (const Area& a : areas_)
@@ -249,9 +323,9 @@ void DrivingControls::draw(const ScreenLayout& layout, ImFont* font) const {
             pad(draw, font, a.rect, label, holding(a.control));
 }
 
-void DrivingControls::drawTilt(const ScreenLayout& layout) const {
+void DrivingControls::drawTilt() const {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
-    const PixelRect bar = layout.place(30, 590, 300, 40, 0, 1);
+    const PixelRect& bar = tiltBar_;
     draw.AddRectFilled(at(bar.x, bar.y), at(bar.x + bar.width, bar.y + bar.height), kPad, 12.0f);
     const float mid = centreX(bar);
     const float neutral = bar.width * 0.5f * kTiltNeutral;

@@ -20,6 +20,9 @@ namespace busline::frontend {
 namespace {
 
 constexpr const char* kPauseButton = "Canvas/Pause_btn";
+constexpr const char* kPausePanel = "Canvas/Pause_Panel";
+constexpr const char* kSettingsId = "##window/Settings";
+constexpr const char* kCalibrateId = "##window/Calibrate";
 constexpr const char* kSplashScene = "Splash";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr double kNoticeSeconds = 8.0;  // real time a store message stays on screen
@@ -110,6 +113,10 @@ SoundMixer& GameScreen::sound() {
     return parts_->sound;
 }
 
+bool GameScreen::settingsOpen() const {
+    return parts_->setup.isOpen();
+}
+
 const std::string& GameScreen::highlighted() const {
     return parts_->painter->highlighted();
 }
@@ -124,6 +131,49 @@ const std::vector<PixelRect>& GameScreen::bannerRects() const {
 
 std::vector<PixelRect> GameScreen::controlRects() const {
     return parts_->controls.areas();
+}
+
+const std::vector<std::string>& GameScreen::drawnWidgets() const {
+    return parts_->painter->drawn();
+}
+
+const std::vector<std::pair<std::string, PixelRect>>& GameScreen::touchTargets() const {
+    return parts_->painter->touchTargets();
+}
+
+bool GameScreen::qualityChosen() const {
+    return parts_->settings.qualityChosen;
+}
+
+bool GameScreen::highQuality() const {
+    return parts_->settings.highQuality;
+}
+
+void GameScreen::suggestQuality(bool high) {
+    if (!parts_->settings.qualityChosen) parts_->settings.highQuality = high;
+}
+
+std::string GameScreen::quality() const {
+    if (!qualityChosen()) return "unset";
+    return highQuality() ? "high" : "low";
+}
+
+bool GameScreen::calibrateTilt() {
+    const std::optional<float> lean = input_.tilt();
+    if (!lean) return false;
+    parts_->settings.tiltZeroDegrees = *lean;
+    parts_->settingsDone = true;  // kept with the frame
+    return true;
+}
+
+std::optional<float> GameScreen::calibratedLean() const {
+    const std::optional<float> lean = input_.tilt();
+    if (!lean) return std::nullopt;
+    return *lean - parts_->settings.tiltZeroDegrees;
+}
+
+ScreenLayout GameScreen::layout() const {
+    return ScreenLayout{float(width_), float(height_), display_};
 }
 
 ProfilerOverlay& GameScreen::profilerTable() {
@@ -162,8 +212,7 @@ void GameScreen::followStore() {
 }
 
 void GameScreen::paintStoreNotice(const ScreenLayout& layout) const {
-    if (storeNotice_.empty() ||
-        engine_.clock().realTime() - storeNoticeShownAt_ > kNoticeSeconds)
+    if (storeNotice_.empty() || engine_.clock().realTime() - storeNoticeShownAt_ > kNoticeSeconds)
         return;
     const float scale = layout.scale();
     const PixelRect at = layout.place(640, 720 - 12, 0, 0, 0.5f, 1.0f);
@@ -183,15 +232,6 @@ void GameScreen::paintStoreNotice(const ScreenLayout& layout) const {
     if (font) ImGui::PopFont();
     ImGui::End();
     ImGui::PopStyleVar();
-}
-
-void GameScreen::suggestQuality(bool high) {
-    if (!WindowSettings::qualityChosen(engine_.store())) parts_->settings.highQuality = high;
-}
-
-std::string GameScreen::quality() const {
-    if (!WindowSettings::qualityChosen(engine_.store())) return "unset";
-    return parts_->settings.highQuality ? "high" : "low";
 }
 
 void GameScreen::frameShown(float realSeconds, Profiler::Clock::duration swap) {
@@ -253,13 +293,14 @@ void GameScreen::paintScreens(const Engine& engine) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width_), float(height_));
     io.DeltaTime = std::max(engine.clock().realDeltaTime(), 1e-4f);
-    const ScreenLayout layout{float(width_), float(height_)};
-    p.painter->arrange(view_, engine.ads(), layout);
+    const ScreenLayout layout = this->layout();
+    p.painter->arrange(view_, engine.ads(), layout, p.settings.leftHanded && view_.hasBus);
     const bool controlsShown = this->controlsShown();
     DriveInput held;
+    p.controls.setLeftHanded(p.settings.leftHanded);
     if (controlsShown)
         held = p.controls.read(engine.controls().mode(), view_, layout, input_.held(),
-                               input_.tilt(), input_.mouseX(), input_.mouseY());
+                               calibratedLean(), input_.mouseX(), input_.mouseY());
     else
         p.controls.hide(input_.held());  // hidden, they hold nothing
     // ImGui follows one pointer: never one that holds a driving control.
@@ -273,6 +314,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     keys.next = input_.takeTab();
     keys.confirm = input_.takeEnter();
     keys.step = input_.takeStep();
+    keys.marked = input_.byKeys();
     // The keys belong to the settings dialog while it is open.
     const ScreenKeys screenKeys = p.setup.isOpen() ? ScreenKeys{} : keys;
     ScreenActions actions;
@@ -285,12 +327,18 @@ void GameScreen::paintScreens(const Engine& engine) {
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
-    p.painter->paint(view_, engine.ads(), layout, p.controls.areas(), screenKeys, actions);
-    if (controlsShown) p.controls.draw(layout, p.painter->font());
-    if (view_.scene == kMenuScene) settingsButton();
+    if (view_.scene == kMenuScene) askOnFirstRun();
+    // The key that opens the dialog is not one the dialog takes as well.
+    const bool setupWasOpen = p.setup.isOpen();
+    const std::vector<WindowButton> own = ownButtons(engine);
+    p.painter->paint(view_, engine.ads(), layout, p.controls.areas(), own, screenKeys, actions);
+    if (controlsShown) p.controls.draw(p.painter->font());
     ImGui::End();
     ImGui::PopStyleVar();
-    if (p.setup.paint(p.settings, layout, p.painter->font(), keys)) p.settingsDone = true;
+    pressOwn(actions.windowPresses);
+    if (p.setup.paint(p.settings, layout, p.painter->font(), setupWasOpen ? keys : ScreenKeys{},
+                      input_.tilt()))
+        p.settingsDone = true;
     if (p.setup.isOpen()) {
         // The dialog has the player's attention: nothing under it is pressed or held.
         actions = {};
@@ -313,20 +361,34 @@ void GameScreen::keepSettings() {
     engine_.ads().setEnabled(parts_->settings.ads);
 }
 
-void GameScreen::settingsButton() {
+void GameScreen::askOnFirstRun() {
     Parts& p = *parts_;
-    if (p.settings.playWith == PlayWith::Unchosen && !p.askedOnFirstRun) {
-        p.askedOnFirstRun = true;
-        p.setup.open();
+    if (p.settings.playWith != PlayWith::Unchosen || p.askedOnFirstRun) return;
+    p.askedOnFirstRun = true;
+    p.setup.open();
+}
+
+// Settings at the menu's bottom right; Calibrate beside the pause screen's
+// panel while the player steers by tilt.
+std::vector<WindowButton> GameScreen::ownButtons(const Engine& engine) const {
+    const ScreenLayout layout = this->layout();
+    std::vector<WindowButton> own;
+    if (view_.scene == kMenuScene)
+        own.push_back(
+            {kSettingsId, "Settings", layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1)});
+    if (engine.controls().mode() != SteeringMode::Tilt) return own;
+    for (const WidgetView& w : view_.widgets)
+        if (w.path == kPausePanel)
+            own.push_back({kCalibrateId, "Calibrate tilt",
+                           layout.place(640 + 290 + 20, 360 + 190, 250, 80, 0.5f, 0.5f)});
+    return own;
+}
+
+void GameScreen::pressOwn(const std::vector<std::string>& ids) {
+    for (const std::string& id : ids) {
+        if (id == kSettingsId) parts_->setup.open();
+        if (id == kCalibrateId) calibrateTilt();
     }
-    const ScreenLayout layout{float(width_), float(height_)};
-    const PixelRect r = layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1);
-    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
-    ImGui::PushFont(p.painter->font());
-    ImGui::SetWindowFontScale(0.55f * layout.scale());
-    if (ImGui::Button("Settings", ImVec2(r.width, r.height))) p.setup.open();
-    ImGui::SetWindowFontScale(1.0f);
-    ImGui::PopFont();
 }
 
 Image GameScreen::readFrame() const {

@@ -10,11 +10,14 @@
 // button does (a press of "Canvas/Pause_btn" through the input stream); F3
 // shows the profiler's live table (ProfilerOverlay.h). What the settings
 // store says (a file moved aside, read-only, a save that failed or works
-// again) shows at the foot of the screen as it comes.
+// again) shows at the foot of the screen as it comes. The window's own
+// buttons stand among the scene's: Settings on the menu, and on the pause
+// screen while the player steers by tilt, Calibrate.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +40,6 @@ class Engine;
 namespace busline::frontend {
 
 class ProfilerOverlay;
-class ScreenLayout;
 class SoundMixer;
 
 struct ScreenOptions {
@@ -71,13 +73,22 @@ class GameScreen {
     void frameShown(float realSeconds, Profiler::Clock::duration swap);
     // The host's window lost the focus.
     void focusLost() { focusLost_ = true; }
-    // The host's guess at the picture tier (a page's probe of its frame
-    // times), taken only while the player has chosen none.
+    // The drawable's size, in pixels, for the frames to come.
+    void resize(int width, int height);
+    // The screen's pixel ratio (device pixels per CSS pixel) and safe-area
+    // insets (device pixels), for the frames to come: touch targets and
+    // everything the player touches fit by them (ScreenLayout.h).
+    void setDisplay(const Display& display) { display_ = display; }
+    // Whether the player has chosen the picture tier; until they do, a
+    // host's measure of the device may choose it (not kept in the store).
+    bool qualityChosen() const;
+    bool highQuality() const;
     void suggestQuality(bool high);
     // "low" or "high" as the player chose, "unset" while they have not.
     std::string quality() const;
-    // The drawable's size, in pixels, for the frames to come.
-    void resize(int width, int height);
+    // The lean the player holds now becomes straight ahead, and is kept.
+    // False without a tilt sensor's reading.
+    bool calibrateTilt();
     // Whether engine frames draw (a run to a moment of game time draws none).
     void setDrawing(bool drawing) { drawing_ = drawing; }
     // True once per engine frame that drew.
@@ -90,6 +101,8 @@ class GameScreen {
     const RenderStats& stats() const;
     SoundMixer& sound();
     ProfilerOverlay& profilerTable();
+    // Whether the window's settings dialog is open.
+    bool settingsOpen() const;
     // The highlighted button, by object path, as of the last frame.
     const std::string& highlighted() const;
     // The buttons a press reaches now, with their places in the drawable.
@@ -97,6 +110,10 @@ class GameScreen {
     // Where the last frame drew its banners and its driving controls.
     const std::vector<PixelRect>& bannerRects() const;
     std::vector<PixelRect> controlRects() const;
+    // The scene's widgets drawn last, by object path, and where each live
+    // button (the window's own among them) takes a touch.
+    const std::vector<std::string>& drawnWidgets() const;
+    const std::vector<std::pair<std::string, PixelRect>>& touchTargets() const;
     // Something the player should know that did not stop the screen (no
     // font, settings not saved, a store message), once.
     std::string takeNotice() { return std::exchange(notice_, {}); }
@@ -108,7 +125,11 @@ class GameScreen {
     void draw(const Engine& engine);
     void paintScreens(const Engine& engine);
     bool controlsShown() const;
-    void settingsButton();
+    ScreenLayout layout() const;
+    std::vector<WindowButton> ownButtons(const Engine& engine) const;
+    void pressOwn(const std::vector<std::string>& ids);
+    std::optional<float> calibratedLean() const;
+    void askOnFirstRun();
     void keepSettings();
     void pauseOnFocusLoss();
     void followStore();
@@ -120,12 +141,13 @@ class GameScreen {
     WindowInput input_;
     FrameView view_;
     int width_ = 1, height_ = 1;
+    Display display_;
     bool drawing_ = true;
     bool drawn_ = false;
     bool focusLost_ = false;
     std::string notice_;
     size_t storeMessagesShown_ = 0;
-    std::string storeNotice_;         // the store's last message, shown for a while
+    std::string storeNotice_;          // the store's last message, shown for a while
     double storeNoticeShownAt_ = 0.0;  // real time
 };
 

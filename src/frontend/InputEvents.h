@@ -72,4 +72,14 @@ struct TiltEvent {
     float degrees = 0.0f;
 };
 
+// The device's orientation as a browser reports it (deviceorientation's
+// beta and gamma, in degrees) with the screen's orientation angle (0, 90,
+// 180 or 270): the front end works out the lean in the screen's own terms
+// (TiltReading.h), so a host forwards the raw angles.
+struct OrientationEvent {
+    float beta = 0.0f;
+    float gamma = 0.0f;
+    float screenAngle = 0.0f;
+};
+
 }  // namespace busline::frontend

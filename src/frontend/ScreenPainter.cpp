@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "frontend/BannerPlaces.h"
+#include "frontend/DrivingControls.h"
 
 namespace busline::frontend {
 
@@ -20,7 +22,7 @@ constexpr ImU32 kPanel = IM_COL32(14, 20, 34, 205);
 constexpr ImU32 kPanelEdge = IM_COL32(255, 255, 255, 50);
 constexpr ImU32 kButton = IM_COL32(28, 108, 220, 240);
 constexpr ImU32 kButtonHover = IM_COL32(58, 140, 248, 250);
-constexpr ImU32 kButtonDown = IM_COL32(18, 78, 170, 250);
+constexpr ImU32 kButtonDown = IM_COL32(10, 44, 104, 252);
 constexpr ImU32 kLocked = IM_COL32(86, 90, 100, 225);
 constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);
 constexpr ImU32 kText = IM_COL32(255, 255, 255, 255);
@@ -45,10 +47,43 @@ bool endsWith(const std::string& s, const char* tail) {
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-// The scene's own touch steering panel: the window's driving controls are
-// drawn in its place (DrivingControls), so it is not drawn twice.
 bool standsForAControl(const std::string& path) {
-    return path.find("/Drive_Canvs/") != std::string::npos;
+    return drawnAsAControl(path);
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// Two touch targets grown into each other share the gap between their
+// buttons at its middle, along the axis where the buttons stand furthest
+// apart; buttons that overlap themselves keep their targets.
+void shareGap(PixelRect& a, const PixelRect& buttonA, PixelRect& b, const PixelRect& buttonB) {
+    if (!overlap(a, b) || overlap(buttonA, buttonB)) return;
+    const float gapX = std::max(buttonB.x - buttonA.right(), buttonA.x - buttonB.right());
+    const float gapY = std::max(buttonB.y - buttonA.bottom(), buttonA.y - buttonB.bottom());
+    auto split = [](float& lowStart, float& lowLength, float& highStart, float& highLength,
+                    float middle) {
+        lowLength = std::min(lowStart + lowLength, middle) - lowStart;
+        const float end = highStart + highLength;
+        highStart = std::max(highStart, middle);
+        highLength = end - highStart;
+    };
+    if (gapX >= gapY) {
+        const bool aFirst = buttonA.x < buttonB.x;
+        PixelRect& low = aFirst ? a : b;
+        PixelRect& high = aFirst ? b : a;
+        const float middle =
+            aFirst ? (buttonA.right() + buttonB.x) * 0.5f : (buttonB.right() + buttonA.x) * 0.5f;
+        split(low.x, low.width, high.x, high.width, middle);
+    } else {
+        const bool aFirst = buttonA.y < buttonB.y;
+        PixelRect& low = aFirst ? a : b;
+        PixelRect& high = aFirst ? b : a;
+        const float middle =
+            aFirst ? (buttonA.bottom() + buttonB.y) * 0.5f : (buttonB.bottom() + buttonA.y) * 0.5f;
+        split(low.y, low.height, high.y, high.height, middle);
+    }
 }
 
 ImU32 rgba(const Color& c) {
@@ -87,8 +122,8 @@ ScreenPainter::ScreenPainter(const std::string& fontFile, std::string& problem) 
     }
 }
 
-void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
-                            const ScreenLayout& layout) {
+void ScreenPainter::arrange(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
+                            bool mirrored) {
     placed_.clear();
     std::vector<const WidgetView*> dialogs;
     for (const WidgetView& w : view.widgets) {
@@ -107,21 +142,56 @@ void ScreenPainter::arrange(const FrameView& view, const AdService& ads,
     const WidgetView* top = dialogs.empty() ? nullptr : dialogs.back();
     dialogShown_ = top != nullptr;
     covered_ = dialogShown_ || ads.interstitialShowing();
-    for (const WidgetView& w : view.widgets)
-        if (!dialogOf(w)) placed_.push_back({&w, layout.place(w), top == nullptr, {}});
+    for (const WidgetView& w : view.widgets) {
+        if (dialogOf(w)) continue;
+        const PixelRect r = layout.place(w);
+        placed_.push_back({&w, mirrored ? layout.mirrored(r) : r, top == nullptr, {}, {}});
+    }
     for (const WidgetView* d : dialogs)
         for (const WidgetView& w : view.widgets)
-            if (dialogOf(w) == d) placed_.push_back({&w, layout.place(w), d == top, {}});
+            if (dialogOf(w) == d) placed_.push_back({&w, layout.place(w), d == top, {}, {}});
+}
+
+// Each live button's touch target: grown to a finger's width, sharing the
+// gap with any neighbour it would grow into.
+void ScreenPainter::placeTargets(const ScreenLayout& layout) {
+    struct Target {
+        PixelRect* target;
+        PixelRect button;
+        std::string id;
+    };
+    std::vector<Target> targets;
+    for (Placed& p : placed_) {
+        p.target = p.rect;
+        if (p.widget->kind != WidgetKind::Button || standsForAControl(p.widget->path) || !p.live)
+            continue;
+        p.target = layout.touchTarget(p.rect);
+        targets.push_back({&p.target, p.rect, p.widget->path});
+    }
+    for (OwnPlaced& o : own_) {
+        o.target = layout.touchTarget(o.button->rect);
+        targets.push_back({&o.target, o.button->rect, o.button->id});
+    }
+    for (size_t i = 0; i < targets.size(); ++i)
+        for (size_t j = i + 1; j < targets.size(); ++j)
+            shareGap(*targets[i].target, targets[i].button, *targets[j].target, targets[j].button);
+    targets_.clear();
+    for (const Target& t : targets) targets_.emplace_back(t.id, *t.target);
 }
 
 void ScreenPainter::paint(const FrameView& view, const AdService& ads, const ScreenLayout& layout,
-                          const std::vector<PixelRect>& controls, const ScreenKeys& keys,
+                          const std::vector<PixelRect>& controls,
+                          const std::vector<WindowButton>& own, const ScreenKeys& keys,
                           ScreenActions& out) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     gameTime_ = view.gameTime;
     const bool adOpen = ads.interstitialShowing();
     for (Placed& p : placed_)
         if (adOpen) p.live = false;
+    own_.clear();
+    if (!adOpen)
+        for (const WindowButton& b : own) own_.push_back({&b, {}, b.rect});
+    placeTargets(layout);
     // The pointer is offered to what lies on top first: the full-screen
     // ad's close button, then the buttons from the front one back.
     PressState close;
@@ -130,11 +200,17 @@ void ScreenPainter::paint(const FrameView& view, const AdService& ads, const Scr
     followNewButtons();
     if (adOpen) livePlaces_ = {{kCloseAdButton, interstitialClose(layout)}};
     if (!adOpen) handleKeys(keys, out);
+    marked_ = keys.marked;
+    drawn_.clear();
     for (const Placed& p : placed_) {
         if (standsForAControl(p.widget->path)) continue;
         drawWidget(draw, p, layout.scale());
+        drawn_.push_back(p.widget->path);
         if (endsWith(p.widget->path, kMinimap)) drawMinimap(draw, p.rect, view, layout.scale());
     }
+    for (const OwnPlaced& o : own_)
+        drawButtonFace(draw, o.button->rect, o.button->id, o.button->text, true, false, o.press,
+                       layout.scale());
     if (view.hasBus && !dialogShown_) drawSpeed(draw, view, layout);
     drawBanners(draw, ads, layout, controls);
     if (!adOpen) return;
@@ -158,10 +234,16 @@ ScreenPainter::PressState ScreenPainter::pressAt(const PixelRect& r, const std::
 // button on top takes it and does nothing.
 void ScreenPainter::pressButtons(ScreenActions& out) {
     const bool moved = ImGui::GetIO().MouseDelta.x != 0.0f || ImGui::GetIO().MouseDelta.y != 0.0f;
+    // The window's own buttons are drawn last, on top.
+    for (auto o = own_.rbegin(); o != own_.rend(); ++o) {
+        o->press = pressAt(o->target, o->button->id);
+        if (o->press.hovered && moved) highlight_ = o->button->id;
+        if (o->press.clicked) out.windowPresses.push_back(o->button->id);
+    }
     for (auto p = placed_.rbegin(); p != placed_.rend(); ++p) {
         p->press = {};
         if (p->widget->kind != WidgetKind::Button || standsForAControl(p->widget->path)) continue;
-        const PressState state = pressAt(p->rect, p->widget->path);
+        const PressState state = pressAt(p->target, p->widget->path);
         if (!p->live || !p->widget->interactable) continue;
         p->press = state;
         if (state.hovered && moved) highlight_ = p->widget->path;
@@ -170,11 +252,13 @@ void ScreenPainter::pressButtons(ScreenActions& out) {
 }
 
 // A main button that has just come up takes the highlight, so Enter (or a
-// controller's A) presses it without a search.
+// controller's A) presses it without a search; of several that come up
+// together, the first in this list (the garage's Select before its Next
+// arrow).
 void ScreenPainter::followNewButtons() {
-    static constexpr const char* kMainButtons[] = {"/Start_btn",       "/Seatbelt_btn",
-                                                   "/Continue_btn",    "/OpenDoor_btn",
-                                                   "/EndDoorOpen_btn", "/Next_btn"};
+    static constexpr const char* kMainButtons[] = {
+        "/Start_btn",       "/Seatbelt_btn", "/Continue_btn", "/OpenDoor_btn",
+        "/EndDoorOpen_btn", "/Select_btn",   "/Next_btn"};
     std::vector<std::string> live;
     livePlaces_.clear();
     for (const Placed& p : placed_)
@@ -183,12 +267,22 @@ void ScreenPainter::followNewButtons() {
             live.push_back(p.widget->path);
             livePlaces_.push_back({p.widget->path, p.rect});
         }
+    for (const OwnPlaced& o : own_) {
+        live.push_back(o.button->id);
+        livePlaces_.push_back({o.button->id, o.target});
+    }
+    const std::string* chosen = nullptr;
+    size_t rank = std::size(kMainButtons);
     for (const std::string& path : live) {
         if (std::find(liveButtons_.begin(), liveButtons_.end(), path) != liveButtons_.end())
             continue;
-        for (const char* main : kMainButtons)
-            if (endsWith(path, main)) highlight_ = path;
+        for (size_t m = 0; m < rank; ++m)
+            if (endsWith(path, kMainButtons[m])) {
+                chosen = &path;
+                rank = m;
+            }
     }
+    if (chosen) highlight_ = *chosen;
     liveButtons_ = std::move(live);
 }
 
@@ -200,7 +294,10 @@ void ScreenPainter::handleKeys(const ScreenKeys& keys, ScreenActions& out) {
         current =
             std::next(current) == liveButtons_.end() ? liveButtons_.begin() : std::next(current);
     highlight_ = *current;
-    if (keys.confirm) out.presses.push_back(highlight_);
+    if (!keys.confirm) return;
+    const bool own = std::any_of(own_.begin(), own_.end(),
+                                 [&](const OwnPlaced& o) { return o.button->id == highlight_; });
+    (own ? out.windowPresses : out.presses).push_back(highlight_);
 }
 
 void ScreenPainter::drawWidget(ImDrawList& draw, const Placed& p, float scale) {
@@ -227,30 +324,40 @@ void ScreenPainter::drawWidget(ImDrawList& draw, const Placed& p, float scale) {
 
 void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale) {
     const WidgetView& w = *p.widget;
-    const PixelRect& r = p.rect;
-    const bool usable = p.live && w.interactable;
-    const bool hovered = p.press.hovered, held = p.press.held;
-    const ImU32 fill = !w.interactable ? kLocked
-                       : held          ? kButtonDown
-                       : hovered       ? kButtonHover
-                                       : kButton;
+    if (!w.interactable) {
+        const PixelRect& r = p.rect;
+        const float rounding = std::min(r.height, r.width) * 0.22f;
+        draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kLocked, rounding);
+        padlock(draw, r.x + r.width * 0.5f, r.y + r.height * 0.38f, r.height * 0.28f);
+        PixelRect below{r.x, r.y + r.height * 0.55f, r.width, r.height * 0.45f};
+        const float size = std::clamp(r.height * 0.36f, 13.0f * scale, 40.0f * scale);
+        centredText(draw, font_, size * 0.8f, below, w.text);
+        return;
+    }
+    drawButtonFace(draw, p.rect, w.path, w.text, p.live, w.pulsing, p.press, scale);
+}
+
+// A button held down sinks: darker and a little smaller, so the finger on
+// it sees that it took.
+void ScreenPainter::drawButtonFace(ImDrawList& draw, const PixelRect& button, const std::string& id,
+                                   const std::string& text, bool usable, bool pulsing,
+                                   const PressState& press, float scale) {
+    const bool held = usable && press.held;
+    const float sink = held ? std::min(button.width, button.height) * 0.04f : 0.0f;
+    const PixelRect r{button.x + sink, button.y + sink, button.width - 2 * sink,
+                      button.height - 2 * sink};
+    const ImU32 fill = held ? kButtonDown : usable && press.hovered ? kButtonHover : kButton;
     const float rounding = std::min(r.height, r.width) * 0.22f;
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), fill, rounding);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), IM_COL32(255, 255, 255, 70),
                  rounding, 0, 1.5f * scale);
-    if (usable && w.pulsing) drawPulse(draw, r, rounding, scale);
-    if (usable && w.path == highlight_)
+    if (usable && pulsing && !held) drawPulse(draw, r, rounding, scale);
+    if (usable && marked_ && id == highlight_)
         draw.AddRect(at(r.x - 3 * scale, r.y - 3 * scale),
                      at(r.x + r.width + 3 * scale, r.y + r.height + 3 * scale), kHighlight,
                      rounding, 0, 3.0f * scale);
     const float size = std::clamp(r.height * 0.36f, 13.0f * scale, 40.0f * scale);
-    if (!w.interactable) {
-        padlock(draw, r.x + r.width * 0.5f, r.y + r.height * 0.38f, r.height * 0.28f);
-        PixelRect below{r.x, r.y + r.height * 0.55f, r.width, r.height * 0.45f};
-        centredText(draw, font_, size * 0.8f, below, w.text);
-        return;
-    }
-    centredText(draw, font_, size, r, w.text);
+    centredText(draw, font_, size, r, text, held ? IM_COL32(200, 210, 230, 255) : kText);
 }
 
 // A ring that swells and fades about once a second, in game time, so it
@@ -342,8 +449,7 @@ void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const Fram
         draw.AddConvexPolyFilled(corners, 4, colour);
     };
     draw.PushClipRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), true);
-    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kMapGround,
-                       10.0f * scale);
+    draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kMapGround, 10.0f * scale);
     for (const ObjectView& o : view.objects)
         if (!o.moves && o.texture == "road") footprint(o, kMapRoad);
     for (const ObjectView& o : view.objects)
@@ -353,8 +459,8 @@ void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const Fram
     const float inset = 9.0f * scale;
     if (!view.targets.empty()) {
         const ImVec2 q = onMap(view.targets.front());
-        const bool inside = q.x > r.x + inset && q.x < r.x + r.width - inset &&
-                            q.y > r.y + inset && q.y < r.y + r.height - inset;
+        const bool inside = q.x > r.x + inset && q.x < r.x + r.width - inset && q.y > r.y + inset &&
+                            q.y < r.y + r.height - inset;
         if (inside) {
             draw.AddCircleFilled(q, 7.0f * scale, kMapTarget);
             draw.AddCircle(q, 7.0f * scale, kMapEdge, 0, 1.5f * scale);
@@ -374,8 +480,8 @@ void ScreenPainter::drawMinimap(ImDrawList& draw, const PixelRect& r, const Fram
         }
     }
     const float b = 10.0f * scale;
-    const ImVec2 arrow[4] = {at(cx, cy - b), at(cx + b * 0.7f, cy + b * 0.8f), at(cx, cy + b * 0.35f),
-                             at(cx - b * 0.7f, cy + b * 0.8f)};
+    const ImVec2 arrow[4] = {at(cx, cy - b), at(cx + b * 0.7f, cy + b * 0.8f),
+                             at(cx, cy + b * 0.35f), at(cx - b * 0.7f, cy + b * 0.8f)};
     draw.AddTriangleFilled(arrow[0], arrow[1], arrow[2], kMapBus);
     draw.AddTriangleFilled(arrow[0], arrow[2], arrow[3], kMapBus);
     draw.AddPolyline(arrow, 4, kMapEdge, ImDrawFlags_Closed, 1.5f * scale);
@@ -395,8 +501,11 @@ void ScreenPainter::drawSpeed(ImDrawList& draw, const FrameView& view, const Scr
 
 void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout,
                                 std::vector<PixelRect> keepClear) {
+    // Nor do they cover the minimap, which shows the way.
     for (const Placed& p : placed_)
-        if (p.widget->kind == WidgetKind::Button) keepClear.push_back(p.rect);
+        if (p.widget->kind == WidgetKind::Button || endsWith(p.widget->path, kMinimap))
+            keepClear.push_back(p.rect);
+    for (const OwnPlaced& o : own_) keepClear.push_back(o.button->rect);
     banners_.clear();
     for (const BannerSlot& b : placeBanners(ads, layout, keepClear)) {
         const PixelRect& r = b.rect;

@@ -9,7 +9,7 @@ namespace busline::frontend {
 
 namespace {
 
-constexpr float kWidth = 760.0f, kHeight = 480.0f;  // on the reference screen
+constexpr float kWidth = 920.0f, kHeight = 640.0f;  // on the reference screen
 
 struct Choice {
     PlayWith with;
@@ -24,14 +24,16 @@ constexpr Choice kChoices[] = {
      "Left stick steers, right trigger drives, left trigger brakes, X nitro, B handbrake, A "
      "presses, Y camera, left shoulder horn, Start pause."},
     {PlayWith::Mouse, "On-screen",
-     "Hold the pedals at the bottom right; steer with the control at the bottom left: buttons, "
-     "tilt (the mouse's place left or right), a wheel to drag round or a joystick."},
+     "Hold the pedals at the bottom right; steer with the control at the bottom left (the other "
+     "way round left-handed): buttons, tilt (the phone's lean, or the mouse's place left or "
+     "right), a wheel to drag round or a joystick."},
 };
 
-constexpr SetupScreen::Item kOrder[] = {SetupScreen::Item::Keyboard, SetupScreen::Item::Controller,
-                                        SetupScreen::Item::OnScreen, SetupScreen::Item::Distance,
-                                        SetupScreen::Item::Height,   SetupScreen::Item::Ads,
-                                        SetupScreen::Item::Done};
+constexpr SetupScreen::Item kOrder[] = {
+    SetupScreen::Item::Keyboard,   SetupScreen::Item::Controller, SetupScreen::Item::OnScreen,
+    SetupScreen::Item::Distance,   SetupScreen::Item::Height,     SetupScreen::Item::Ads,
+    SetupScreen::Item::LeftHanded, SetupScreen::Item::Quality,    SetupScreen::Item::Calibrate,
+    SetupScreen::Item::Done};
 constexpr int kItems = int(std::size(kOrder));
 constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);
 
@@ -51,7 +53,8 @@ void SetupScreen::open() {
     fresh_ = true;
 }
 
-void SetupScreen::takeKeys(WindowSettings& settings, const ScreenKeys& keys, bool& done) {
+void SetupScreen::takeKeys(WindowSettings& settings, const ScreenKeys& keys,
+                           std::optional<float> lean, bool& done) {
     const bool canClose = settings.playWith != PlayWith::Unchosen;
     if (fresh_) highlight_ = canClose ? Item::Done : Item::Keyboard;
     fresh_ = false;
@@ -69,6 +72,13 @@ void SetupScreen::takeKeys(WindowSettings& settings, const ScreenKeys& keys, boo
         highlight_ = Item::Done;
     } else if (highlight_ == Item::Ads) {
         settings.ads = !settings.ads;
+    } else if (highlight_ == Item::LeftHanded) {
+        settings.leftHanded = !settings.leftHanded;
+    } else if (highlight_ == Item::Quality) {
+        settings.highQuality = !settings.highQuality;
+        settings.qualityChosen = true;
+    } else if (highlight_ == Item::Calibrate && lean) {
+        settings.tiltZeroDegrees = *lean;
     } else if (highlight_ == Item::Done && canClose) {
         done = true;
     }
@@ -83,11 +93,42 @@ void SetupScreen::markIfHighlighted(Item item) const {
                                         3.0f);
 }
 
+// The check boxes in a row, then Calibrate with what it last took.
+void SetupScreen::paintToggles(WindowSettings& settings, std::optional<float> lean, float width,
+                               float rowHeight) {
+    struct Toggle {
+        Item item;
+        const char* label;
+        bool WindowSettings::*value;
+    };
+    static constexpr Toggle kToggles[] = {
+        {Item::Ads, "Ad placeholders", &WindowSettings::ads},
+        {Item::LeftHanded, "Left-handed", &WindowSettings::leftHanded},
+        {Item::Quality, "High quality", &WindowSettings::highQuality}};
+    for (const Toggle& t : kToggles) {
+        if (ImGui::Checkbox(t.label, &(settings.*t.value)) && t.item == Item::Quality)
+            settings.qualityChosen = true;
+        markIfHighlighted(t.item);
+        if (&t != &kToggles[std::size(kToggles) - 1]) ImGui::SameLine(0.0f, width * 0.05f);
+    }
+    ImGui::BeginDisabled(!lean);
+    if (ImGui::Button("Calibrate tilt", ImVec2(width * 0.34f, rowHeight)) && lean)
+        settings.tiltZeroDegrees = *lean;
+    ImGui::EndDisabled();
+    markIfHighlighted(Item::Calibrate);
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    if (lean)
+        ImGui::Text("straight ahead at %+.0f deg", double(settings.tiltZeroDegrees));
+    else
+        ImGui::TextUnformatted("no tilt sensor");
+}
+
 bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
-                        const ScreenKeys& keys) {
+                        const ScreenKeys& keys, std::optional<float> lean) {
     if (!open_) return false;
     bool done = false;
-    takeKeys(settings, keys, done);
+    takeKeys(settings, keys, lean, done);
     const float s = layout.scale();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(layout.width(), layout.height()));
@@ -98,22 +139,29 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
                                               IM_COL32(0, 0, 0, 150));
     const PixelRect r =
         layout.place((1280 - kWidth) / 2, (720 - kHeight) / 2, kWidth, kHeight, 0.5f, 0.5f);
+    // Text at 0.55 of the atlas's size; every row a touch target tall.
+    const float textHeight = 0.55f * 48.0f * s;
+    const float row = std::max(layout.leastTouch(), 56.0f * s);
     ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
     ImGui::PushFont(font);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(14, 20, 34, 245));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 16.0f * s);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 10.0f * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(28 * s, 24 * s));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12 * s, 12 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(28 * s, 20 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12 * s, 10 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(10 * s, std::max(0.0f, (row - textHeight) * 0.5f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, row * 0.5f);
     ImGui::BeginChild("##setup", ImVec2(r.width, r.height), true);
     ImGui::SetWindowFontScale(0.55f * s);
     ImGui::TextUnformatted("How do you play?");
-    const float third = (r.width - 56 * s - 24 * s) / 3.0f;
+    const float inner = r.width - 56 * s;
+    const float third = (inner - 24 * s) / 3.0f;
     for (const Choice& c : kChoices) {
         const bool chosen = settings.playWith == c.with;
         const Item item = Item(&c - kChoices);
         if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(230, 150, 20, 255));
-        if (ImGui::Button(c.label, ImVec2(third, 70 * s))) {
+        if (ImGui::Button(c.label, ImVec2(third, std::max(row, 70 * s)))) {
             settings.playWith = c.with;
             highlight_ = Item::Done;
         }
@@ -127,24 +175,25 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
             ImGui::TextWrapped("%s", c.hint);
             ImGui::SetWindowFontScale(0.55f * s);
         }
-    ImGui::Spacing();
     ImGui::TextUnformatted("Chase view");
+    const float half = (inner - 12 * s) * 0.5f;
+    ImGui::SetNextItemWidth(half * 0.62f);
     ImGui::SliderInt("distance %", &settings.cameraDistancePercent, 60, 160);
     markIfHighlighted(Item::Distance);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(half * 0.62f);
     ImGui::SliderInt("height (dm)", &settings.cameraLiftDecimetres, -20, 40);
     markIfHighlighted(Item::Height);
-    ImGui::Checkbox("Show ad placeholders", &settings.ads);
-    markIfHighlighted(Item::Ads);
-    ImGui::Spacing();
+    paintToggles(settings, lean, inner, row);
     const bool canClose = settings.playWith != PlayWith::Unchosen;
     // Done stays in the dialog's bottom right corner whatever the hint above it says.
-    ImGui::SetCursorPos(ImVec2(r.width - 248 * s, r.height - 94 * s));
+    ImGui::SetCursorPos(ImVec2(r.width - 248 * s, r.height - 20 * s - row));
     ImGui::BeginDisabled(!canClose);
-    if (ImGui::Button("Done", ImVec2(220 * s, 70 * s))) done = true;
+    if (ImGui::Button("Done", ImVec2(220 * s, row))) done = true;
     ImGui::EndDisabled();
     if (canClose) markIfHighlighted(Item::Done);
     ImGui::EndChild();
-    ImGui::PopStyleVar(4);
+    ImGui::PopStyleVar(6);
     ImGui::PopStyleColor();
     ImGui::PopFont();
     ImGui::End();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/TiltReading.h"
+
 namespace busline::frontend {
 
 namespace {
@@ -31,6 +33,7 @@ void WindowInput::handle(const KeyEvent& e) {
         return;
     }
     if (e.down && !e.repeat) any_ = true;
+    if (e.down) byKeys_ = true;
     static constexpr WindowKey kHeld[] = {
         {Key::Left, &WindowInput::left_},   {Key::A, &WindowInput::left_},
         {Key::Right, &WindowInput::right_}, {Key::D, &WindowInput::right_},
@@ -65,6 +68,7 @@ void WindowInput::handle(const PointerEvent& e) {
 }
 
 void WindowInput::mouse(const PointerEvent& e) {
+    if (e.phase != PointerPhase::Move || e.x != mouseX_ || e.y != mouseY_) byKeys_ = false;
     mouseX_ = e.x;
     mouseY_ = e.y;
     if (e.phase == PointerPhase::Move) return;
@@ -86,6 +90,7 @@ void WindowInput::finger(const PointerEvent& e) {
                            [&](const Finger& f) { return f.id == e.id; });
     if (e.phase == PointerPhase::Down) {
         any_ = true;
+        byKeys_ = false;
         if (it == fingers_.end()) {
             fingers_.push_back({e.id, e.x, e.y, true, false});
             return;
@@ -95,10 +100,12 @@ void WindowInput::finger(const PointerEvent& e) {
     it->x = e.x;
     it->y = e.y;
     if (e.phase != PointerPhase::Up) return;
-    if (it->fresh)
+    if (it->fresh) {
         it->lifted = true;
-    else
-        fingers_.erase(it);
+        return;
+    }
+    liftedAt_ = std::pair(it->x, it->y);
+    fingers_.erase(it);
 }
 
 void WindowInput::pointersRead() {
@@ -106,7 +113,11 @@ void WindowInput::pointersRead() {
         if (mouseLifted_[b]) mouse_[b] = mouseLifted_[b] = false;
         mouseFresh_[b] = false;
     }
-    for (Finger& f : fingers_) f.fresh = false;
+    liftedAt_.reset();
+    for (Finger& f : fingers_) {
+        f.fresh = false;
+        if (f.lifted) liftedAt_ = std::pair(f.x, f.y);
+    }
     fingers_.erase(
         std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.lifted; }),
         fingers_.end());
@@ -123,6 +134,11 @@ std::vector<HeldPointer> WindowInput::held() const {
 PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
     auto free = [&](int id) { return std::find(taken.begin(), taken.end(), id) == taken.end(); };
     PanelPointer p;
+    if (fingers_.empty() && liftedAt_) {
+        p.x = liftedAt_->first;
+        p.y = liftedAt_->second;
+        return p;
+    }
     if (fingers_.empty()) {
         p.x = mouseX_;
         p.y = mouseY_;
@@ -139,6 +155,10 @@ PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
             break;
         }
     return p;
+}
+
+void WindowInput::handle(const OrientationEvent& e) {
+    tilt_ = screenLean(e.beta, e.gamma, e.screenAngle);
 }
 
 void WindowInput::handle(const PadEvent& e) {
@@ -189,7 +209,7 @@ void WindowInput::padButton(PadState& pad, PadButton button, bool down) {
         case PadButton::Other:
             break;
     }
-    if (down) any_ = true;
+    if (down) any_ = byKeys_ = true;
 }
 
 void WindowInput::fromScreen(const DriveInput& held, const std::vector<std::string>& presses,

@@ -39,6 +39,9 @@ class WindowInput : public InputSource {
     void handle(const PointerEvent& event);
     void handle(const PadEvent& event);
     void handle(const TiltEvent& event) { tilt_ = event.degrees; }
+    // The raw angles of a browser's orientation sensor: the lean is read
+    // in the screen's own left and right (TiltReading.h).
+    void handle(const OrientationEvent& event);
 
     // What the screen read this frame, handed to the game with the next step.
     void fromScreen(const DriveInput& held, const std::vector<std::string>& presses, bool closeAd);
@@ -52,11 +55,15 @@ class WindowInput : public InputSource {
     // Every pointer held now, in the order they came down.
     std::vector<HeldPointer> held() const;
     // The panels follow the mouse, or while fingers touch the screen the
-    // first of them that is not in `taken` (held by a driving control).
+    // first of them that is not in `taken` (held by a driving control). In
+    // the frame after the last finger lifts they see it lift where it was,
+    // so the button under it takes the press.
     PanelPointer panelPointer(const std::vector<int>& taken) const;
     // The mouse's place, which tilts in a window without a tilt sensor.
     float mouseX() const { return mouseX_; }
     float mouseY() const { return mouseY_; }
+    // The device's lean, degrees right side down as the screen is turned;
+    // none until a sensor has reported.
     std::optional<float> tilt() const { return tilt_; }
     // The screen has read this frame's pointers. A pointer lifts at once,
     // unless it came down since the last read: a tap that comes and goes
@@ -71,6 +78,10 @@ class WindowInput : public InputSource {
     bool takeScreenshot() { return take(screenshot_); }
     bool takeProfilerKey() { return take(profilerKey_); }
     bool anyPress() { return take(any_); }
+    // Whether the player's last move was a key or a controller's (rather
+    // than the mouse or a finger): only then is the button Enter presses
+    // marked.
+    bool byKeys() const { return byKeys_; }
 
     int controllers() const { return int(pads_.size()); }
 
@@ -98,11 +109,13 @@ class WindowInput : public InputSource {
     bool brake_ = false, boost_ = false;
     bool tab_ = false, enter_ = false, screenshot_ = false, profilerKey_ = false, any_ = false;
     int step_ = 0;
+    bool byKeys_ = false;
     float mouseX_ = -1.0f, mouseY_ = -1.0f;
     bool mouse_[3] = {false, false, false};
     bool mouseFresh_[3] = {false, false, false};
     bool mouseLifted_[3] = {false, false, false};
     std::vector<Finger> fingers_;
+    std::optional<std::pair<float, float>> liftedAt_;  // the last finger, for one read
     std::optional<float> tilt_;
     std::map<int, PadState> pads_;
     DriveInput screen_;

@@ -1,6 +1,7 @@
 #include "frontend/WindowSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/services/SettingsStore.h"
 
@@ -12,7 +13,11 @@ constexpr const char* kPlayWith = "window_play_with";
 constexpr const char* kDistance = "window_camera_distance";
 constexpr const char* kLift = "window_camera_lift";
 constexpr const char* kAdsOff = "window_ads_off";
-constexpr const char* kQuality = "window_quality";  // 0 low, 1 high
+constexpr const char* kQuality = "window_quality";  // 0 low, 1 high; none: not chosen
+constexpr const char* kLeftHanded = "window_left_handed";
+constexpr const char* kTiltZero = "window_tilt_zero";  // tenths of a degree
+constexpr float kTiltZeroSteps = 10.0f;
+constexpr int kMostTiltZero = 900;  // a lean beyond 90 degrees is no lean
 
 }  // namespace
 
@@ -24,12 +29,12 @@ WindowSettings WindowSettings::read(const SettingsStore& store) {
         s.cameraDistancePercent = std::clamp(store.get(kDistance), 60, 160);
     s.cameraLiftDecimetres = std::clamp(store.get(kLift), -20, 40);
     s.ads = store.get(kAdsOff) != 1;
+    s.qualityChosen = store.hasKey(kQuality);
     s.highQuality = store.get(kQuality) == 1;
+    s.leftHanded = store.get(kLeftHanded) == 1;
+    s.tiltZeroDegrees =
+        float(std::clamp(store.get(kTiltZero), -kMostTiltZero, kMostTiltZero)) / kTiltZeroSteps;
     return s;
-}
-
-bool WindowSettings::qualityChosen(const SettingsStore& store) {
-    return store.hasKey(kQuality);
 }
 
 bool WindowSettings::write(SettingsStore& store) const {
@@ -37,7 +42,9 @@ bool WindowSettings::write(SettingsStore& store) const {
     store.set(kDistance, cameraDistancePercent);
     store.set(kLift, cameraLiftDecimetres);
     store.set(kAdsOff, ads ? 0 : 1);
-    store.set(kQuality, highQuality ? 1 : 0);
+    if (qualityChosen) store.set(kQuality, highQuality ? 1 : 0);
+    store.set(kLeftHanded, leftHanded ? 1 : 0);
+    store.set(kTiltZero, int(std::lround(tiltZeroDegrees * kTiltZeroSteps)));
     return store.save();
 }
 

@@ -1,8 +1,9 @@
 // The player's choices about the window, kept in the settings store beside
 // the game's progress: how they play (keyboard, game controller or the mouse
 // on the on-screen controls), how far behind and how high above the bus the
-// chase view sits, and whether ad placeholders show. A key never stored
-// reads as the default.
+// chase view sits, whether ad placeholders show, the picture's tier, which
+// hand holds the pedals and the lean a tilting player calls straight ahead.
+// A key never stored reads as the default.
 #pragma once
 
 #include "frontend/SceneRenderer.h"
@@ -21,10 +22,13 @@ struct WindowSettings {
     int cameraLiftDecimetres = 0;            // -20 to 40
     bool ads = true;
     bool highQuality = false;  // the high picture tier (anti-aliased); low by default
+    // Whether the player (or a command line) chose the tier: until then a
+    // host may choose it by what the device manages, and nothing is stored.
+    bool qualityChosen = false;
+    bool leftHanded = false;       // pedals at the bottom left, steering at the bottom right
+    float tiltZeroDegrees = 0.0f;  // the lean that steers straight ahead (TiltReading.h)
 
     static WindowSettings read(const SettingsStore& store);
-    // Whether the player has chosen a picture tier (the store holds one).
-    static bool qualityChosen(const SettingsStore& store);
     // Writes every choice and saves the store; false when the save failed.
     bool write(SettingsStore& store) const;
     ViewPreference view() const;

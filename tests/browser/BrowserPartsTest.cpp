@@ -1,5 +1,5 @@
 // The browser host's parts that need no page: the pacing of game frames on
-// any display, the lean from the sensor's angles, the page's command line,
+// any display, the page's command line,
 // the settings in the browser's storage, the sound the page pulls and the
 // watched autopilot's input.
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "hosts/browser/PageArguments.h"
 #include "hosts/browser/PageAudio.h"
 #include "hosts/browser/PageStorage.h"
-#include "hosts/browser/ScreenLean.h"
 #include "hosts/browser/WatchedPilot.h"
 #include "platform/core/Engine.h"
 #include "platform/services/SettingsStore.h"
@@ -64,27 +63,6 @@ TEST(FramePacer, AFastDisplayRunsAFrameOnEveryOtherCall) {
     std::vector<int> due;
     for (int i = 0; i < 6; ++i) due.push_back(pacer.framesDue(1.0 / 120.0));
     EXPECT_EQ(due, (std::vector<int>{0, 1, 0, 1, 0, 1}));
-}
-
-// --- The lean -------------------------------------------------------------
-
-struct Held {
-    float beta, gamma, angle, lean;
-};
-
-TEST(ScreenLean, TheSidewaysLeanFollowsTheWayTheScreenIsTurned) {
-    const Held held[] = {
-        {5.0f, 20.0f, 0.0f, 20.0f},    // upright: gamma
-        {15.0f, -3.0f, 90.0f, 15.0f},  // landscape, turned left: beta
-        {-8.0f, 40.0f, 180.0f, -40.0f},
-        {15.0f, -3.0f, 270.0f, -15.0f},  // landscape, turned right: minus beta
-        {15.0f, -3.0f, -90.0f, -15.0f},  // the same angle told the other way round
-        {12.0f, 7.0f, 88.0f, 12.0f},     // an angle near a quarter turn
-        {std::nanf(""), 7.0f, 0.0f, 0.0f},
-    };
-    for (const Held& h : held)
-        EXPECT_FLOAT_EQ(screenLean(h.beta, h.gamma, h.angle), h.lean)
-            << "beta " << h.beta << ", gamma " << h.gamma << ", screen at " << h.angle;
 }
 
 // --- The page's command line ------------------------------------------------

@@ -34,6 +34,30 @@ TEST(WindowSettingsStore, DefaultsOutOfRangeValuesAndARoundTrip) {
     EXPECT_FLOAT_EQ(back.view().extraHeight, 1.5f);
 }
 
+TEST(WindowSettingsStore, TheHandTheTiltsZeroAndTheTierOnceChosen) {
+    SettingsStore store = SettingsStore::inMemory();
+    WindowSettings s = WindowSettings::read(store);
+    EXPECT_FALSE(s.leftHanded);
+    EXPECT_EQ(s.tiltZeroDegrees, 0.0f);
+    EXPECT_FALSE(s.qualityChosen);
+    s.highQuality = true;  // as a host's probe sets it
+    s.leftHanded = true;
+    s.tiltZeroDegrees = -12.34f;
+    ASSERT_TRUE(s.write(store));
+    EXPECT_FALSE(store.hasKey("window_quality")) << "not the player's choice: not kept";
+    WindowSettings back = WindowSettings::read(store);
+    EXPECT_TRUE(back.leftHanded);
+    EXPECT_NEAR(back.tiltZeroDegrees, -12.3f, 1e-4f) << "kept to a tenth";
+    EXPECT_FALSE(back.highQuality);
+    back.qualityChosen = true;
+    back.highQuality = false;
+    ASSERT_TRUE(back.write(store));
+    EXPECT_TRUE(WindowSettings::read(store).qualityChosen) << "low, chosen, is not unset";
+    EXPECT_FALSE(WindowSettings::read(store).highQuality);
+    store.set("window_tilt_zero", 5000);
+    EXPECT_EQ(WindowSettings::read(store).tiltZeroDegrees, 90.0f) << "no lean beyond 90";
+}
+
 struct FirstRun : ::testing::Test {
     std::unique_ptr<Game> game;
     std::unique_ptr<OffscreenWindow> screen;
@@ -57,18 +81,18 @@ struct FirstRun : ::testing::Test {
 TEST_F(FirstRun, TheQuestionComesFirstAndTheAnswerIsKept) {
     click(*screen, 640, 270);  // where Play is, under the dialog
     EXPECT_TRUE(shown("Canvas/MainMenu_Panel")) << "the menu took no click";
-    click(*screen, 880, 540);  // Done, before any answer
+    click(*screen, kDoneX, kDoneY);  // Done, before any answer
     EXPECT_EQ(game->engine().store().get("window_play_with"), 0) << "no answer, no closing";
-    click(*screen, 400, 215);  // Keyboard
-    click(*screen, 880, 540);  // Done
+    click(*screen, kKeyboardX, kKeyboardY);  // Keyboard
+    click(*screen, kDoneX, kDoneY);          // Done
     EXPECT_EQ(game->engine().store().get("window_play_with"), int(PlayWith::Keyboard));
     click(*screen, 640, 270);
     EXPECT_FALSE(shown("Canvas/MainMenu_Panel")) << "now Play works";
 }
 
 TEST_F(FirstRun, AKeyboardPlayerDrivesWithoutTheOnScreenPedals) {
-    click(*screen, 400, 215);
-    click(*screen, 880, 540);
+    click(*screen, kKeyboardX, kKeyboardY);
+    click(*screen, kDoneX, kDoneY);
     game->engine().store().set(keys::kLevel, 3);
     game->engine().loadScene("GamePlay");
     screen->frames(2);

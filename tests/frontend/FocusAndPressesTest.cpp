@@ -141,10 +141,10 @@ TEST_F(FirstRunByKeys, TheQuestionsAnswerByAControllerAlone) {
 }
 
 TEST_F(FirstRunByKeys, AClickShorterThanAFrameOnDoneIsTaken) {
-    click(*screen, 400, 215);  // Keyboard
-    pushMouse(SDL_MOUSEMOTION, 880, 540);
-    pushMouse(SDL_MOUSEBUTTONDOWN, 880, 540);
-    pushMouse(SDL_MOUSEBUTTONUP, 880, 540);  // down and up before the next frame
+    click(*screen, kKeyboardX, kKeyboardY);  // Keyboard
+    pushMouse(SDL_MOUSEMOTION, kDoneX, kDoneY);
+    pushMouse(SDL_MOUSEBUTTONDOWN, kDoneX, kDoneY);
+    pushMouse(SDL_MOUSEBUTTONUP, kDoneX, kDoneY);  // down and up before the next frame
     screen->frames(3);
     EXPECT_EQ(playWith(), int(PlayWith::Keyboard)) << "Done took the short click";
 }

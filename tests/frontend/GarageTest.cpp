@@ -87,5 +87,15 @@ TEST_F(Garage, TheFirstBusIsOwnedAndTheOthersShowTheirPrice) {
     EXPECT_EQ(priceLine(), "Short bus   Price 1000$");
 }
 
+TEST_F(Garage, EnterPressesSelectNotTheArrow) {
+    EXPECT_EQ(screen->window().screen().highlighted(), "Canvas/BusSelection_Panel/Select_btn");
+    pushKey(SDLK_RETURN, true);
+    pushKey(SDLK_RETURN, false);
+    screen->frames(2);
+    EXPECT_TRUE(object("Canvas/ModeSelection_Panel").activeInHierarchy())
+        << "the bus on the stand is chosen: on to the modes";
+    EXPECT_TRUE(priceLine().rfind("City bus", 0) == 0) << "not the next bus: " << priceLine();
+}
+
 }  // namespace
 }  // namespace busline::frontend::test

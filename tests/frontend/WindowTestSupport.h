@@ -99,6 +99,10 @@ struct LevelThreeWindow : ::testing::Test {
     }
 };
 
+// Where the settings dialog's Keyboard and Done buttons stand at 1280 x 720.
+inline constexpr int kKeyboardX = 347, kKeyboardY = 130;
+inline constexpr int kDoneX = 960, kDoneY = 630;
+
 // Synthetic SDL events, as a person at the window makes them.
 void pushKey(SDL_Keycode key, bool down);
 void pushMouse(Uint32 type, int x, int y);

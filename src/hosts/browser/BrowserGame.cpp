@@ -9,7 +9,6 @@
 #include "frontend/InputEvents.h"
 #include "game/GameContent.h"
 #include "game/LevelStart.h"
-#include "hosts/browser/ScreenLean.h"
 #include "level/GP_UIManager.h"
 #include "progress/Progress.h"
 #include "progress/StoredKeys.h"
@@ -129,29 +128,40 @@ bool BrowserGame::open(const BrowserStart& start, std::string& problem) {
         watched_.emplace(pilot_, screen_->input());
         player = &*watched_;
     }
-    if (!arguments_.record.empty()) {
-        const std::optional<RecordingHeader> header =
-            Replay::header(game_, arguments_.level, arguments_.bus, problem);
-        if (!header) return false;
-        writer_.emplace(arguments_.record, *header);
-        if (!writer_->problem().empty()) {
-            problem = writer_->problem();
-            return false;
-        }
-        player_ = player;
-        recorder_.emplace(player, *writer_);
-        player = &*recorder_;
-    }
+    if (!arguments_.record.empty() && !startRecording(player, problem)) return false;
     game_.setInput(player);
     game_.start();
     afterGameFrame();
     return true;
 }
 
-void BrowserGame::resize(int width, int height, float, float, float, float, float) {
-    // The pixel ratio and the safe area's insets are the layout's to use
-    // once it takes them; the drawable's size is what the screen needs now.
+// The recorder wraps whoever plays, from the settings the level starts on.
+bool BrowserGame::startRecording(InputSource*& player, std::string& problem) {
+    const std::optional<RecordingHeader> header =
+        Replay::header(game_, arguments_.level, arguments_.bus, problem);
+    if (!header) return false;
+    writer_.emplace(arguments_.record, *header);
+    if (!writer_->problem().empty()) {
+        problem = writer_->problem();
+        return false;
+    }
+    player_ = player;
+    recorder_.emplace(player, *writer_);
+    player = &*recorder_;
+    return true;
+}
+
+void BrowserGame::resize(int width, int height, float pixelRatio, float insetLeft, float insetTop,
+                         float insetRight, float insetBottom) {
     screen_->resize(width, height);
+    frontend::Display display;
+    if (std::isfinite(pixelRatio) && pixelRatio > 0.0f) display.pixelRatio = pixelRatio;
+    auto inset = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    display.insetLeft = inset(insetLeft);
+    display.insetTop = inset(insetTop);
+    display.insetRight = inset(insetRight);
+    display.insetBottom = inset(insetBottom);
+    screen_->setDisplay(display);
 }
 
 int BrowserGame::frame(double realSeconds) {
@@ -228,7 +238,7 @@ void BrowserGame::key(int key, bool down, bool repeat) {
 }
 
 void BrowserGame::orientation(float beta, float gamma, float screenAngle) {
-    screen_->input().handle(frontend::TiltEvent{screenLean(beta, gamma, screenAngle)});
+    screen_->input().handle(frontend::OrientationEvent{beta, gamma, screenAngle});
 }
 
 // Hidden, a level pauses now rather than when the page is shown again, and

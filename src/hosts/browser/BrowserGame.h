@@ -13,7 +13,9 @@
 //        current: reads WASI's arguments (PageArguments.h), opens the game;
 //        1 on success, else 0 with the reason on stderr
 //   void busline_resize(int width, int height, float pixelRatio, float insetLeft,
-//        float insetTop, float insetRight, float insetBottom)   device pixels
+//        float insetTop, float insetRight, float insetBottom)   device pixels;
+//        the screens place what the player touches inside the safe area and
+//        size touch targets by the pixel ratio (frontend/ScreenLayout.h)
 //   int  busline_frame(double seconds)   real seconds since the last call;
 //        the game runs frames of 1/60 s, as many as are due (FramePacer.h),
 //        drawing only the last: flags 1 drew (0: no game frame was due and
@@ -27,6 +29,7 @@
 //        down, 1 move, 2 up, 3 cancel (as up); id 0 the mouse, >= 1 a finger
 //   void busline_key(int key, int down, int repeat)   key: frontend::Key's index
 //   void busline_orientation(float beta, float gamma, float screenAngle)
+//        the front end reads the lean from them (frontend/TiltReading.h)
 //   void busline_page_hidden(int hidden)   1: pauses a level as its pause
 //        button does (one game frame runs at once so the pause takes hold),
 //        silences the sound and saves; 0: sound again, the game stays paused
@@ -133,7 +136,7 @@ class BrowserGame {
   private:
     BrowserGame(const BrowserStart& start, SettingsStore store);
     bool open(const BrowserStart& start, std::string& problem);
-    bool startRecording(std::string& problem);
+    bool startRecording(InputSource*& player, std::string& problem);
     void runGameFrame(bool draw);
     void afterGameFrame();
     bool finishRecording();

@@ -62,6 +62,7 @@ class GameWindow {
 
     frontend::WindowInput& input() { return screen_->input(); }
     const frontend::GameScreen& screen() const { return *screen_; }
+    frontend::GameScreen& screen() { return *screen_; }
     const FrameView& view() const { return screen_->view(); }
     const frontend::RenderStats& stats() const { return screen_->stats(); }
     const frontend::SoundMixer& sound() const { return screen_->sound(); }
