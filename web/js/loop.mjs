@@ -109,10 +109,14 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
     resize();
     wake();
   }).observe(canvas);
-  window.addEventListener('orientationchange', () => {
+  // Turned from one landscape to the other, the canvas keeps its size but
+  // the notch changes sides: the insets are read again.
+  const turned = () => {
     resize();
     wake();
-  });
+  };
+  screen.orientation?.addEventListener('change', turned);
+  window.addEventListener('orientationchange', turned);
   // A window moved to a screen of another density keeps its CSS size.
   const watchDensity = () => {
     matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
