@@ -15,8 +15,8 @@ const kFramesAfterInput = 10; // ImGui needs a few frames to settle a press
 const kLongestFrame = 0.1; // s: a stall is played as this, not as a jump
 const kPixelRatioCap = 2;
 
-// Frame times of the first frames, and the tier they suggest when the
-// player has not chosen one: high where 90 of 100 frames take under 8 ms.
+// Frame times of the first drawn frames, and the tier they suggest when the
+// player has not chosen one: high when nine frames in ten take under 8 ms.
 const kProbeFrames = 60;
 const kProbeFast = 8;
 
@@ -85,8 +85,9 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
       return;
     }
     // The first frame is the start's: it builds everything; the probe
-    // times the frames a player sees after it.
-    if (++framesRun > 1) probeQuality(performance.now() - before);
+    // times the frames a player sees after it. A call that drew nothing (a
+    // fast display's in-between call, with no game frame due) is no frame.
+    if (++framesRun > 1 && flags & DREW) probeQuality(performance.now() - before);
     onFrame(flags);
     if (flags & MOVING) awake = kFramesAfterInput;
     else --awake;
@@ -108,10 +109,14 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
     resize();
     wake();
   }).observe(canvas);
-  window.addEventListener('orientationchange', () => {
+  // Turned from one landscape to the other, the canvas keeps its size but
+  // the notch changes sides: the insets are read again.
+  const turned = () => {
     resize();
     wake();
-  });
+  };
+  screen.orientation?.addEventListener('change', turned);
+  window.addEventListener('orientationchange', turned);
   // A window moved to a screen of another density keeps its CSS size.
   const watchDensity = () => {
     matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(

@@ -145,6 +145,7 @@ async function start() {
     moduleUrl: 'game.wasm',
     packUrl: 'content.pack',
     fontUrl: 'fonts/DejaVuSans.ttf',
+    sizesUrl: 'sizes.json',
     progress: showProgress,
   });
   $('#loading .status').textContent = 'Starting…';
