@@ -58,7 +58,7 @@ async function firstFrames(phone) {
 }
 
 async function frameTimes(phone) {
-    await phone.load('level=3&bus=0&autopilot=1');
+    await phone.load('level=3&bus=0&autopilot=1&fresh=1');
     await phone.waitFor('level 3 under way', (s) => s.scene === 'GamePlay' && s.level === 3);
     await phone.frames(kSettleFrames);
     const hasTimes = await phone.page.evaluate(() => Array.isArray(window.busline.frameTimes));

@@ -122,7 +122,8 @@ const std::string& GameScreen::highlighted() const {
 }
 
 const std::vector<LiveButton>& GameScreen::liveButtons() const {
-    return parts_->painter->liveButtons();
+    const Parts& p = *parts_;
+    return p.setup.isOpen() ? p.setup.liveButtons() : p.painter->liveButtons();
 }
 
 const std::vector<PixelRect>& GameScreen::bannerRects() const {

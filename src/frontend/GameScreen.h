@@ -105,7 +105,8 @@ class GameScreen {
     bool settingsOpen() const;
     // The highlighted button, by object path, as of the last frame.
     const std::string& highlighted() const;
-    // The buttons a press reaches now, with their places in the drawable.
+    // The buttons a press reaches now, with their places in the drawable:
+    // the settings dialog's while it is open, else the screen's.
     const std::vector<LiveButton>& liveButtons() const;
     // Where the last frame drew its banners and its driving controls.
     const std::vector<PixelRect>& bannerRects() const;

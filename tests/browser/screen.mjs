@@ -1,5 +1,5 @@
-// Where the game's buttons are on the phone's screen, and fingers that
-// press them. A widget's place comes from the shipped scene, as the game
+// Where a widget of a shipped scene is on the phone's screen, and fingers
+// that press the screen. A widget's place comes from the scene, as the game
 // lays it out: its UiRect is pinned to an anchor of the 1280 x 720
 // reference screen, and the screen scales that by the smaller of the
 // drawable's two ratios, each widget kept at its anchor. Fingers go through
@@ -119,7 +119,4 @@ export class Fingers {
         await this.phone.frames(3);
     }
 
-    async tapWidget(sceneName, objectPath) {
-        await this.tap(await widgetCentre(this.phone.page, sceneName, objectPath));
-    }
 }

@@ -66,6 +66,18 @@ void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
     SDL_PushEvent(&e);
 }
 
+// A tap as a phone's browser reports it: a finger alone, no mouse. The
+// button takes it on the finger's release, where the finger was.
+TEST_F(LevelThree, AFingerTapOnStartIsAPressOfTheStartButton) {
+    ASSERT_TRUE(shown("Canvas/Start_btn"));
+    pushFinger(SDL_FINGERDOWN, 21, 640, 510);
+    screen->frames(2);
+    pushFinger(SDL_FINGERUP, 21, 640, 510);
+    screen->frames(2);
+    EXPECT_TRUE(streamHadPress("Canvas/Start_btn"));
+    EXPECT_TRUE(shown("Canvas/Seatbelt_btn")) << "the game took the press";
+}
+
 TEST_F(LevelThree, TwoFingersSteerAndHoldTheGasTogether) {
     pushFinger(SDL_FINGERDOWN, 11, 100, 580);   // the left steering button
     pushFinger(SDL_FINGERDOWN, 12, 1180, 565);  // the gas pedal

@@ -72,6 +72,19 @@ std::string jsonNumber(double value) {
     return text;
 }
 
+// The buttons a press reaches now, with their places in device pixels, as
+// a JSON list: what a test taps, as a player's finger would.
+std::string jsonButtons(const std::vector<frontend::LiveButton>& buttons) {
+    std::string out = "[";
+    for (const frontend::LiveButton& b : buttons) {
+        if (out.size() > 1) out += ", ";
+        out += "{\"path\": " + jsonText(b.path) + ", \"x\": " + jsonNumber(b.rect.x) +
+               ", \"y\": " + jsonNumber(b.rect.y) + ", \"width\": " + jsonNumber(b.rect.width) +
+               ", \"height\": " + jsonNumber(b.rect.height) + "}";
+    }
+    return out + "]";
+}
+
 // Degrees from +z toward +x of the bus's forward, 0 to 360.
 double headingOf(const Quat& rotation) {
     const Vec3 forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
@@ -280,7 +293,8 @@ const std::string& BrowserGame::state() {
              ", \"openLevels\": " + std::to_string(open) +
              ", \"steeringMode\": " + jsonText(kSteeringNames[mode]) +
              ", \"quality\": " + jsonText(screen_->quality()) +
-             ", \"frame\": " + std::to_string(engine.clock().frame()) + "}";
+             ", \"frame\": " + std::to_string(engine.clock().frame()) +
+             ", \"buttons\": " + jsonButtons(screen_->liveButtons()) + "}";
     return state_;
 }
 

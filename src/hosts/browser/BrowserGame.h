@@ -43,7 +43,11 @@
 //        "bus", "speedKmh", "headingDeg" (the bus's forward from +z toward +x,
 //        0 to 360), "complete", "failed", "paused", "openLevels",
 //        "steeringMode" ("buttons", "tilt", "wheel", "joystick"), "quality"
-//        ("low", "high", "unset"), "frame" (game frames so far)}
+//        ("low", "high", "unset"), "frame" (game frames so far), "buttons"
+//        (those a press reaches now: [{"path", "x", "y", "width", "height"}]
+//        in device pixels, in drawing order; the settings dialog's
+//        "##setup/<caption>" while it is open, the full-screen ad's
+//        "##close-ad" alone while it shows)}
 //   void busline_set_quality(int high)   the page's guess, taken only while
 //        the player has chosen no tier
 //   void busline_close()   ends the run: the recording's end line, unsaved
@@ -65,6 +69,18 @@
 // recording ends, end line and all, when the level's result shows (as a
 // headless run ends there), or at busline_close if that comes first; the
 // file is then one `busline replay FILE` plays to the same state hash.
+// With --level the autopilot drives unless --yourself is given; what the
+// player presses still reaches the game (WatchedPilot.h), so the page can
+// pause it.
+//
+// What a page should know beyond the calls' shapes: a call at a display
+// faster than 60 Hz may run no game frame and draw nothing (flag 1 clear);
+// the page hidden and the back gesture pause only where the level's pause
+// button shows and no dialog covers it, as a window's lost focus does;
+// busline_state answers {"scene": ""} before busline_start and after
+// busline_close; a blob moved aside is told as moved to
+// "busline.settings.corrupt-N", the number being the page's; the module
+// imports no clock of the page's (now_ms): WASI's clock is enough.
 #pragma once
 
 #include <memory>
