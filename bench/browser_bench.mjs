@@ -58,17 +58,23 @@ async function firstFrames(phone) {
 }
 
 async function frameTimes(phone) {
-    await phone.load('level=3&bus=0&autopilot=1');
+    await phone.load('level=3&bus=0&autopilot=1&fresh=1');
     await phone.waitFor('level 3 under way', (s) => s.scene === 'GamePlay' && s.level === 3);
     await phone.frames(kSettleFrames);
     const hasTimes = await phone.page.evaluate(() => Array.isArray(window.busline.frameTimes));
     if (!hasTimes) throw new Error('the page keeps no window.busline.frameTimes');
-    await phone.page.evaluate(() => { window.busline.frameTimes.length = 0; });
+    const from = await phone.page.evaluate(() => {
+        window.busline.frameTimes.length = 0;
+        return window.busline.state();
+    });
     await phone.page.waitForFunction((n) => window.busline.frameTimes.length >= n, kMeasuredFrames,
                                      { timeout: patience.levelMs, polling: 'raf' });
-    const s = await phone.state();
-    if (s.failed || s.scene !== 'GamePlay') throw new Error(`level 3 ended before its frames were timed: ${JSON.stringify(s)}`);
-    return phone.page.evaluate(() => window.busline.frameTimes.slice());
+    const { times, to } = await phone.page.evaluate(() => ({
+        times: window.busline.frameTimes.slice(),
+        to: window.busline.state(),
+    }));
+    if (to.failed || to.scene !== 'GamePlay') throw new Error(`level 3 ended before its frames were timed: ${JSON.stringify(to)}`);
+    return { times, gameFramesPerCall: (to.frame - from.frame) / times.length, quality: to.quality };
 }
 
 // The bytes of one file as the server sends it to a browser that takes gzip.
@@ -106,9 +112,11 @@ async function main() {
     const phone = await Phone.open({ site });
     try {
         const first = await firstFrames(phone);
-        const times = (await frameTimes(phone)).sort((a, b) => a - b);
+        const timed = await frameTimes(phone);
+        const times = timed.times.sort((a, b) => a - b);
         const p50 = percentile(times, 0.5), p99 = percentile(times, 0.99);
-        line('browser_frame_p50_ms', `${p50.toFixed(2)} ms of ${times.length} frames`, p50 / kFrameGoalMs);
+        line('browser_frame_p50_ms', `${p50.toFixed(2)} ms of ${times.length} calls, ` +
+             `${timed.gameFramesPerCall.toFixed(2)} game frames a call, quality ${timed.quality}`, p50 / kFrameGoalMs);
         line('browser_frame_p99_ms', `${p99.toFixed(2)} ms`, p99 / kFrameGoalMs);
         line('browser_first_frame_ms', `${first.card.toFixed(0)} ms`, first.card / kFirstMenuGoalMs);
         line('browser_first_menu_frame_ms', `${first.menu.toFixed(0)} ms`, first.menu / kFirstMenuGoalMs);

@@ -131,7 +131,7 @@ function siteHandler(root, extraFiles) {
 }
 
 function fileHandler(realRoot, extraFiles) {
-  const compressed = new Map(); // file -> {tag, body}, so a module is compressed once per build
+  const compressed = new Map(); // file -> {version, body}, so a module is compressed once per build
   return async (request, response) => {
     const headOnly = request.method === 'HEAD';
     if (request.method !== 'GET' && !headOnly) {
@@ -142,8 +142,11 @@ function fileHandler(realRoot, extraFiles) {
     if (found.redirect) return send(response, 301, { Location: found.redirect }, undefined, true);
     if (found.status) return refuse(response, found.status, found.text, headOnly);
     const info = found.info ?? (await stat(found.file));
-    const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
     const compressible = !INCOMPRESSIBLE.has(found.type);
+    const gzipped = compressible && acceptsGzip(request.headers['accept-encoding']);
+    // The file's version, and its encoding: each form of it has a tag of its own.
+    const version = `${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}`;
+    const tag = `"${version}${gzipped ? '-gzip' : ''}"`;
     const headers = {
       'Content-Type': found.type,
       // Every answer is checked again with the server, so a new build is
@@ -154,10 +157,10 @@ function fileHandler(realRoot, extraFiles) {
     };
     if (request.headers['if-none-match'] === tag) return send(response, 304, headers, undefined, true);
     let body = await readFile(found.file);
-    if (compressible && acceptsGzip(request.headers['accept-encoding'])) {
+    if (gzipped) {
       let cached = compressed.get(found.file);
-      if (cached?.tag !== tag) {
-        cached = { tag, body: await gzipAsync(body) };
+      if (cached?.version !== version) {
+        cached = { version, body: await gzipAsync(body) };
         compressed.set(found.file, cached);
       }
       body = cached.body;

@@ -134,7 +134,8 @@ const std::string& GameScreen::highlighted() const {
 }
 
 const std::vector<LiveButton>& GameScreen::liveButtons() const {
-    return parts_->painter->liveButtons();
+    const Parts& p = *parts_;
+    return p.setup.isOpen() ? p.setup.liveButtons() : p.painter->liveButtons();
 }
 
 const std::vector<PixelRect>& GameScreen::bannerRects() const {
@@ -143,6 +144,10 @@ const std::vector<PixelRect>& GameScreen::bannerRects() const {
 
 std::vector<PixelRect> GameScreen::controlRects() const {
     return parts_->controls.areas();
+}
+
+const std::vector<ControlArea>& GameScreen::controlAreas() const {
+    return parts_->controls.controlAreas();
 }
 
 const std::vector<std::string>& GameScreen::drawnWidgets() const {

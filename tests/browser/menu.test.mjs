@@ -4,10 +4,10 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import test from 'node:test';
 
-import { menu, Player } from './game.mjs';
+import { liveButton, menu, Player } from './game.mjs';
 import { withPhone } from './phone.mjs';
 import { decodePng, survey } from './pixels.mjs';
-import { widgetRect } from './screen.mjs';
+import { canvasBox } from './screen.mjs';
 
 // The menu's buttons are blue (the painter's button fill, plain or under a
 // pointer), their captions white.
@@ -32,17 +32,19 @@ test('the first screen and the menu are drawn', async () => {
                   `the first screen (scene ${first.scene}) is more than one colour: ${JSON.stringify(firstSurvey)}`);
 
         const player = new Player(phone);
-        await player.toMenu();
+        const atMenu = await player.toMenu();
         const menuPicture = await picture(phone, 'menu');
         const whole = survey(menuPicture, {}, kinds);
         assert.ok(whole.commonestShare < 0.6, `no colour covers most of the menu: ${JSON.stringify(whole)}`);
         assert.ok(whole.colours >= 40, `the menu shows a scene behind its buttons: ${JSON.stringify(whole)}`);
 
-        // The Play button's middle (its inner half each way) is blue with a white caption.
-        const button = await widgetRect(phone.page, 'MainMenu', menu.play);
-        const dpr = menuPicture.width / 915;
-        const play = survey(menuPicture, { x: (button.x + button.width / 4) * dpr, y: (button.y + button.height / 4) * dpr,
-                                           width: button.width / 2 * dpr, height: button.height / 2 * dpr, step: 1 }, kinds);
+        // The Play button's middle (its inner half each way), where the game
+        // says it is, is blue with a white caption.
+        const button = liveButton(atMenu, menu.play);
+        const box = await canvasBox(phone.page);
+        const scale = (menuPicture.width / 915) * (box.cssWidth / box.width);
+        const play = survey(menuPicture, { x: (button.x + button.width / 4) * scale, y: (button.y + button.height / 4) * scale,
+                                           width: (button.width / 2) * scale, height: (button.height / 2) * scale, step: 1 }, kinds);
         assert.ok(play.share.buttonBlue > 0.5, `the Play button is blue: ${JSON.stringify(play)}`);
         assert.ok(play.share.white > 0.02, `the Play button has its caption: ${JSON.stringify(play)}`);
     }, { name: 'menu' });

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { driving, Player } from './game.mjs';
+import { Player } from './game.mjs';
 import { withPhone } from './phone.mjs';
 
 test('after the first load the game loads and plays offline', async () => {
@@ -25,7 +25,7 @@ test('after the first load the game loads and plays offline', async () => {
 
         const player = new Player(phone);
         await player.toLevel(0);
-        await player.hold(driving.gas);
+        await player.hold('Gas');
         const moving = await phone.waitFor('the bus moving offline', (s) => s.speedKmh > 5);
         assert.ok(moving.speedKmh > 5);
         await player.letGo();

@@ -1,6 +1,8 @@
 // A level played in the page with a recording asked for (URL parameters)
 // offers the recording, and the desktop build replays it to the recorded
 // state: the same game, hash for hash, in the browser and on the desktop.
+// Level 3 is played by the demo player (fresh=1), who has levels 0 to 3
+// open: the page plays only a level the player has opened.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -14,7 +16,7 @@ const output = process.env.BUSLINE_OUTPUT || path.join(repo, 'build/browser');
 
 test('a recording made in the page replays in the desktop build', async () => {
     await withPhone(async (phone) => {
-        await phone.load('level=3&bus=0&autopilot=1&record=1');
+        await phone.load('level=3&bus=0&autopilot=1&record=1&fresh=1');
         await phone.waitFor('level 3 completed by the autopilot', (s) => {
             if (s.failed) throw new Error(`the autopilot failed level 3: ${JSON.stringify(s)}`);
             return s.complete;

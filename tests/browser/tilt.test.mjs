@@ -12,7 +12,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { driving, Player, turned } from './game.mjs';
+import { Player, turned } from './game.mjs';
 import { patience, phoneShape, withPhone } from './phone.mjs';
 
 const kTurn = 8;
@@ -42,7 +42,7 @@ test('tilting the phone steers the bus the way it leans, in both landscape orien
         const angle = await phone.page.evaluate(() => screen.orientation.angle);
         assert.equal(angle, 90, 'the phone starts in landscape 90');
 
-        await player.hold(driving.gas);
+        await player.hold('Gas');
         for (const { orientation, beta, side } of cases) {
             await holdPhone(phone, orientation, 0);
             await phone.frames(2);

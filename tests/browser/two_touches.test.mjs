@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { driving, Player, turned } from './game.mjs';
+import { Player, turned } from './game.mjs';
 import { patience, withPhone } from './phone.mjs';
 
 // How far the bus must turn to count as turned, in degrees: more than a
@@ -18,9 +18,9 @@ test('steering and Gas held together speed the bus up and turn it', async () => 
         const still = await player.toLevel(0);
         assert.ok(Math.abs(still.speedKmh) < 1, `the bus waits at the start: ${still.speedKmh} km/h`);
 
-        for (const [button, sign, name] of [[driving.left, -1, 'left'], [driving.right, 1, 'right']]) {
+        for (const [button, sign, name] of [['Left', -1, 'left'], ['Right', 1, 'right']]) {
             const from = await phone.state();
-            await player.hold(button, driving.gas);
+            await player.hold(button, 'Gas');
             const after = await phone.waitFor(`the bus turning ${name} under Gas`, (s) => {
                 const d = turned(from.headingDeg, s.headingDeg);
                 if (d * sign < -kTurn) throw new Error(`the bus turned the wrong way holding ${name}: ${d} degrees`);

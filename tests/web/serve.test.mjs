@@ -119,6 +119,10 @@ test('the worker is checked with the server on every load, and an unchanged file
   assert.equal(again.body.length, 0);
   const stale = await get('/sw.js', { headers: { 'if-none-match': '"0-0"' } });
   assert.equal(stale.status, 200);
+  const gzipped = await get('/sw.js', { headers: { 'accept-encoding': 'gzip' } });
+  assert.notEqual(gzipped.headers.etag, worker.headers.etag, 'the gzipped form has a tag of its own');
+  const otherForm = await get('/sw.js', { headers: { 'accept-encoding': 'gzip', 'if-none-match': worker.headers.etag } });
+  assert.equal(otherForm.status, 200);
 });
 
 test('no path out of the site, encoded or not, and no link that leads out', async () => {

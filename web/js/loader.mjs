@@ -45,14 +45,30 @@ function compile(response) {
   return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
 }
 
-// `progress(loaded, total)` is called as bytes arrive; total is 0 when the
-// server did not say how many to expect. Resolves to
+// The bytes to expect: the build's list of sizes (sizesUrl, fetched beside
+// the rest), else what the servers announced, else 0 for not known.
+async function expectedBytes(sizesUrl, urls, responses) {
+  try {
+    const response = await fetch(sizesUrl);
+    if (response.ok) {
+      const sizes = await response.json();
+      if (urls.every((u) => Number.isFinite(sizes[u]))) return urls.reduce((sum, u) => sum + sizes[u], 0);
+    }
+  } catch {
+    // No list, or not one the page can read: the servers' word will do.
+  }
+  const announced = (await responses).map(announcedSize);
+  return announced.every((s) => s > 0) ? announced.reduce((a, b) => a + b, 0) : 0;
+}
+
+// `progress(loaded, total)` is called as bytes arrive; total is 0 when
+// neither the build nor the server said how many to expect. Resolves to
 // { module, pack, font }: the compiled module, the parsed content pack and
 // the font's bytes.
-export async function load({ moduleUrl, packUrl, fontUrl, progress }) {
-  const responses = await Promise.all([moduleUrl, packUrl, fontUrl].map(fetched));
-  const sizes = responses.map(announcedSize);
-  const total = sizes.every((s) => s > 0) ? sizes.reduce((a, b) => a + b, 0) : 0;
+export async function load({ moduleUrl, packUrl, fontUrl, sizesUrl, progress }) {
+  const urls = [moduleUrl, packUrl, fontUrl];
+  const pending = Promise.all(urls.map(fetched));
+  const [responses, total] = await Promise.all([pending, expectedBytes(sizesUrl, urls, pending)]);
   let loaded = 0;
   const arrived = (bytes) => {
     loaded += bytes;

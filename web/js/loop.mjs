@@ -14,9 +14,10 @@ const kIdleTolerance = 2; // ms: a display's 30th-of-a-second comes a little ear
 const kFramesAfterInput = 10; // ImGui needs a few frames to settle a press
 const kLongestFrame = 0.1; // s: a stall is played as this, not as a jump
 const kPixelRatioCap = 2;
+const kFrameTimesKept = 6000; // about 100 s at 60 frames a second
 
-// Frame times of the first frames, and the tier they suggest when the
-// player has not chosen one: high where 90 of 100 frames take under 8 ms.
+// Frame times of the first drawn frames, and the tier they suggest when the
+// player has not chosen one: high when nine frames in ten take under 8 ms.
 const kProbeFrames = 60;
 const kProbeFast = 8;
 
@@ -42,6 +43,14 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
   let stopped = false;
   let framesRun = 0;
   const probeTimes = [];
+  // The milliseconds of the last kFrameTimesKept calls that drew, for the
+  // page's hook (window.busline.frameTimes): what the game's own work per
+  // frame costs in this browser, as the benchmarks read it.
+  const frameTimes = [];
+  const keepFrameTime = (ms) => {
+    if (frameTimes.length >= kFrameTimesKept) frameTimes.splice(0, frameTimes.length - kFrameTimesKept + 1);
+    frameTimes.push(ms);
+  };
 
   let told = '';
   const resize = () => {
@@ -85,8 +94,13 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
       return;
     }
     // The first frame is the start's: it builds everything; the probe
-    // times the frames a player sees after it.
-    if (++framesRun > 1) probeQuality(performance.now() - before);
+    // times the frames a player sees after it. A call that drew nothing (a
+    // fast display's in-between call, with no game frame due) is no frame.
+    if (++framesRun > 1 && flags & DREW) {
+      const ms = performance.now() - before;
+      probeQuality(ms);
+      keepFrameTime(ms);
+    }
     onFrame(flags);
     if (flags & MOVING) awake = kFramesAfterInput;
     else --awake;
@@ -108,10 +122,14 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
     resize();
     wake();
   }).observe(canvas);
-  window.addEventListener('orientationchange', () => {
+  // Turned from one landscape to the other, the canvas keeps its size but
+  // the notch changes sides: the insets are read again.
+  const turned = () => {
     resize();
     wake();
-  });
+  };
+  screen.orientation?.addEventListener('change', turned);
+  window.addEventListener('orientationchange', turned);
   // A window moved to a screen of another density keeps its CSS size.
   const watchDensity = () => {
     matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
@@ -130,6 +148,7 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
   return {
     wake,
     frames: () => framesRun,
+    frameTimes,
     stop: () => {
       stopped = true;
     },

@@ -4,7 +4,7 @@
 // of the page is a file of its own here.
 //
 // window.busline is the page's hook for tests and for a curious player's
-// console: { ready, state(), recording(), frames, errors }.
+// console: { ready, state(), recording(), frames, frameTimes, errors }.
 
 import { load } from './loader.mjs';
 import { Memory } from './memory.mjs';
@@ -30,6 +30,7 @@ window.addEventListener('unhandledrejection', (e) => errors.push(String(e.reason
 
 let game = null; // { exports, mem, recording(), closed } once the module runs
 let framesRun = () => 0;
+let frameTimes = [];
 let settle;
 const ready = new Promise((resolve, reject) => {
   settle = { resolve, reject };
@@ -42,6 +43,10 @@ window.busline = {
   recording: () => game?.recording() ?? null,
   get frames() {
     return framesRun();
+  },
+  // Milliseconds of each recent busline_frame that drew, oldest first.
+  get frameTimes() {
+    return frameTimes;
   },
   errors,
 };
@@ -145,6 +150,7 @@ async function start() {
     moduleUrl: 'game.wasm',
     packUrl: 'content.pack',
     fontUrl: 'fonts/DejaVuSans.ttf',
+    sizesUrl: 'sizes.json',
     progress: showProgress,
   });
   $('#loading .status').textContent = 'Starting…';
@@ -207,6 +213,7 @@ async function start() {
     fault: fail,
   });
   framesRun = loop.frames;
+  frameTimes = loop.frameTimes;
 }
 
 // The installer (service worker, persistent storage) is a part of its own;

@@ -6,9 +6,9 @@
 // - Back: the page keeps one history entry of its own on top, so the back
 //   gesture opens the pause screen instead of leaving the game.
 // - The screen stays awake while a level is driven, and may sleep in menus.
-// - The first press asks for full screen and a landscape lock; where the
-//   lock is refused and the screen stands upright, the page asks the player
-//   to turn the phone.
+// - A press asks for full screen and a landscape lock (the first, and the
+//   first after leaving full screen); where the lock is refused and the
+//   screen stands upright, the page asks the player to turn the phone.
 
 // `closeRun()` ends the run when the page goes for good.
 export function phoneHabits({ exports, sound, woken, turnPrompt, closeRun }) {
@@ -25,8 +25,8 @@ export function phoneHabits({ exports, sound, woken, turnPrompt, closeRun }) {
   });
   // pagehide comes without visibilitychange when a tab is closed or the
   // page goes into the back-forward cache; saving twice costs nothing. A
-  // page that is not kept for coming back is gone: the run ends there, its
-  // recording complete.
+  // page that is not kept for coming back is gone: the run ends there, with
+  // what is unsaved saved and its closing line on the console.
   window.addEventListener('pagehide', (e) => {
     hide(true);
     if (!e.persisted) closeRun();

@@ -85,6 +85,14 @@ std::string jsonButtons(const std::vector<frontend::LiveButton>& buttons) {
     return out + "]";
 }
 
+// The driving controls on the screen now, each by its name with its place
+// in device pixels, as a JSON list.
+std::string jsonControls(const std::vector<frontend::ControlArea>& areas) {
+    std::vector<frontend::LiveButton> named;
+    for (const frontend::ControlArea& a : areas) named.push_back({frontend::controlName(a.control), a.rect});
+    return jsonButtons(named);
+}
+
 // Degrees from +z toward +x of the bus's forward, 0 to 360.
 double headingOf(const Quat& rotation) {
     const Vec3 forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
@@ -294,7 +302,8 @@ const std::string& BrowserGame::state() {
              ", \"steeringMode\": " + jsonText(kSteeringNames[mode]) +
              ", \"quality\": " + jsonText(screen_->quality()) +
              ", \"frame\": " + std::to_string(engine.clock().frame()) +
-             ", \"buttons\": " + jsonButtons(screen_->liveButtons()) + "}";
+             ", \"buttons\": " + jsonButtons(screen_->liveButtons()) +
+             ", \"controls\": " + jsonControls(screen_->controlAreas()) + "}";
     return state_;
 }
 

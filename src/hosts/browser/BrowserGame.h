@@ -45,8 +45,12 @@
 //        "steeringMode" ("buttons", "tilt", "wheel", "joystick"), "quality"
 //        ("low", "high", "unset"), "frame" (game frames so far), "buttons"
 //        (those a press reaches now: [{"path", "x", "y", "width", "height"}]
-//        in device pixels, in drawing order; the full-screen ad's close
-//        alone while it shows)}
+//        in device pixels, in drawing order; the settings dialog's
+//        "##setup/<caption>" while it is open, the full-screen ad's
+//        "##close-ad" alone while it shows), "controls" (the driving
+//        controls on the screen: [{"path": "Left", "Right", "Brake", "Gas",
+//        "Nitro", "Wheel" or "Stick", "x", "y", "width", "height"}], the
+//        same units)}
 //   void busline_set_quality(int high)   the page's guess, taken only while
 //        the player has chosen no tier
 //   void busline_close()   ends the run: the recording's end line, unsaved
