@@ -113,7 +113,7 @@ void addPlayCommand(CLI::App& app, int& status) {
         command->add_flag("--fullscreen", o->window.fullscreen, "Open the window full screen");
     command->add_option("--quality", o->window.quality,
                         "The picture tier, kept as the setting: low (plain, fast in software) "
-                        "or high (anti-aliased)")
+                        "or high (anti-aliased, textured, sun shadows; the default on a GPU)")
         ->check(CLI::IsMember({"low", "high"}));
     // Hidden: a window of a phone's shape, to look at the screens as a phone shows them.
     command

@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "frontend/DrivingControls.h"
@@ -26,6 +27,17 @@ constexpr const char* kCalibrateId = "##window/Calibrate";
 constexpr const char* kSplashScene = "Splash";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr double kNoticeSeconds = 8.0;  // real time a store message stays on screen
+
+// False on the software rasterisers (Mesa's llvmpipe and softpipe, SwiftShader
+// in a browser), where the high tier costs more than a frame has.
+bool drawsOnGpu() {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (renderer.find(software) != std::string::npos) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -94,7 +106,7 @@ bool GameScreen::create(std::string& problem) {
         problem = "the scene renderer could not start: " + parts_->renderer->problem();
         return false;
     }
-    parts_->settings = WindowSettings::read(engine_.store());
+    parts_->settings = WindowSettings::read(engine_.store(), drawsOnGpu());
     engine_.ads().setEnabled(parts_->settings.ads);
     engine_.ads().setOnScreen(true);
     parts_->profilerTable = std::make_unique<ProfilerOverlay>(engine_);

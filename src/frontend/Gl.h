@@ -24,6 +24,16 @@ inline const char* shaderPrologue(GlDialect d) {
                                 : "#version 330 core\n";
 }
 
+// The window's back buffer as a framebuffer query names it: OpenGL ES
+// (whose headers have no BACK_LEFT) calls it BACK, OpenGL 3.3 BACK_LEFT.
+inline GLenum windowBackBuffer([[maybe_unused]] GlDialect d) {
+#if defined(BUSLINE_GLES3)
+    return GL_BACK;
+#else
+    return d == GlDialect::Es30 ? GL_BACK : GL_BACK_LEFT;
+#endif
+}
+
 // The version line ImGui's OpenGL renderer picks its own shaders by.
 inline const char* imguiShaderVersion(GlDialect d) {
     return d == GlDialect::Es30 ? "#version 300 es" : "#version 330 core";

@@ -52,6 +52,10 @@ void GlProgram::set(const char* name, float v) const {
     glUniform1f(glGetUniformLocation(id_, name), v);
 }
 
+void GlProgram::set(const char* name, int v) const {
+    glUniform1i(glGetUniformLocation(id_, name), v);
+}
+
 void GlProgram::set(const char* name, const Vec3& v) const {
     glUniform3fv(glGetUniformLocation(id_, name), 1, glm::value_ptr(v));
 }
@@ -62,6 +66,10 @@ void GlProgram::set(const char* name, const glm::vec4& v) const {
 
 void GlProgram::set(const char* name, const glm::mat4& m) const {
     glUniformMatrix4fv(glGetUniformLocation(id_, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void GlProgram::set(const char* name, const glm::vec4* values, int count) const {
+    glUniform4fv(glGetUniformLocation(id_, name), count, glm::value_ptr(values[0]));
 }
 
 }  // namespace busline::frontend

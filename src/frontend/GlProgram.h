@@ -22,9 +22,11 @@ class GlProgram {
     void use() const { glUseProgram(id_); }
 
     void set(const char* name, float v) const;
+    void set(const char* name, int v) const;  // also a sampler's texture unit
     void set(const char* name, const Vec3& v) const;
     void set(const char* name, const glm::vec4& v) const;
     void set(const char* name, const glm::mat4& m) const;
+    void set(const char* name, const glm::vec4* values, int count) const;
 
   private:
     GLuint id_ = 0;

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/HighTierLook.h"
 #include "frontend/SceneryDressing.h"
 #include "frontend/ShapeMesh.h"
 #include "frontend/SkyLook.h"
@@ -24,19 +25,25 @@ constexpr int kParticlesPerEffect = 24;
 // Towards the sun, about 45 degrees up: facades facing it take light and the
 // others shade, while the ground and the roads stay bright.
 constexpr Vec3 kSunDirection{-0.45f, 0.7f, -0.55f};
-constexpr float kPoolRadius = 7.0f;     // the light a street lamp throws on the ground
+constexpr float kPoolRadius = 9.0f;     // the light a street lamp throws on the ground
+// Over the pavement's top, so the pools light the pavements as well as the
+// road; the offset keeps them clear of both.
+constexpr float kPoolHeight = 0.2f;
 constexpr GLsizei kSamples = 4;  // the high tier's multisampling
-constexpr float kHeadlightReach = 16.0f;  // metres of road the headlights light ahead
+constexpr float kHeadlightReach = 28.0f;  // metres of road the headlights light ahead
 constexpr Color kBusMask{1.0f, 0.0f, 1.0f, 1.0f};
 
 // Flat-shaded shapes have one normal per face, so the light is worked out
 // per vertex at no loss; only the distance fog is per pixel. That keeps the
-// fragment work small, which is what software rendering pays for.
+// fragment work small, which is what software rendering pays for. The parts
+// of the light go on as well, for the high tier to put together per pixel
+// with its textures, shadows and lamps (HighTierLook).
 const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aEmissive;
+layout(location = 8) in float aSurface;
 uniform mat4 uViewProj;
 uniform vec3 uSunDirection;
 uniform vec3 uSun;
@@ -46,6 +53,13 @@ uniform float uNight;
 uniform float uMask;
 out vec3 vWorld;
 out vec4 vColor;
+out vec3 vNormal;
+out vec3 vBase;
+out vec3 vAmbient;
+out vec3 vSun;
+out float vGlow;
+out float vLamp;
+flat out float vSurface;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -55,9 +69,18 @@ void main() {
     vec3 lit = aColor.rgb * (ambient + uSun * sun);
     // A glow of 2 (windows) is glass by day and warm lamplight at night.
     float always = aEmissive > 1.5 ? 0.0 : aEmissive;
-    lit = mix(lit, aColor.rgb, clamp(always * max(uNight, 0.35), 0.0, 1.0));
-    lit = mix(lit, vec3(1.0, 0.82, 0.48), aEmissive > 1.5 ? uNight : 0.0);
+    float glow = clamp(always * max(uNight, 0.35), 0.0, 1.0);
+    float lamp = aEmissive > 1.5 ? uNight : 0.0;
+    lit = mix(lit, aColor.rgb, glow);
+    lit = mix(lit, vec3(1.0, 0.82, 0.48), lamp);
     vColor = vec4(mix(lit, aColor.rgb, uMask), aColor.a);
+    vNormal = n;
+    vBase = aColor.rgb;
+    vAmbient = ambient;
+    vSun = uSun * sun;
+    vGlow = glow;
+    vLamp = lamp;
+    vSurface = aSurface;
     gl_Position = uViewProj * world;
 }
 )";
@@ -189,6 +212,24 @@ void instanceAttributes(GLuint buffer, GLsizei stride, std::size_t modelOffset, 
     glVertexAttribDivisor(7, 1);
 }
 
+// What every lit program takes: the camera, the sun and the sky's light,
+// and the distance fog.
+void setLight(const GlProgram& lit, const glm::mat4& viewProj, const SkyLook& sky, Vec3 eye,
+              float fogEnd, bool mask) {
+    lit.set("uViewProj", viewProj);
+    lit.set("uSunDirection", glm::normalize(kSunDirection));
+    lit.set("uSun", sky.sun);
+    lit.set("uAmbientSky", sky.ambientSky);
+    lit.set("uAmbientGround", sky.ambientGround);
+    lit.set("uFog", sky.horizon);
+    lit.set("uCamera", eye);
+    lit.set("uFogStart", fogEnd * 0.3f);
+    lit.set("uFogEnd", fogEnd);
+    lit.set("uNight", sky.night);
+    lit.set("uNearFade", 0.0f);
+    lit.set("uMask", mask ? 1.0f : 0.0f);
+}
+
 // The camera the player sees: the scene's, moved by the player's chase-view
 // setting when it looks at the bus, but never further out than the scenery
 // leaves room for.
@@ -209,11 +250,13 @@ void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position,
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(GlDialect dialect) : shapes_(kShapeCount) {
+SceneRenderer::SceneRenderer(GlDialect dialect)
+    : dialect_(dialect), shapes_(kShapeCount), high_(std::make_unique<HighTierLook>()) {
     const char* prologue = shaderPrologue(dialect);
     problem_ = lit_.build(prologue, kLitVertex, kLitFragment);
     if (problem_.empty()) problem_ = sky_.build(prologue, kSkyVertex, kSkyFragment);
     if (problem_.empty()) problem_ = blob_.build(prologue, kBlobVertex, kBlobFragment);
+    if (problem_.empty()) problem_ = high_->make(prologue, kLitVertex);
     if (!problem_.empty()) return;
     for (int s = 0; s < kShapeCount; ++s) makeShape(s);
     glGenVertexArrays(1, &skyVao_);
@@ -251,6 +294,16 @@ SceneRenderer::~SceneRenderer() {
     glDeleteRenderbuffers(1, &msDepth_);
 }
 
+// The window's colour format: OpenGL ES resolves multisampled pixels only
+// into a framebuffer of the same format, with or without alpha alike.
+GLenum SceneRenderer::windowColourFormat() const {
+    GLint alpha = 8;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, windowBackBuffer(dialect_),
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+}
+
 // Multisampled renderbuffers (what OpenGL ES 3.0 has; no multisampled
 // textures), made again when the window's size changes.
 bool SceneRenderer::bindMultisampled(int width, int height) {
@@ -259,10 +312,11 @@ bool SceneRenderer::bindMultisampled(int width, int height) {
         glGenRenderbuffers(1, &msColour_);
         glGenRenderbuffers(1, &msDepth_);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
     if (width != msWidth_ || height != msHeight_) {
+        const GLenum format = windowColourFormat();
+        glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, format, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width,
                                          height);
@@ -271,6 +325,7 @@ bool SceneRenderer::bindMultisampled(int width, int height) {
         msWidth_ = width;
         msHeight_ = height;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return false;
@@ -317,7 +372,10 @@ void SceneRenderer::collect(const FrameView& view) {
         const glm::mat4 base = objectMatrix(o);
         const float emissive = o.emissive ? 1.0f : 0.0f;
         const Color color = mask_ && o.ofBus ? kBusMask : o.color;
-        if (o.castsShadow && !mask_) {
+        // In the high tier what moves casts its shadow in the sun's map.
+        const bool mapped = highShading_ && sunShadows_ && o.moves &&
+                            high_->shadows().covers(o.position);
+        if (o.castsShadow && !mask_ && !mapped) {
             const float across = std::max(o.size.x, o.size.z) * 1.3f;
             // On the ground under the object's lowest point.
             const float bottom = (o.rotation * o.center).y - o.size.y * 0.5f;
@@ -390,6 +448,9 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     glEnableVertexAttribArray(7);
     glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(SceneryVertex, glow)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SceneryVertex, surface)));
     glBindVertexArray(0);
 }
 
@@ -469,10 +530,10 @@ void SceneRenderer::drawSpots(const std::vector<glm::mat4>& spots) {
 // enough to matter: each pool is paid for in pixels.
 void SceneRenderer::collectPools(const FrameView& view, const SkyLook& sky, Vec3 eye) {
     pools_.clear();
-    if (sky.night < 0.5f) return;
+    if (sky.night < 0.5f || highShading_) return;  // the high tier lights them per pixel
     for (const Vec3& lamp : lamps_) {
         if (glm::distance(lamp, eye) > 160.0f) continue;
-        const Vec3 foot{lamp.x, 0.02f, lamp.z};
+        const Vec3 foot{lamp.x, kPoolHeight, lamp.z};
         pools_.push_back(glm::scale(glm::translate(glm::mat4(1.0f), foot),
                                     Vec3{2 * kPoolRadius, 1.0f, 2 * kPoolRadius}));
     }
@@ -502,6 +563,23 @@ void SceneRenderer::drawBlobs(const glm::mat4& viewProj) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+// The high tier's lit pass: the sun's map of what moves first, then its
+// program with the night's lights.
+void SceneRenderer::shadeHigh(const FrameView& view, const SkyLook& sky, const glm::mat4& viewProj,
+                              Vec3 eye, float fogEnd, bool textures) {
+    if (sunShadows_) high_->shadows().render([this] { drawBatches(); });
+    NightLights lights;
+    lights.night = sky.night;
+    lights.lamps = lamps_;
+    lights.headlights = view.hasBus;
+    lights.busPosition = view.busPosition;
+    lights.busRotation = view.busRotation;
+    lights.busSize = view.busBuild.size;
+    const Vec3 skyTint = glm::mix(sky.horizon, sky.zenith, 0.3f);
+    setLight(high_->use(lights, eye, skyTint, textures, sunShadows_), viewProj, sky, eye, fogEnd,
+             false);
 }
 
 void SceneRenderer::drawMarkers(const FrameView& view) {
@@ -551,7 +629,8 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     // lost context may report one for ever, so the draining stops.
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    const bool multisampled = preference.highQuality && problem_.empty() &&
+    const bool multisampled = preference.highQuality && preference.highParts.multisample &&
+                              problem_.empty() &&
                               bindMultisampled(width, height);
     drawScene(view, width, height, preference);
     if (multisampled) resolveMultisampled(width, height);
@@ -586,24 +665,19 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     lit_.use();
-    lit_.set("uViewProj", viewProj);
-    lit_.set("uSunDirection", glm::normalize(kSunDirection));
-    lit_.set("uSun", sky.sun);
-    lit_.set("uAmbientSky", sky.ambientSky);
-    lit_.set("uAmbientGround", sky.ambientGround);
-    lit_.set("uFog", sky.horizon);
-    lit_.set("uCamera", eye);
-    lit_.set("uFogStart", fogEnd * 0.3f);
-    lit_.set("uFogEnd", fogEnd);
-    lit_.set("uNight", sky.night);
-    lit_.set("uNearFade", 0.0f);
-    lit_.set("uMask", mask_ ? 1.0f : 0.0f);
+    setLight(lit_, viewProj, sky, eye, fogEnd, mask_);
 
+    highShading_ = preference.highQuality && !mask_;
+    sunShadows_ = preference.highParts.sunShadows;
+    mergeStatic(view);
+    if (highShading_)
+        high_->shadows().fit(view.hasBus ? view.busPosition : eye + turn * kForward * 15.0f,
+                             kSunDirection);
+    collect(view);
+    if (highShading_) shadeHigh(view, sky, viewProj, eye, fogEnd, preference.highParts.textures);
     // Near things first, the wide ground after them: every pixel already
     // covered skips the ground's shading.
-    collect(view);
     drawBatches();
-    mergeStatic(view);
     drawStatic();
     drawGround(sky);
     if (!mask_) {

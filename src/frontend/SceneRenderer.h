@@ -21,11 +21,19 @@
 namespace busline::frontend {
 
 struct SkyLook;
+class HighTierLook;
 
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
+};
+
+// The high tier's parts, each on in play; a benchmark weighs them one by one.
+struct HighTierParts {
+    bool multisample = true;
+    bool textures = true;
+    bool sunShadows = true;
 };
 
 // How the player set the view: the chase view's distance from the bus
@@ -34,8 +42,11 @@ struct ViewPreference {
     float distanceScale = 1.0f;
     float extraHeight = 0.0f;  // metres
     // The high tier draws the world four times multisampled, anti-aliasing
-    // its edges; the low tier, software rendering's default, does not.
+    // its edges, with textured surfaces, the sun's shadows of what moves and
+    // per-pixel lamplight at night (HighTierLook); the low tier, software
+    // rendering's default, does none of it.
     bool highQuality = false;
+    HighTierParts highParts;
 };
 
 class SceneRenderer {
@@ -81,9 +92,13 @@ class SceneRenderer {
     void drawSpots(const std::vector<glm::mat4>& spots);
     void drawBlobs(const glm::mat4& viewProj);
     void drawMarkers(const FrameView& view);
+    void shadeHigh(const FrameView& view, const SkyLook& sky, const glm::mat4& viewProj, Vec3 eye,
+                   float fogEnd, bool textures);
+    GLenum windowColourFormat() const;
     bool bindMultisampled(int width, int height);
     void resolveMultisampled(int width, int height);
 
+    GlDialect dialect_;
     std::string problem_;
     GlProgram lit_, sky_, blob_;
     std::vector<ShapeBuffers> shapes_;
@@ -98,6 +113,9 @@ class SceneRenderer {
     RenderStats stats_;
     GLuint msFramebuffer_ = 0, msColour_ = 0, msDepth_ = 0;
     int msWidth_ = 0, msHeight_ = 0;
+    std::unique_ptr<HighTierLook> high_;
+    bool highShading_ = false;  // this frame in the high tier
+    bool sunShadows_ = false;   // and with the sun's shadow map
 };
 
 }  // namespace busline::frontend

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/ShapeMesh.h"
+#include "frontend/SurfaceTextures.h"
 
 namespace busline::frontend {
 
@@ -86,6 +87,7 @@ class Dresser {
 
     void dress() {
         const std::string_view look = object_.texture;
+        surface_ = surfaceOfLook(look == "field" ? "grass" : look);
         if (object_.shape == VisualShape::Box) {
             if (look == "brick" || look == "plaster" || look == "glass") return building(look);
             if (look == "shelter") return shelter();
@@ -107,7 +109,7 @@ class Dresser {
         const glm::mat3 turn(m);
         for (const MeshVertex& v : unitMesh(shape))
             out_.push_back({Vec3(m * glm::vec4(v.position, 1.0f)), glm::normalize(turn * v.normal),
-                            colour, glow});
+                            colour, glow, float(surface_)});
     }
     void box(Vec3 centre, Vec3 extent, const glm::vec4& colour, float glow = kGlowNone) {
         mesh(VisualShape::Box, glm::scale(glm::translate(glm::mat4(1.0f), centre), extent), colour,
@@ -137,7 +139,7 @@ class Dresser {
     void vertex(Vec3 p, Vec3 normal, const glm::vec4& colour, float glow) {
         const glm::mat3 turn(model_);
         out_.push_back({Vec3(model_ * glm::vec4(p, 1.0f)), glm::normalize(turn * normal), colour,
-                        glow});
+                        glow, float(surface_)});
     }
     // One quad, corners counter-clockwise seen from outside, darker at the
     // bottom edge (a..b) than at the top (c..d).
@@ -169,14 +171,28 @@ class Dresser {
         else
             quad({x1, y0, z}, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}, bottom, top, glow);
     }
+    // Detail drawn by `draw` on another surface than the object's own.
+    template <class Draw>
+    void on(Surface surface, Draw&& draw) {
+        const Surface own = surface_;
+        surface_ = surface;
+        draw();
+        surface_ = own;
+    }
     // A window, lit at night in most rooms.
     void windowX(float side, float z, float y0, float width, float height) {
         const float glow = seed_.unit() < 0.6f ? kGlowAtNight : kGlowNone;
-        panelX(side, z - width / 2, z + width / 2, y0, y0 + height, kGlassLow, kGlassHigh, glow);
+        on(Surface::Glass, [&] {
+            panelX(side, z - width / 2, z + width / 2, y0, y0 + height, kGlassLow, kGlassHigh,
+                   glow);
+        });
     }
     void windowZ(float side, float x, float y0, float width, float height) {
         const float glow = seed_.unit() < 0.6f ? kGlowAtNight : kGlowNone;
-        panelZ(side, x - width / 2, x + width / 2, y0, y0 + height, kGlassLow, kGlassHigh, glow);
+        on(Surface::Glass, [&] {
+            panelZ(side, x - width / 2, x + width / 2, y0, y0 + height, kGlassLow, kGlassHigh,
+                   glow);
+        });
     }
     // A roof ridge along z over the whole top.
     void pitchedRoof(float top, float rise, const glm::vec4& colour) {
@@ -267,14 +283,20 @@ class Dresser {
         const bool shop = !glassy && seed_.unit() < 0.35f;
         if (shop) {
             const glm::vec4 awning = kAwnings[seed_.pick(4)];
-            panelX(side, -usable / 2, usable / 2, bottom + 0.3f, bottom + 2.6f, kGlassLow,
-                   kGlassHigh, kGlowAtNight);
-            box({side * (size().x / 2 + 0.6f), bottom + 2.95f, 0.0f}, {1.2f, 0.25f, usable},
-                awning);
+            on(Surface::Glass, [&] {
+                panelX(side, -usable / 2, usable / 2, bottom + 0.3f, bottom + 2.6f, kGlassLow,
+                       kGlassHigh, kGlowAtNight);
+            });
+            on(Surface::None, [&] {
+                box({side * (size().x / 2 + 0.6f), bottom + 2.95f, 0.0f}, {1.2f, 0.25f, usable},
+                    awning);
+            });
         } else {
             const int doorColumn = columns / 2;
-            panelX(side, columnZ(doorColumn) - 0.65f, columnZ(doorColumn) + 0.65f, bottom,
-                   bottom + 2.3f, kDoor, shade(kDoor, 1.3f), kGlowNone);
+            on(Surface::None, [&] {
+                panelX(side, columnZ(doorColumn) - 0.65f, columnZ(doorColumn) + 0.65f, bottom,
+                       bottom + 2.3f, kDoor, shade(kDoor, 1.3f), kGlowNone);
+            });
             for (int c = 0; c < columns; ++c)
                 if (c != doorColumn) windowX(side, columnZ(c), bottom + 0.9f, 1.2f, 1.5f);
         }
@@ -282,8 +304,10 @@ class Dresser {
             const float y0 = bottom + float(s) * kStorey + 0.8f;
             if (glassy) {
                 const float glow = seed_.unit() < 0.7f ? kGlowAtNight : kGlowNone;
-                panelX(side, -usable / 2, usable / 2, y0 - 0.3f, y0 + 1.9f, kGlassLow, kGlassHigh,
-                       glow);
+                on(Surface::Glass, [&] {
+                    panelX(side, -usable / 2, usable / 2, y0 - 0.3f, y0 + 1.9f, kGlassLow,
+                           kGlassHigh, glow);
+                });
                 continue;
             }
             for (int c = 0; c < columns; ++c) windowX(side, columnZ(c), y0, 1.2f, 1.5f);
@@ -291,8 +315,12 @@ class Dresser {
     }
 
     void roof(std::string_view look, int storeys, float top) {
+        on(Surface::Concrete, [&] { roofOn(look, storeys, top); });
+    }
+    void roofOn(std::string_view look, int storeys, float top) {
         if (look != "glass" && storeys <= 2 && seed_.unit() < 0.7f) {
-            pitchedRoof(top, std::min(size().x, size().z) * 0.35f, kRoofTiles);
+            on(Surface::None,
+               [&] { pitchedRoof(top, std::min(size().x, size().z) * 0.35f, kRoofTiles); });
             return;
         }
         const float rim = 0.25f, lip = 0.6f;
@@ -423,16 +451,18 @@ class Dresser {
 
     void airfield(float ground) {
         const float surface = ground + 0.015f, paint = ground + 0.05f;
-        box({4.0f, surface - 0.01f, 0}, {52.0f, 0.02f, 60.0f}, kConcrete);
+        on(Surface::Concrete,
+           [&] { box({4.0f, surface - 0.01f, 0}, {52.0f, 0.02f, 60.0f}, kConcrete); });
         box({0, paint - 0.03f, 0}, {0.3f, 0.02f, 54.0f}, kYellowMark);
         box({0, paint - 0.03f, 20.0f}, {8.0f, 0.02f, 0.4f}, kYellowMark);
         for (float z = -28.0f; z < 28.0f; z += 4.0f)
             box({-21.0f, paint - 0.03f, z}, {0.4f, 0.02f, 2.0f}, kOrange);
         // The taxiway, then the runway parallel to the stand.
-        box({45.0f, surface, 0}, {22.0f, 0.02f, 600.0f}, {0.44f, 0.45f, 0.45f, 1.0f});
+        on(Surface::Runway,
+           [&] { box({45.0f, surface, 0}, {22.0f, 0.02f, 600.0f}, {0.44f, 0.45f, 0.45f, 1.0f}); });
         box({45.0f, paint, 0}, {0.3f, 0.02f, 600.0f}, kYellowMark);
         const float runwayX = 90.0f, half = 22.5f, length = 700.0f;
-        box({runwayX, surface, 0}, {2 * half, 0.02f, length}, kRunway);
+        on(Surface::Runway, [&] { box({runwayX, surface, 0}, {2 * half, 0.02f, length}, kRunway); });
         for (float z = -length / 2 + 80.0f; z < length / 2 - 80.0f; z += 50.0f)
             box({runwayX, paint, z}, {0.9f, 0.02f, 30.0f}, kWhiteMark);
         for (float xs : {-1.0f, 1.0f})
@@ -513,6 +543,7 @@ class Dresser {
     const glm::mat4 model_;
     std::vector<SceneryVertex>& out_;
     Seed seed_;
+    Surface surface_ = Surface::None;
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 // with its detail built as geometry with colours per vertex: window grids
 // by storey, doors, roofs, shop fronts, posts, brushes, wings, boats. The
 // detail varies with a seed taken from where the object stands, so the same
-// level always looks the same and two streets differ.
+// level always looks the same and two streets differ. Every vertex names
+// the surface it belongs to (brick, glass, asphalt ...) for the high tier's
+// detail; the low tier ignores it.
 #pragma once
 
 #include <vector>
@@ -27,6 +29,7 @@ struct SceneryVertex {
     Vec3 normal;
     glm::vec4 color;
     float glow;
+    float surface = 0.0f;  // a Surface (SurfaceTextures), whose detail the high tier shows
 };
 
 // The object's own matrix without its size: its centre in the world.

@@ -21,7 +21,7 @@ constexpr int kMostTiltZero = 900;  // a lean beyond 90 degrees is no lean
 
 }  // namespace
 
-WindowSettings WindowSettings::read(const SettingsStore& store) {
+WindowSettings WindowSettings::read(const SettingsStore& store, bool onGpu) {
     WindowSettings s;
     const int with = store.get(kPlayWith);
     s.playWith = with >= 1 && with <= 3 ? PlayWith(with) : PlayWith::Unchosen;
@@ -30,7 +30,7 @@ WindowSettings WindowSettings::read(const SettingsStore& store) {
     s.cameraLiftDecimetres = std::clamp(store.get(kLift), -20, 40);
     s.ads = store.get(kAdsOff) != 1;
     s.qualityChosen = store.hasKey(kQuality);
-    s.highQuality = store.get(kQuality) == 1;
+    s.highQuality = s.qualityChosen ? store.get(kQuality) == 1 : onGpu;
     s.leftHanded = store.get(kLeftHanded) == 1;
     s.tiltZeroDegrees =
         float(std::clamp(store.get(kTiltZero), -kMostTiltZero, kMostTiltZero)) / kTiltZeroSteps;
@@ -49,8 +49,11 @@ bool WindowSettings::write(SettingsStore& store) const {
 }
 
 ViewPreference WindowSettings::view() const {
-    return {float(cameraDistancePercent) / 100.0f, float(cameraLiftDecimetres) / 10.0f,
-            highQuality};
+    ViewPreference p;
+    p.distanceScale = float(cameraDistancePercent) / 100.0f;
+    p.extraHeight = float(cameraLiftDecimetres) / 10.0f;
+    p.highQuality = highQuality;
+    return p;
 }
 
 }  // namespace busline::frontend

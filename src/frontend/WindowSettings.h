@@ -21,14 +21,16 @@ struct WindowSettings {
     int cameraDistancePercent = 100;         // 60 to 160 of the scene's own distance
     int cameraLiftDecimetres = 0;            // -20 to 40
     bool ads = true;
-    bool highQuality = false;  // the high picture tier (anti-aliased); low by default
+    bool highQuality = false;  // the high picture tier (anti-aliased, textured, sun shadows)
     // Whether the player (or a command line) chose the tier: until then a
     // host may choose it by what the device manages, and nothing is stored.
     bool qualityChosen = false;
     bool leftHanded = false;       // pedals at the bottom left, steering at the bottom right
     float tiltZeroDegrees = 0.0f;  // the lean that steers straight ahead (TiltReading.h)
 
-    static WindowSettings read(const SettingsStore& store);
+    // A tier never chosen is the high one where a GPU draws (`onGpu`), the
+    // low one on software rendering.
+    static WindowSettings read(const SettingsStore& store, bool onGpu = false);
     // Writes every choice and saves the store; false when the save failed.
     bool write(SettingsStore& store) const;
     ViewPreference view() const;

@@ -194,7 +194,10 @@ class Builder {
         ScenePiece& g = add("Ground", "Ground", {centre.x, kGroundTop - 0.5f, centre.z}, 0.0f,
                             {span.x + 2 * kGroundMargin, 1.0f, span.z + 2 * kGroundMargin},
                             palette_.ground, true);
-        g.texture = level_.setting == "countryside" ? "grass" : "";
+        // Grass between the city's and the country's roads; the apron's and
+        // the quays' concrete elsewhere.
+        const bool green = level_.setting == "countryside" || level_.setting == "city";
+        g.texture = green ? "grass" : "concrete";
         // Walls at the world's edge: nothing drives out of the world.
         const float h = 3.0f;
         add("Ground", "WallNorth", {centre.x, h / 2, out_.high.z}, 0.0f, {span.x + 2, h, 1}, kWall,
@@ -265,11 +268,13 @@ class Builder {
                 add("Pavements", numbered("Pavement"),
                     mid + right * across + Vec3{0, kKerbHeight / 2, 0}, yaw,
                     {width, kKerbHeight, length + closing(std::abs(edge) + width)},
-                    palette_.pavement, true);
+                    palette_.pavement, true)
+                    .texture = "paving";
                 add("Pavements", numbered("Kerb"),
                     mid + right * (edge + side * kKerbWidth / 2) +
                         Vec3{0, (kKerbHeight + kKerbCapTop) / 2, 0},
-                    yaw, {kKerbWidth, kKerbCapTop - kKerbHeight, length}, kKerb);
+                    yaw, {kKerbWidth, kKerbCapTop - kKerbHeight, length}, kKerb)
+                    .texture = "kerb";
             });
         }
     }

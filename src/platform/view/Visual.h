@@ -27,7 +27,8 @@ class Visual : public Script<Visual> {
     Vec3 size{1.0f};
     Vec3 center{0.0f};
     Color color;
-    // A procedural texture of the renderer's ("road", "brick", "grass", "window"); empty for none.
+    // A procedural texture of the renderer's ("road", "brick", "grass", "glass", "kerb",
+    // "paving", "concrete" ...); empty for none.
     std::string texture;
     // Casts a soft shadow blob on the ground (vehicles and figures).
     bool castsShadow = false;
