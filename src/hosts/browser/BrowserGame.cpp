@@ -243,10 +243,13 @@ int BrowserGame::flags(bool drew) const {
 }
 
 void BrowserGame::pointer(int phase, int id, float x, float y) {
-    if (phase < 0 || phase >= int(std::size(kPhases)) || id < 0) return;
+    if (phase < 0 || phase >= int(std::size(kPhases)) || id < frontend::kMouseRightPointer) return;
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     frontend::PointerEvent e;
-    e.id = id;
+    // The page sends the mouse's right button as a pointer of its own; the
+    // front end knows it as the mouse's second button, as a window reports it.
+    e.id = id == frontend::kMouseRightPointer ? frontend::kMousePointer : id;
+    if (id == frontend::kMouseRightPointer) e.button = frontend::MouseButton::Right;
     e.phase = kPhases[phase];
     e.x = x;
     e.y = y;
