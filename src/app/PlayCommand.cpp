@@ -58,7 +58,20 @@ struct PlayOptions {
     bool headless = false;
     bool profile = false;  // print where the time went at the end (Profiler.h)
     WindowPlayOptions window;
+    std::string sizeProblem;  // what was wrong with --size, if anything
 };
+
+// The window's size from "WIDTHxHEIGHT"; empty, or what is wrong with it.
+std::string takeSize(const std::string& size, WindowPlayOptions& window) {
+    int width = 0, height = 0;
+    char rest = 0;
+    const bool read = std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &rest) == 2;
+    if (!read || width < 64 || height < 64 || width > 8192 || height > 8192)
+        return "--size takes WIDTHxHEIGHT, 64 to 8192 pixels each, not \"" + size + "\"";
+    window.width = width;
+    window.height = height;
+    return {};
+}
 
 SettingsStore openStore(const PlayOptions& o) {
     if (o.fresh) return demoStore();
@@ -118,19 +131,8 @@ void addPlayCommand(CLI::App& app, int& status) {
     // Hidden: a window of a phone's shape, to look at the screens as a phone shows them.
     command
         ->add_option_function<std::string>(
-            "--size",
-            [o](const std::string& size) {
-                std::sscanf(size.c_str(), "%dx%d", &o->window.width, &o->window.height);
-            },
+            "--size", [o](const std::string& size) { o->sizeProblem = takeSize(size, o->window); },
             "The window's size, WIDTHxHEIGHT pixels")
-        ->check(CLI::Validator(
-            [](std::string& size) {
-                int w = 0, h = 0;
-                const bool fits = std::sscanf(size.c_str(), "%dx%d", &w, &h) == 2 && w >= 64 &&
-                                  h >= 64 && w <= 8192 && h <= 8192;
-                return fits ? std::string() : "WIDTHxHEIGHT, 64 to 8192 pixels each";
-            },
-            "WxH"))
         ->group("");
     auto level = std::make_shared<LevelPlayOptions>();
     const auto rows = addRows(*command, *level);
@@ -164,6 +166,11 @@ void addPlayCommand(CLI::App& app, int& status) {
         given.record = rows.at("--record")->count() > 0;
         given.bench = rows.at("--bench")->count() > 0;
         given.dataDir = level->dataDir;
+        if (!o->sizeProblem.empty()) {
+            std::cerr << "busline play: " << o->sizeProblem << '\n';
+            status = 2;
+            return;
+        }
         if (const std::string refused = refusedPlayChoice(given); !refused.empty()) {
             std::cerr << "busline play: " << refused << '\n';
             status = 2;

@@ -123,11 +123,13 @@ std::vector<ControlSpot> spotsOf(SteeringMode mode) {
             break;
         case SteeringMode::Tilt:
             break;
+        // The wheel and the stick stand right of the scene's column of
+        // buttons at the left (Horn to Hello), clear of the lowest.
         case SteeringMode::SteeringWheel:
-            spots.push_back({Control::Wheel, {40, 450, 240, 240, 0, 1}});
+            spots.push_back({Control::Wheel, {150, 450, 240, 240, 0, 1}});
             break;
         case SteeringMode::Joystick:
-            spots.push_back({Control::Stick, {50, 460, 220, 220, 0, 1}});
+            spots.push_back({Control::Stick, {160, 460, 220, 220, 0, 1}});
             break;
     }
     spots.push_back({Control::Brake, {950, 510, 140, 140, 1, 1}});

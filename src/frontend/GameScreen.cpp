@@ -321,7 +321,13 @@ void GameScreen::paintScreens(const Engine& engine) {
     else
         p.controls.hide(input_.held());  // hidden, they hold nothing
     // ImGui follows one pointer: never one that holds a driving control.
-    const PanelPointer pointer = input_.panelPointer(p.controls.taken());
+    PanelPointer pointer = input_.panelPointer(p.controls.taken());
+    // A finger the panels followed is seen to lift where it was, not where
+    // the next pointer is, so the button under it takes the press.
+    const bool fingerLifted =
+        lastPanel_.id != kMousePointer && lastPanel_.down[0] && pointer.id != lastPanel_.id;
+    if (fingerLifted) pointer = PanelPointer{lastPanel_.x, lastPanel_.y, {}, lastPanel_.id};
+    lastPanel_ = pointer;
     io.MousePos = ImVec2(pointer.x, pointer.y);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = pointer.down[b];
     ImGui_ImplOpenGL3_NewFrame();
@@ -386,14 +392,15 @@ void GameScreen::askOnFirstRun() {
 }
 
 // Settings at the menu's bottom right; Calibrate beside the pause screen's
-// panel while the player steers by tilt.
+// panel while the player steers by the device's tilt.
 std::vector<WindowButton> GameScreen::ownButtons(const Engine& engine) const {
     const ScreenLayout layout = this->layout();
     std::vector<WindowButton> own;
     if (view_.scene == kMenuScene)
         own.push_back(
             {kSettingsId, "Settings", layout.place(1280 - 20 - 180, 720 - 20 - 64, 180, 64, 1, 1)});
-    if (engine.controls().mode() != SteeringMode::Tilt) return own;
+    // Without a sensor's reading (the mouse tilts) there is no lean to take.
+    if (engine.controls().mode() != SteeringMode::Tilt || !input_.tilt()) return own;
     for (const WidgetView& w : view_.widgets)
         if (w.path == kPausePanel)
             own.push_back({kCalibrateId, "Calibrate tilt",

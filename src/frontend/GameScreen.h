@@ -146,6 +146,7 @@ class GameScreen {
     FrameView view_;
     int width_ = 1, height_ = 1;
     Display display_;
+    PanelPointer lastPanel_;  // the pointer the panels followed last frame
     bool drawing_ = true;
     bool drawn_ = false;
     bool focusLost_ = false;

@@ -23,6 +23,7 @@ constexpr ImU32 kPanelEdge = IM_COL32(255, 255, 255, 50);
 constexpr ImU32 kButton = IM_COL32(28, 108, 220, 240);
 constexpr ImU32 kButtonHover = IM_COL32(58, 140, 248, 250);
 constexpr ImU32 kButtonDown = IM_COL32(10, 44, 104, 252);
+constexpr ImU32 kButtonEdge = IM_COL32(255, 255, 255, 70);
 constexpr ImU32 kLocked = IM_COL32(86, 90, 100, 225);
 constexpr ImU32 kHighlight = IM_COL32(255, 208, 64, 255);
 constexpr ImU32 kText = IM_COL32(255, 255, 255, 255);
@@ -328,6 +329,8 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale) {
         const PixelRect& r = p.rect;
         const float rounding = std::min(r.height, r.width) * 0.22f;
         draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kLocked, rounding);
+        draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kButtonEdge, rounding, 0,
+                     1.5f * scale);
         padlock(draw, r.x + r.width * 0.5f, r.y + r.height * 0.38f, r.height * 0.28f);
         PixelRect below{r.x, r.y + r.height * 0.55f, r.width, r.height * 0.45f};
         const float size = std::clamp(r.height * 0.36f, 13.0f * scale, 40.0f * scale);
@@ -349,8 +352,8 @@ void ScreenPainter::drawButtonFace(ImDrawList& draw, const PixelRect& button, co
     const ImU32 fill = held ? kButtonDown : usable && press.hovered ? kButtonHover : kButton;
     const float rounding = std::min(r.height, r.width) * 0.22f;
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), fill, rounding);
-    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), IM_COL32(255, 255, 255, 70),
-                 rounding, 0, 1.5f * scale);
+    draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kButtonEdge, rounding, 0,
+                 1.5f * scale);
     if (usable && pulsing && !held) drawPulse(draw, r, rounding, scale);
     if (usable && marked_ && id == highlight_)
         draw.AddRect(at(r.x - 3 * scale, r.y - 3 * scale),

@@ -100,12 +100,10 @@ void WindowInput::finger(const PointerEvent& e) {
     it->x = e.x;
     it->y = e.y;
     if (e.phase != PointerPhase::Up) return;
-    if (it->fresh) {
+    if (it->fresh)
         it->lifted = true;
-        return;
-    }
-    liftedAt_ = std::pair(it->x, it->y);
-    fingers_.erase(it);
+    else
+        fingers_.erase(it);
 }
 
 void WindowInput::pointersRead() {
@@ -113,11 +111,7 @@ void WindowInput::pointersRead() {
         if (mouseLifted_[b]) mouse_[b] = mouseLifted_[b] = false;
         mouseFresh_[b] = false;
     }
-    liftedAt_.reset();
-    for (Finger& f : fingers_) {
-        f.fresh = false;
-        if (f.lifted) liftedAt_ = std::pair(f.x, f.y);
-    }
+    for (Finger& f : fingers_) f.fresh = false;
     fingers_.erase(
         std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.lifted; }),
         fingers_.end());
@@ -134,11 +128,6 @@ std::vector<HeldPointer> WindowInput::held() const {
 PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
     auto free = [&](int id) { return std::find(taken.begin(), taken.end(), id) == taken.end(); };
     PanelPointer p;
-    if (fingers_.empty() && liftedAt_) {
-        p.x = liftedAt_->first;
-        p.y = liftedAt_->second;
-        return p;
-    }
     if (fingers_.empty()) {
         p.x = mouseX_;
         p.y = mouseY_;
@@ -152,6 +141,7 @@ PanelPointer WindowInput::panelPointer(const std::vector<int>& taken) const {
             p.x = f.x;
             p.y = f.y;
             p.down[0] = true;
+            p.id = f.id;
             break;
         }
     return p;

@@ -31,6 +31,7 @@ struct HeldPointer {
 struct PanelPointer {
     float x = -1.0f, y = -1.0f;  // off the screen: no pointer
     bool down[3] = {false, false, false};
+    int id = kMousePointer;  // the mouse, or the finger followed
 };
 
 class WindowInput : public InputSource {
@@ -55,9 +56,7 @@ class WindowInput : public InputSource {
     // Every pointer held now, in the order they came down.
     std::vector<HeldPointer> held() const;
     // The panels follow the mouse, or while fingers touch the screen the
-    // first of them that is not in `taken` (held by a driving control). In
-    // the frame after the last finger lifts they see it lift where it was,
-    // so the button under it takes the press.
+    // first of them that is not in `taken` (held by a driving control).
     PanelPointer panelPointer(const std::vector<int>& taken) const;
     // The mouse's place, which tilts in a window without a tilt sensor.
     float mouseX() const { return mouseX_; }
@@ -115,7 +114,6 @@ class WindowInput : public InputSource {
     bool mouseFresh_[3] = {false, false, false};
     bool mouseLifted_[3] = {false, false, false};
     std::vector<Finger> fingers_;
-    std::optional<std::pair<float, float>> liftedAt_;  // the last finger, for one read
     std::optional<float> tilt_;
     std::map<int, PadState> pads_;
     DriveInput screen_;

@@ -19,8 +19,8 @@ constexpr HeldPointer at(int id, float x, float y) {
 constexpr float kLeftX = 100, kRightX = 260, kButtonsY = 580;
 constexpr float kBrakeX = 1020, kBrakeY = 580;
 constexpr float kGasX = 1180, kGasY = 565;
-constexpr float kWheelX = 160, kWheelY = 570;  // the wheel's centre
-constexpr float kStickX = 160, kStickY = 570;
+constexpr float kWheelX = 270, kWheelY = 570;  // the wheel's centre
+constexpr float kStickX = 270, kStickY = 570;
 constexpr float kNowhere = 640;
 
 struct Controls {

@@ -131,7 +131,7 @@ struct Fingers {
 
 constexpr float kLeftX = 100, kButtonsY = 580;
 constexpr float kGasX = 1180, kGasY = 565, kBrakeX = 1020, kBrakeY = 580;
-constexpr float kWheelX = 160, kWheelY = 570, kStickX = 160, kStickY = 570;
+constexpr float kWheelX = 270, kWheelY = 570, kStickX = 270, kStickY = 570;
 
 TEST(PhoneControls, EachFingerHoldsItsOwnControlUntilItLifts) {
     Fingers f;

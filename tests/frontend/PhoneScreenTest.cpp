@@ -24,6 +24,10 @@ constexpr const char* kNitro = "Canvas/Nos_btn";
 constexpr const char* kSettings = "##window/Settings";
 constexpr const char* kCalibrate = "##window/Calibrate";
 
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
 int brightness(Rgb c) {
     return c.r + c.g + c.b;
 }
@@ -236,8 +240,17 @@ TEST(PhoneScreen, OnAPhoneEverythingTouchedStaysInTheSafeArea) {
     (void)p.screen->shoot("phone_level22");
 }
 
-bool overlap(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+TEST(PhoneScreen, NoSteeringControlLiesOverAButton) {
+    Played p("GamePlay", 22);
+    ASSERT_TRUE(p.driveOff());
+    for (const SteeringMode mode : {SteeringMode::TouchButtons, SteeringMode::Tilt,
+                                    SteeringMode::SteeringWheel, SteeringMode::Joystick}) {
+        p.game->engine().controls().setMode(int(mode));
+        p.screen->frames(1);
+        for (const auto& [id, target] : p.gameScreen().touchTargets())
+            for (const PixelRect& c : p.gameScreen().controlRects())
+                EXPECT_FALSE(overlap(target, c)) << "mode " << int(mode) << ": over " << id;
+    }
 }
 
 TEST(PhoneScreen, ALeftHandedDrivingScreenIsMirroredAndNothingCoversAnother) {
