@@ -8,8 +8,11 @@
 //                                          sun shadow map, 4x multisampling, all of them),
 //                                          against the low tier's scene drawing; a ratio of
 //                                          costs on this machine, no frame rate of the high tier
-// The figures, with the draw calls and triangles of the last frame and the
-// machine's load, go to standard error.
+// The figures, with the draw calls and triangles per frame (the median of
+// the measured frames, the buses' and people's models among them) and the
+// machine's load, go to standard error; a measured frame that drew no world
+// (a title card, a loading screen) is counted and told, as its time says
+// nothing of the level's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +51,11 @@ double loadAverage() {
     return one;
 }
 
+long long median(std::vector<long long> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 Frames measure(int level, bool high) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -74,19 +82,29 @@ Frames measure(int level, bool high) {
     game.start();
     for (int i = 0; i < kWarmUpFrames; ++i) window->frame(1.0f / 60.0f);
     std::vector<double> ms;
+    std::vector<long long> draws, triangles, models;
+    int worldless = 0;
     for (int i = 0; i < kMeasuredFrames; ++i) {
         const auto start = Clock::now();
         window->frame(1.0f / 60.0f);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const frontend::RenderStats& stats = window->stats();
+        draws.push_back(stats.drawCalls);
+        triangles.push_back(stats.triangles);
+        models.push_back(stats.modelTriangles);
+        worldless += stats.triangles == 0 ? 1 : 0;
     }
     std::sort(ms.begin(), ms.end());
     f.p50 = ms[ms.size() / 2];
     f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     std::fprintf(stderr,
-                 "look (level %d, %s tier, %d draw calls, %lld triangles): p50 %.2f ms, p99 %.2f "
-                 "ms, load average %.1f\n",
-                 level, high ? "high" : "low", window->stats().drawCalls,
-                 window->stats().triangles, f.p50, f.p99, loadAverage());
+                 "look (level %d, %s tier, per frame %lld draw calls, %lld triangles, %lld of "
+                 "them models): p50 %.2f ms, p99 %.2f ms, load average %.1f\n",
+                 level, high ? "high" : "low", median(draws), median(triangles), median(models),
+                 f.p50, f.p99, loadAverage());
+    if (worldless > 0)
+        std::fprintf(stderr, "look (level %d): %d of %d measured frames drew no world\n", level,
+                     worldless, kMeasuredFrames);
     return f;
 }
 

@@ -389,7 +389,7 @@ void SceneRenderer::collect(const FrameView& view) {
             blob = blob * glm::mat4_cast(o.rotation);
             blobs_.push_back(glm::scale(blob, Vec3{o.size.x * 1.3f, 1.0f, across}));
         }
-        if (!o.moves) continue;
+        if (models_.add(o) || !o.moves) continue;
         if (o.shape == VisualShape::Capsule) {
             const float d = o.size.x, body = std::max(o.size.y - o.size.x, 0.0f);
             addInstance(int(VisualShape::Cylinder), glm::scale(base, Vec3{d, body, d}), color,
@@ -427,7 +427,7 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     std::vector<SceneryVertex> vertices;
     lamps_.clear();
     for (const ObjectView& o : view.objects) {
-        if (o.moves) continue;
+        if (o.moves || ModelPainter::knows(o)) continue;
         dressScenery(o, vertices);
         if (o.emissive && o.shape == VisualShape::Sphere) lamps_.push_back(o.position);
     }
@@ -569,7 +569,11 @@ void SceneRenderer::drawBlobs(const glm::mat4& viewProj) {
 // program with the night's lights.
 void SceneRenderer::shadeHigh(const FrameView& view, const SkyLook& sky, const glm::mat4& viewProj,
                               Vec3 eye, float fogEnd, bool textures) {
-    if (sunShadows_) high_->shadows().render([this] { drawBatches(); });
+    if (sunShadows_)
+        high_->shadows().render([this] {
+            drawBatches();
+            models_.draw(stats_);
+        });
     NightLights lights;
     lights.night = sky.night;
     lights.lamps = lamps_;
@@ -673,11 +677,13 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     if (highShading_)
         high_->shadows().fit(view.hasBus ? view.busPosition : eye + turn * kForward * 15.0f,
                              kSunDirection);
+    models_.begin(view, eye, mask_, kBusMask);
     collect(view);
     if (highShading_) shadeHigh(view, sky, viewProj, eye, fogEnd, preference.highParts.textures);
     // Near things first, the wide ground after them: every pixel already
     // covered skips the ground's shading.
     drawBatches();
+    models_.draw(stats_);
     drawStatic();
     drawGround(sky);
     if (!mask_) {

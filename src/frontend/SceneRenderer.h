@@ -7,7 +7,8 @@
 // GPU buffers live across frames: one unit mesh per shape, drawn instanced
 // with a model matrix and colour per object; the static scenery (objects
 // that never move) is merged into one buffer once, and merged again only
-// when the set of static objects changes.
+// when the set of static objects changes. Objects whose look names a model
+// (buses, people) are built in code by a ModelPainter, all in one draw.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "frontend/GlProgram.h"
+#include "frontend/ModelPainter.h"
 #include "platform/view/FrameView.h"
 
 namespace busline::frontend {
@@ -26,6 +28,7 @@ class HighTierLook;
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    long long modelTriangles = 0;  // of them, the buses' and people's, all in one draw call
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
 
@@ -102,6 +105,7 @@ class SceneRenderer {
     std::string problem_;
     GlProgram lit_, sky_, blob_;
     std::vector<ShapeBuffers> shapes_;
+    ModelPainter models_;
     GLuint skyVao_ = 0;
     GLuint staticVao_ = 0, staticBuffer_ = 0;
     GLsizei staticCount_ = 0;

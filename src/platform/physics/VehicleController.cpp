@@ -59,6 +59,14 @@ VehicleDesign VehicleController::design() const {
     return d;
 }
 
+std::vector<WheelState> VehicleController::wheelStates() const {
+    std::vector<WheelState> states;
+    VehicleDrive* vehicle = physics_ ? physics_->vehicle(*this) : nullptr;
+    if (!vehicle) return states;
+    for (int i = 0; i < vehicle->wheelCount(); ++i) states.push_back(vehicle->wheel(i));
+    return states;
+}
+
 void VehicleController::onEnable() {
     PhysicsBackend* physics = engine().physics();
     if (!physics) return;

@@ -56,6 +56,9 @@ class VehicleController : public Script<VehicleController> {
     float speedKmh() const;
     // The vehicle this controller has the physics build on its bus.
     VehicleDesign design() const;
+    // The wheels as the last step left them, in the order of wheelPositions;
+    // empty while the physics runs no vehicle (not built yet, or held kinematic).
+    std::vector<WheelState> wheelStates() const;
 
     void onEnable() override;
     void onDisable() override;

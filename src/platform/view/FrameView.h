@@ -42,6 +42,12 @@ struct ObjectView {
     bool emissive = false;
     bool moves = false;  // false for static scenery, which a renderer may merge
     bool ofBus = false;  // part of the player's bus (a mask of it can be drawn)
+    // A model the renderer builds in code in place of the shape ("CityBus",
+    // "Figure", ...: the Visual's `model`); empty for the plain shape.
+    std::string model;
+    // For an object with a model, the flags its Animator holds on ("Walk",
+    // "sit", ...); empty otherwise.
+    std::vector<std::string> flags;
 };
 
 enum class WidgetKind { Panel, Button, Label, Slider, Sprite };
@@ -86,12 +92,22 @@ struct BusPartView {
     std::string name;
     Vec3 localPosition{0.0f};
     Vec3 size{0.0f};  // of its volume; zero without one
+    std::vector<std::string> flags;  // its Animator's flags that are on ("Open", "OpenDoor")
+};
+
+// One wheel of the bus as the physics left it after the last step.
+struct WheelView {
+    bool front = false;
+    float steer = 0.0f;       // radians, right positive
+    float rotation = 0.0f;    // radians rolled
+    float suspension = 0.0f;  // metres from the mounting point down to the wheel's centre
 };
 
 // The bus as the garage shows it: shell, wheels, steering and engine.
 struct BusBuildView {
     Vec3 size{0.0f};  // of its shell's volume
     std::vector<Vec3> wheels;
+    float wheelRadius = 0.5f;
     float maxSteerAngle = 0.0f;  // degrees
     float topSpeedKmh = 0.0f;
     float engineForce = 0.0f;
@@ -127,6 +143,10 @@ struct FrameView {
     Vec3 busVelocity{0.0f};
     bool busHeld = false;  // held still by the game (a stop, the station): its body is kinematic
     BusBuildView busBuild;
+    // Its wheels, in the order of busBuild.wheels; empty while the body is
+    // held (kinematic), when the physics runs no wheels.
+    std::vector<WheelView> busWheels;
+    float busBrake = 0.0f;  // the brake pedal, 0..1 (1 with the handbrake on)
     int sceneLoad = 0;  // how many scenes were loaded so far: a restart is a new number
     std::vector<MarkView> marks;
     // What the scripts show besides the widgets ("countdown", "level", ...).

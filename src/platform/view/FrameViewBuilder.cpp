@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/Animator.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Collider.h"
 #include "platform/core/Engine.h"
@@ -105,6 +106,12 @@ void fillWidget(const SceneObject& o, const UiRect& place, WidgetView& w) {
     }
 }
 
+void flagsOn(const SceneObject& o, std::vector<std::string>& out) {
+    if (const Animator* a = o.get<Animator>())
+        for (const auto& [flag, on] : a->flags())
+            if (on) out.push_back(flag);
+}
+
 void fillObject(const SceneObject& o, const Visual& v, std::uint64_t id, ObjectView& out) {
     out.id = id;
     out.position = o.position();
@@ -118,6 +125,9 @@ void fillObject(const SceneObject& o, const Visual& v, std::uint64_t id, ObjectV
     out.castsShadow = v.castsShadow;
     out.emissive = v.emissive;
     out.moves = moves(o);
+    out.model = v.model;
+    // Only a model moves by its animator's flags; scenery pays nothing.
+    if (!v.model.empty()) flagsOn(o, out.flags);
 }
 
 bool under(const SceneObject& o, const std::string& tag) {
@@ -138,6 +148,7 @@ void fillBuild(const SceneObject& o, BusBuildView& build) {
     if (const Collider* shell = o.get<Collider>()) build.size = shell->size;
     if (const VehicleController* v = o.get<VehicleController>()) {
         build.wheels = v->wheelPositions.items();
+        build.wheelRadius = v->wheelRadius;
         build.maxSteerAngle = v->maxSteerAngle;
         build.topSpeedKmh = v->topSpeedKmh;
         build.engineForce = v->engineForce;
@@ -146,8 +157,11 @@ void fillBuild(const SceneObject& o, BusBuildView& build) {
     if (const RigidBody* body = o.get<RigidBody>()) build.mass = body->mass;
     for (const auto& child : o.children()) {
         const Collider* volume = child->get<Collider>();
-        build.parts.push_back(
-            {child->name(), child->localPosition(), volume ? volume->size : Vec3{0.0f}});
+        BusPartView& part = build.parts.emplace_back();
+        part.name = child->name();
+        part.localPosition = child->localPosition();
+        part.size = volume ? volume->size : Vec3{0.0f};
+        flagsOn(*child, part.flags);
     }
 }
 
@@ -229,8 +243,12 @@ void FrameViewBuilder::fillBus(const SceneObject& o, FrameView& view) {
     view.hasBus = true;
     view.busPosition = o.position();
     view.busRotation = o.rotation();
-    if (const VehicleController* vc = liveComponent<VehicleController>(o))
+    view.busWheels.clear();
+    if (const VehicleController* vc = liveComponent<VehicleController>(o)) {
         view.busSpeedKmh = vc->speedKmh();
+        for (const WheelState& w : vc->wheelStates())
+            view.busWheels.push_back({w.front, w.steer, w.rotation, w.suspension});
+    }
     if (const RigidBody* body = o.get<RigidBody>()) {
         view.busVelocity = body->velocity;
         view.busHeld = body->isKinematic;
@@ -258,6 +276,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     view.sounds.clear();
     view.camera = CameraView{};
     view.hasBus = false;
+    view.busWheels.clear();
     view.busSpeedKmh = 0.0f;
     view.busVelocity = Vec3{0.0f};
     view.busHeld = false;
@@ -269,6 +288,7 @@ void FrameViewBuilder::build(const Engine& engine, FrameView& view) {
     view.soundsStarted = published.soundsStarted();
     view.soundCues = published.cues();
     view.throttle = engine.controls().input().throttle;
+    view.busBrake = engine.controls().input().handbrake ? 1.0f : engine.controls().input().brake;
     view.audioPaused = engine.audioPaused();
     view.clockRunning = engine.clock().running();
     const Scene* scene = engine.currentScene();

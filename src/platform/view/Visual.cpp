@@ -12,6 +12,7 @@ void Visual::describe(ScriptType<Visual>& t) {
     t.field("texture", &Visual::texture);
     t.field("castsShadow", &Visual::castsShadow);
     t.field("emissive", &Visual::emissive);
+    t.field("model", &Visual::model);
 }
 
 VisualShape Visual::shapeKind() const {

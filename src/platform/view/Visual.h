@@ -34,6 +34,11 @@ class Visual : public Script<Visual> {
     bool castsShadow = false;
     // Lit at night (windows, street lights).
     bool emissive = false;
+    // A model the renderer builds in code instead of the shape: a bus by its
+    // look ("CityBus", "ShortBus", "LongBus", "Coach"), drawn to `size`
+    // around `center`, or a person ("Figure", "Driver") `size.y` tall;
+    // empty for the plain shape.
+    std::string model;
 
     VisualShape shapeKind() const;
 };
