@@ -412,14 +412,12 @@ export function bindGl(gl, mem) {
         gl.texImage3D(target, level, internalFormat, width, height, depth, border, format, type, null);
         return;
       }
-      gl.texImage3D(target, level, internalFormat, width, height, depth, border, format, type,
-                    ...pixelView(type, ptr));
+      gl.texImage3D(target, level, internalFormat, width, height, depth, border, format, type, ...pixelView(type, ptr));
     },
     glTexSubImage3D: (target, level, x, y, z, width, height, depth, format, type, ptr) =>
       gl.texSubImage3D(target, level, x, y, z, width, height, depth, format, type, ...pixelView(type, ptr)),
     glGetFramebufferAttachmentParameteriv: (target, attachment, pname, ptr) =>
-      writeParameter(gl.getFramebufferAttachmentParameter(target, attachment, pname),
-                     (i, v) => mem.setI32(ptr + 4 * i, v)),
+      writeParameter(gl.getFramebufferAttachmentParameter(target, attachment, pname), (i, v) => mem.setI32(ptr + 4 * i, v)),
     glReadPixels: (x, y, width, height, format, type, ptr) =>
       gl.readPixels(x, y, width, height, format, type, ...pixelView(type, ptr)),
     glDrawBuffers: (count, ptr) => gl.drawBuffers(Array.from(mem.view('u32').subarray(ptr / 4, ptr / 4 + count))),

@@ -57,7 +57,7 @@ function bound(answers) {
     'glGetShaderInfoLog', 'glGetProgramiv', 'glGetUniformLocation', 'glUniform4fv', 'glUniformMatrix4fv',
     'glUniform1i', 'glGetString', 'glGetStringi', 'glGetError', 'glBufferData', 'glTexImage2D', 'glReadPixels',
     'glClearColor', 'glDepthMask', 'glIsEnabled', 'glCheckFramebufferStatus', 'glGetAttribLocation',
-    'glDeleteProgram', 'glMapBufferRange'];
+    'glDeleteProgram', 'glGenTextures', 'glBindTexture', 'glTexImage3D', 'glTexSubImage3D', 'glGetFramebufferAttachmentParameteriv', 'glMapBufferRange'];
   return { ...fake, mem, gl: bindGl(fake.gl, mem).imports(names) };
 }
 
@@ -202,6 +202,36 @@ test('data from memory in the view WebGL wants, at its place', () => {
   gl.glReadPixels(0, 0, 1, 1, GL.RGBA, GL.UNSIGNED_BYTE, 300);
   const read = last('readPixels');
   assert.deepEqual([read[7] instanceof Uint8Array, read[8]], [true, 300]);
+
+  const TEXTURE_2D_ARRAY = 0x8c1a;
+  gl.glTexImage3D(TEXTURE_2D_ARRAY, 0, GL.RGBA, 64, 64, 9, 0, GL.RGBA, GL.UNSIGNED_BYTE, 0);
+  assert.deepEqual(last('texImage3D').slice(6), [9, 0, GL.RGBA, GL.UNSIGNED_BYTE, null]);
+  gl.glTexSubImage3D(TEXTURE_2D_ARRAY, 0, 0, 0, 4, 64, 64, 1, GL.RGBA, GL.UNSIGNED_BYTE, 512);
+  const layer = last('texSubImage3D');
+  assert.deepEqual([layer[5], layer[11] instanceof Uint8Array, layer[12]], [4, true, 512]);
+});
+
+test('a framebuffer attachment\'s parameters, numbers and objects alike', () => {
+  const BACK = 0x0405;
+  const ALPHA_SIZE = 0x2215;
+  const OBJECT_NAME = 0x8cd1;
+  let texture = null;
+  const { gl, mem, last } = bound({
+    getFramebufferAttachmentParameter: (target, attachment, pname) => (pname === ALPHA_SIZE ? 0 : texture),
+  });
+  mem.setI32(40, 8);
+  gl.glGetFramebufferAttachmentParameteriv(0x8d40, BACK, ALPHA_SIZE, 40);
+  assert.equal(mem.i32(40), 0, 'a window without alpha says so');
+  gl.glTexImage3D(0x8c1a, 0, GL.RGBA, 1, 1, 1, 0, GL.RGBA, GL.UNSIGNED_BYTE, 0);
+  assert.equal(last('texImage3D')[1], 0x8c1a);
+  texture = new globalThis.WebGLTexture();
+  gl.glGetFramebufferAttachmentParameteriv(0x8d40, 0x8ce0, OBJECT_NAME, 44);
+  assert.equal(mem.i32(44), 0, 'an object the module never named has no name');
+  gl.glGenTextures(1, 48);
+  gl.glBindTexture(GL.TEXTURE_2D, mem.u32(48));
+  texture = last('bindTexture')[2];
+  gl.glGetFramebufferAttachmentParameteriv(0x8d40, 0x8ce0, OBJECT_NAME, 52);
+  assert.equal(mem.i32(52), mem.u32(48), 'the attached texture by the name the module gave it');
 });
 
 test('numbers and booleans pass as WebGL takes them', () => {
