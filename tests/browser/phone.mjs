@@ -36,12 +36,12 @@ export function siteFolder() {
     return site;
 }
 
-export function launchChromium(extraArgs = []) {
+function launchChromium() {
     if (!existsSync(chromiumPath))
         throw new Error(`${chromiumPath} is missing: \`bash scripts/setup.sh web\` installs Debian's chromium`);
     return chromium.launch({
         executablePath: chromiumPath,
-        args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', ...extraArgs],
+        args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
     });
 }
 
@@ -66,9 +66,9 @@ export async function serveSite(site) {
 }
 
 export class Phone {
-    static async open({ site = siteFolder(), chromiumArgs = [] } = {}) {
+    static async open({ site = siteFolder() } = {}) {
         const server = await serveSite(site);
-        const browser = await launchChromium(chromiumArgs);
+        const browser = await launchChromium();
         const context = await browser.newContext({
             viewport: { width: phoneShape.width, height: phoneShape.height },
             screen: { width: phoneShape.width, height: phoneShape.height },
