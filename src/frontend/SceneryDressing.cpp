@@ -8,6 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/ModelParts.h"
+#include "frontend/PlaceShapes.h"
 #include "frontend/ShapeMesh.h"
 #include "frontend/SurfaceTextures.h"
 
@@ -92,6 +94,7 @@ class Dresser {
             if (look == "brick" || look == "plaster" || look == "glass") return building(look);
             if (look == "shelter") return shelter();
             if (look == "station") return station();
+            if (look == "stationRoof") return built(buildStationRoof);
             if (look == "wash") return washRoof();
             if (look == "garage") return garage();
             if (look == "aeroplane") return aeroplane();
@@ -103,6 +106,13 @@ class Dresser {
 
   private:
     const Vec3& size() const { return object_.size; }
+
+    // A shape of the places built by its own builder in the object's space.
+    void built(void (*build)(Vec3, ModelBuilder&)) {
+        ModelBuilder out(out_);
+        out.place(model_);
+        build(size(), out);
+    }
 
     void mesh(VisualShape shape, const glm::mat4& local, const glm::vec4& colour, float glow) {
         const glm::mat4 m = model_ * local;
