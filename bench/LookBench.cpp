@@ -9,12 +9,14 @@
 //                                          against the low tier's scene drawing; a ratio of
 //                                          costs on this machine, no frame rate of the high tier
 // The figures, with the draw calls and triangles per frame (the median of
-// the measured frames, the buses' and people's models among them) and the
-// machine's load, go to standard error; a measured frame that drew no world
-// (a title card, a loading screen) is counted and told, as its time says
-// nothing of the level's.
+// the measured frames, the whole frame's with the screens' and the 3D
+// scene's share, the buses' and people's models among them), the CPU time a
+// frame costs (every thread's) and the machine's load, go to standard
+// error; a measured frame that drew no world (a title card, a loading
+// screen) is counted and told, as its time says nothing of the level's.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +42,16 @@ constexpr int kMeasuredFrames = 400;
 
 struct Frames {
     double p50 = 0, p99 = 0;
+    double cpuMs = 0;  // the process's CPU time per frame, every thread's, llvmpipe's included
 };
+
+// Less swayed by a loaded machine than the frame times: what the frame
+// costs, not how long it waited for a core.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
 
 double loadAverage() {
     double one = 0.0;
@@ -82,26 +93,32 @@ Frames measure(int level, bool high) {
     game.start();
     for (int i = 0; i < kWarmUpFrames; ++i) window->frame(1.0f / 60.0f);
     std::vector<double> ms;
-    std::vector<long long> draws, triangles, models;
+    std::vector<long long> draws, sceneDraws, triangles, sceneTriangles, models;
     int worldless = 0;
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < kMeasuredFrames; ++i) {
         const auto start = Clock::now();
         window->frame(1.0f / 60.0f);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         const frontend::RenderStats& stats = window->stats();
         draws.push_back(stats.drawCalls);
+        sceneDraws.push_back(stats.sceneDrawCalls);
         triangles.push_back(stats.triangles);
+        sceneTriangles.push_back(stats.sceneTriangles);
         models.push_back(stats.modelTriangles);
-        worldless += stats.triangles == 0 ? 1 : 0;
+        worldless += stats.sceneTriangles == 0 ? 1 : 0;
     }
+    f.cpuMs = (processCpuMs() - cpuBefore) / kMeasuredFrames;
     std::sort(ms.begin(), ms.end());
     f.p50 = ms[ms.size() / 2];
     f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     std::fprintf(stderr,
-                 "look (level %d, %s tier, per frame %lld draw calls, %lld triangles, %lld of "
-                 "them models): p50 %.2f ms, p99 %.2f ms, load average %.1f\n",
-                 level, high ? "high" : "low", median(draws), median(triangles), median(models),
-                 f.p50, f.p99, loadAverage());
+                 "look (level %d, %s tier, per frame %lld draw calls (%lld the scene's), %lld "
+                 "triangles (%lld the scene's, %lld of them models)): p50 %.2f ms, p99 %.2f ms, "
+                 "%.2f ms of CPU a frame, load average %.1f\n",
+                 level, high ? "high" : "low", median(draws), median(sceneDraws),
+                 median(triangles), median(sceneTriangles), median(models), f.p50, f.p99,
+                 f.cpuMs, loadAverage());
     if (worldless > 0)
         std::fprintf(stderr, "look (level %d): %d of %d measured frames drew no world\n", level,
                      worldless, kMeasuredFrames);

@@ -118,7 +118,7 @@ bool GameScreen::create(std::string& problem) {
 }
 
 const RenderStats& GameScreen::stats() const {
-    return parts_->renderer->stats();
+    return stats_;
 }
 
 SoundMixer& GameScreen::sound() {
@@ -283,6 +283,7 @@ void GameScreen::leaveSplash() {
 void GameScreen::draw(const Engine& engine) {
     parts_->builder.build(engine, view_);
     parts_->renderer->draw(view_, width_, height_, parts_->settings.view());
+    stats_ = parts_->renderer->stats();
     paintScreens(engine);
     parts_->sound.follow(view_);
     drawn_ = true;
@@ -321,6 +322,12 @@ void GameScreen::paintScreens(const Engine& engine) {
     lastPanel_ = pointer;
     io.MousePos = ImVec2(pointer.x, pointer.y);
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = pointer.down[b];
+    // Software rendering pays for every pixel an edge's soft fringe
+    // touches: the low tier draws the screens' shapes with hard edges, as
+    // it draws the world without multisampling.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.AntiAliasedFill = p.settings.highQuality;
+    style.AntiAliasedLines = p.settings.highQuality;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
@@ -364,7 +371,12 @@ void GameScreen::paintScreens(const Engine& engine) {
     paintStoreNotice(layout);
 
     ImGui::Render();
+    const ImDrawData* drawn = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // ImGui's renderer draws each command of each list with one call.
+    for (int i = 0; i < drawn->CmdListsCount; ++i)
+        stats_.drawCalls += drawn->CmdLists[i]->CmdBuffer.Size;
+    stats_.triangles += drawn->TotalIdxCount / 3;
 }
 
 void GameScreen::keepSettings() {

@@ -143,6 +143,7 @@ class GameScreen {
     PanelPointer lastPanel_;  // the pointer the panels followed last frame
     bool drawing_ = true;
     bool drawn_ = false;
+    RenderStats stats_;  // the last frame's, the screens' draws with the scene's
     bool focusLost_ = false;
     std::string notice_;
     size_t storeMessagesShown_ = 0;

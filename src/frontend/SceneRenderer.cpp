@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/HighTierLook.h"
+#include "frontend/SceneryChunks.h"
 #include "frontend/SceneryDressing.h"
 #include "frontend/ShapeMesh.h"
 #include "frontend/SkyLook.h"
@@ -21,6 +22,13 @@ constexpr float kMarkerRadius = 3.0f;
 constexpr float kMarkerHeight = 80.0f;
 constexpr float kNoFog = 1.0e6f;  // metres: fog that starts this far never shows
 constexpr float kMarkerFade = 45.0f;  // metres: a marker close by fades so it never blinds the view
+constexpr float kMarkerClear = 0.2f;  // of the fade: nearer than this a marker is not seen at all
+constexpr float kGroundBeyond = -0.02f;  // the ground beyond the level's, just under it
+constexpr int kSkyFan = 24;  // the sky dome's triangles (as in its shader)
+// Metres: where the scenery's floor reaches this far round the eye (a
+// level's ground reaches 200 m beyond the walls the bus stays within), the
+// sky needs to reach no lower than the ground seen from this far.
+constexpr float kOwnGroundReach = 150.0f;
 constexpr int kParticlesPerEffect = 24;
 // Towards the sun, about 45 degrees up: facades facing it take light and the
 // others shade, while the ground and the roads stay bright.
@@ -103,12 +111,37 @@ void main() {
 )";
 
 // Drawn after the world at the far plane, so only the pixels nothing covers
-// pay for it. The view direction is linear across the screen, so the vertex
-// shader works it out and the fragment shader only normalises it.
+// are shaded; but software rendering still pays to test every pixel it
+// covers. Where the scenery's floor reaches far round the eye (a level's
+// ground), only a dome over the eye down to a little under the horizon can
+// show: a fan of triangles from the zenith to a ring at `uLowest` (radians,
+// below zero) covers just that part of the screen. Elsewhere (the garage has no floor
+// of its own) one triangle covers the screen. The view direction is linear
+// across either, so the vertex shader works it out and the fragment shader
+// only normalises it.
 const char* kSkyVertex = R"(uniform mat4 uInverseViewProj;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uRadius;
+uniform float uLowest;
+uniform float uDome;
 out vec3 vDirection;
 out float vScreen;
+const int kFan = 24;
 void main() {
+    if (uDome > 0.5) {
+        int corner = gl_VertexID % 3;
+        vec3 d = vec3(0.0, 1.0, 0.0);
+        if (corner > 0) {
+            float a = 6.2831853 * float(gl_VertexID / 3 + corner - 1) / float(kFan);
+            d = vec3(cos(a) * cos(uLowest), sin(uLowest), sin(a) * cos(uLowest));
+        }
+        vDirection = d;
+        vScreen = 0.0;
+        vec4 p = uViewProj * vec4(uEye + d * uRadius, 1.0);
+        gl_Position = p.xyww;
+        return;
+    }
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vec4 near = uInverseViewProj * vec4(corner, -1.0, 1.0);
     vec4 far = uInverseViewProj * vec4(corner, 1.0, 1.0);
@@ -121,8 +154,10 @@ void main() {
 // With a world drawn, the gradient follows the height of the view direction
 // above the horizon, with the sun's disc and its glow, and a few soft
 // clouds from two crossed waves over a plane high up (a handful of
-// arithmetic per pixel, no texture); on a screen with no world, the height
-// on the screen.
+// arithmetic per pixel, no texture); below the horizon it is the ground
+// beyond the level's own, lit as flat ground is and fogged by how far the
+// view meets it, so the distance costs no pass of its own. On a screen with
+// no world, the height on the screen.
 const char* kSkyFragment = R"(in vec3 vDirection;
 in float vScreen;
 uniform vec3 uZenith;
@@ -131,6 +166,10 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunDisc;
 uniform float uClouds;
 uniform float uWorld;
+uniform vec3 uGround;
+uniform float uEyeHeight;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec4 fragColor;
 void main() {
     if (uWorld < 0.5) {
@@ -139,6 +178,12 @@ void main() {
         return;
     }
     vec3 d = normalize(vDirection);
+    if (d.y < 0.0) {
+        float distance = uEyeHeight / max(-d.y, 1.0e-4);
+        float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+        fragColor = vec4(mix(uGround, uHorizon, fog * fog), 1.0);
+        return;
+    }
     float t = clamp(d.y * 1.8, 0.0, 1.0);
     vec3 colour = mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t));
     float toSun = max(dot(d, uSunDirection), 0.0);
@@ -424,14 +469,16 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
         if (!o.moves) key = (key ^ o.id) * 1099511628211ull;
     if (key == staticKey_) return;
     staticKey_ = key;
-    std::vector<SceneryVertex> vertices;
-    lamps_.clear();
-    for (const ObjectView& o : view.objects) {
-        if (o.moves || ModelPainter::knows(o)) continue;
-        dressScenery(o, vertices);
-        if (o.emissive && o.shape == VisualShape::Sphere) lamps_.push_back(o.position);
-    }
-    staticCount_ = GLsizei(vertices.size());
+    // The models are the painter's, standing or not.
+    std::vector<ObjectView> scenery;
+    for (const ObjectView& o : view.objects)
+        if (!o.moves && !ModelPainter::knows(o)) scenery.push_back(o);
+    SceneryChunks chunks = chunkScenery(scenery);
+    const std::vector<SceneryVertex>& vertices = chunks.vertices;
+    chunks_ = std::move(chunks.chunks);
+    lamps_ = std::move(chunks.lamps);
+    floorLow_ = chunks.floorLow;
+    floorHigh_ = chunks.floorHigh;
     glBindVertexArray(staticVao_);
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SceneryVertex)),
@@ -454,7 +501,7 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bool world) {
+void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, const SkyFog& fog) {
     const SkyLook& sky = skyLook(view.sky);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -463,12 +510,24 @@ void SceneRenderer::drawSky(const FrameView& view, const glm::mat4& viewProj, bo
     sky_.set("uZenith", sky.zenith);
     sky_.set("uHorizon", sky.horizon);
     sky_.set("uInverseViewProj", glm::inverse(viewProj));
-    sky_.set("uWorld", world ? 1.0f : 0.0f);
+    sky_.set("uViewProj", viewProj);
+    sky_.set("uEye", fog.eye);
+    sky_.set("uRadius", fog.radius);
+    sky_.set("uLowest", fog.lowest);
+    sky_.set("uDome", fog.dome ? 1.0f : 0.0f);
+    sky_.set("uWorld", fog.world ? 1.0f : 0.0f);
+    // Flat ground facing up, as the lit shader lights it.
+    const Vec3 sun = glm::normalize(kSunDirection);
+    const Vec3 ground{sky.ground.r, sky.ground.g, sky.ground.b};
+    sky_.set("uGround", ground * (sky.ambientSky + sky.sun * std::max(sun.y, 0.0f)));
+    sky_.set("uEyeHeight", std::max(fog.eye.y - kGroundBeyond, 0.1f));
+    sky_.set("uFogStart", fog.start);
+    sky_.set("uFogEnd", fog.end);
     sky_.set("uSunDirection", glm::normalize(kSunDirection));
     sky_.set("uSunDisc", sky.sun * (1.0f - sky.night));
     sky_.set("uClouds", 1.0f - sky.night);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, fog.dome ? 3 * kSkyFan : 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -489,8 +548,8 @@ void SceneRenderer::drawBatches() {
 
 void SceneRenderer::drawGround(const SkyLook& sky) {
     for (ShapeBuffers& s : shapes_) s.batch.clear();
-    const glm::mat4 ground =
-        glm::scale(glm::translate(glm::mat4(1.0f), Vec3{0.0f, -0.02f, 0.0f}), Vec3{kGroundSize});
+    const glm::mat4 ground = glm::scale(
+        glm::translate(glm::mat4(1.0f), Vec3{0.0f, kGroundBeyond, 0.0f}), Vec3{kGroundSize});
     addInstance(int(VisualShape::Plane), ground, {sky.ground.r, sky.ground.g, sky.ground.b, 1},
                 0.0f);
     // A level brings its own ground; this one only fills the distance
@@ -501,8 +560,8 @@ void SceneRenderer::drawGround(const SkyLook& sky) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::drawStatic() {
-    if (staticCount_ == 0) return;
+void SceneRenderer::drawStatic(const glm::mat4& viewProj, Vec3 eye, float reach) {
+    if (chunks_.empty()) return;
     glBindVertexArray(staticVao_);
     // The merged scenery is already in world space: the model matrix
     // attribute is off and reads as the identity.
@@ -511,9 +570,12 @@ void SceneRenderer::drawStatic() {
         c[column] = 1.0f;
         glVertexAttrib4f(GLuint(2 + column), c.x, c.y, c.z, c.w);
     }
-    glDrawArrays(GL_TRIANGLES, 0, staticCount_);
-    ++stats_.drawCalls;
-    stats_.triangles += staticCount_ / 3;
+    for (int i : chunksInView(chunks_, viewProj, eye, reach)) {
+        const SceneryChunk& c = chunks_[size_t(i)];
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+        ++stats_.drawCalls;
+        stats_.triangles += c.count / 3;
+    }
 }
 
 void SceneRenderer::drawSpots(const std::vector<glm::mat4>& spots) {
@@ -586,35 +648,38 @@ void SceneRenderer::shadeHigh(const FrameView& view, const SkyLook& sky, const g
              false);
 }
 
-void SceneRenderer::drawMarkers(const FrameView& view) {
+void SceneRenderer::drawMarkers(const FrameView& view, Vec3 eye) {
     if (view.targets.empty()) return;
     for (ShapeBuffers& s : shapes_) s.batch.clear();
     // A slow pulse, seen over the roofs from anywhere on the route.
     const float pulse = 0.5f + 0.5f * float(std::sin(view.gameTime * 4.0));
     for (const Vec3& t : view.targets) {
+        // Within the fade's near end a marker is wholly clear: no pixels to pay.
+        if (glm::distance(t, eye) < kMarkerFade * kMarkerClear) continue;
         const float radius = kMarkerRadius * (0.85f + 0.15f * pulse);
         const glm::mat4 column =
             glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, kMarkerHeight * 0.5f, 0.0f}),
                        Vec3{radius, kMarkerHeight, radius});
         addInstance(int(VisualShape::Cylinder), column, {1.0f, 0.7f, 0.1f, 0.45f + 0.3f * pulse},
                     1.0f);
-        addInstance(int(VisualShape::Cone),
-                    glm::scale(glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, 6.0f + pulse, 0.0f}),
-                               Vec3{2.4f, -3.0f, 2.4f}),
+        // Point down: turned over, not mirrored, so its faces keep their winding.
+        glm::mat4 cone = glm::translate(glm::mat4(1.0f), t + Vec3{0.0f, 6.0f + pulse, 0.0f});
+        cone = glm::rotate(cone, glm::radians(180.0f), Vec3{1.0f, 0.0f, 0.0f});
+        addInstance(int(VisualShape::Cone), glm::scale(cone, Vec3{2.4f, 3.0f, 2.4f}),
                     {1.0f, 0.55f, 0.05f, 0.9f}, 1.0f);
     }
     // Over everything and clear of the fog: the way on shows from the start
     // of each leg, over the roofs, however far the checkpoint is.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Only the faces towards the eye: the far side of a see-through column
+    // would cost as many pixels again for little to see.
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
     lit_.set("uNearFade", kMarkerFade);
     lit_.set("uFogStart", kNoFog);
     lit_.set("uFogEnd", 2.0f * kNoFog);
     drawBatches();
     lit_.set("uNearFade", 0.0f);
-    glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 }
@@ -638,6 +703,8 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
                               bindMultisampled(width, height);
     drawScene(view, width, height, preference);
     if (multisampled) resolveMultisampled(width, height);
+    stats_.sceneDrawCalls = stats_.drawCalls;
+    stats_.sceneTriangles = stats_.triangles;
     stats_.glError = glGetError();
 }
 
@@ -658,7 +725,7 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     const bool world =
         !view.objects.empty() || view.hasBus || !view.targets.empty() || !view.particles.empty();
     if (!world) {
-        drawSky(view, viewProj, false);
+        drawSky(view, viewProj, {false, false, eye, 0.0f, 1.0f, 0.0f, 0.0f});
         return;
     }
 
@@ -680,20 +747,27 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     models_.begin(view, eye, mask_, kBusMask);
     collect(view);
     if (highShading_) shadeHigh(view, sky, viewProj, eye, fogEnd, preference.highParts.textures);
-    // Near things first, the wide ground after them: every pixel already
-    // covered skips the ground's shading.
+    // Near things first, the scenery nearest first after them: every pixel
+    // already covered skips the shading of what lies behind it. Scenery
+    // beyond the fog's end would only show as fog, which the sky's horizon
+    // already is.
     drawBatches();
     models_.draw(stats_);
-    drawStatic();
-    drawGround(sky);
+    drawStatic(viewProj, eye, fogEnd);
+    // The mask has no sky to hold the ground beyond the level's.
+    if (mask_) drawGround(sky);
     if (!mask_) {
         glDisable(GL_CULL_FACE);
-        drawSky(view, viewProj, true);
+        // A level's ground reaches far round the eye; the garage has none.
+        const float height = std::max(eye.y - kGroundBeyond, 0.1f);
+        drawSky(view, viewProj,
+                {true, floorAround(floorLow_, floorHigh_, eye, kOwnGroundReach), eye, fogEnd * 0.3f, fogEnd,
+                 -std::atan(height / kOwnGroundReach) - 0.02f, view.camera.farClip * 0.5f});
         glEnable(GL_CULL_FACE);
         collectPools(view, sky, eye);
         drawBlobs(viewProj);
         lit_.use();
-        drawMarkers(view);
+        drawMarkers(view, eye);
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

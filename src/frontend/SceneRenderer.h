@@ -6,9 +6,11 @@
 //
 // GPU buffers live across frames: one unit mesh per shape, drawn instanced
 // with a model matrix and colour per object; the static scenery (objects
-// that never move) is merged into one buffer once, and merged again only
-// when the set of static objects changes. Objects whose look names a model
-// (buses, people) are built in code by a ModelPainter, all in one draw.
+// that never move) is merged into one buffer of chunks once
+// (SceneryChunks.h), and merged again only when the set of static objects
+// changes; a frame draws the chunks in view, nearest first. Objects whose
+// look names a model (buses, people) are built in code by a ModelPainter,
+// all in one draw.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 
 #include "frontend/GlProgram.h"
 #include "frontend/ModelPainter.h"
+#include "frontend/SceneryChunks.h"
 #include "platform/view/FrameView.h"
 
 namespace busline::frontend {
@@ -25,9 +28,13 @@ namespace busline::frontend {
 struct SkyLook;
 class HighTierLook;
 
+// What a frame submitted: the scene's draws, and with them (in a screen's
+// figures) the widgets' draws, which count against the same budget.
 struct RenderStats {
     int drawCalls = 0;
     long long triangles = 0;
+    int sceneDrawCalls = 0;  // of them, the 3D scene's
+    long long sceneTriangles = 0;
     long long modelTriangles = 0;  // of them, the buses' and people's, all in one draw call
     GLenum glError = GL_NO_ERROR;  // the first the scene's drawing raised
 };
@@ -87,14 +94,26 @@ class SceneRenderer {
     void collect(const FrameView& view);
     void addInstance(int shape, const glm::mat4& model, const Color& color, float emissive);
     void mergeStatic(const FrameView& view);
-    void drawSky(const FrameView& view, const glm::mat4& viewProj, bool world);
+    // What the sky needs to know of the world: whether there is one, and
+    // the eye and fog that the ground beyond the level's is seen through.
+    // `dome`: the sky only over the eye, down to `lowest` radians under
+    // the horizon, at `radius` metres round it (the ground below is the
+    // level's own).
+    struct SkyFog {
+        bool world;
+        bool dome;
+        Vec3 eye;
+        float start, end;
+        float lowest, radius;
+    };
+    void drawSky(const FrameView& view, const glm::mat4& viewProj, const SkyFog& fog);
     void drawBatches();
-    void drawStatic();
+    void drawStatic(const glm::mat4& viewProj, Vec3 eye, float reach);
     void drawGround(const SkyLook& sky);
     void collectPools(const FrameView& view, const SkyLook& sky, Vec3 eye);
     void drawSpots(const std::vector<glm::mat4>& spots);
     void drawBlobs(const glm::mat4& viewProj);
-    void drawMarkers(const FrameView& view);
+    void drawMarkers(const FrameView& view, Vec3 eye);
     void shadeHigh(const FrameView& view, const SkyLook& sky, const glm::mat4& viewProj, Vec3 eye,
                    float fogEnd, bool textures);
     GLenum windowColourFormat() const;
@@ -108,7 +127,8 @@ class SceneRenderer {
     ModelPainter models_;
     GLuint skyVao_ = 0;
     GLuint staticVao_ = 0, staticBuffer_ = 0;
-    GLsizei staticCount_ = 0;
+    std::vector<SceneryChunk> chunks_;
+    Vec3 floorLow_{0.0f}, floorHigh_{-1.0f};  // the scenery's floor (SceneryChunks)
     std::uint64_t staticKey_ = 0;
     GLuint blobVao_ = 0, blobQuad_ = 0, blobInstances_ = 0;
     std::vector<glm::mat4> blobs_;

@@ -265,8 +265,9 @@ class Dresser {
     // Facades by storey on every side: windows, a door or a shop front at
     // street level on the long sides, a flat roof with a parapet or a
     // pitched one on low houses.
+    // The detail goes before the body it stands off: a pixel of a window
+    // drawn first turns the wall's pixel behind it away at the depth test.
     void building(std::string_view look) {
-        plain();
         const float h = size().y, bottom = -h / 2;
         const int storeys = std::max(1, int(std::lround(h / kStorey)));
         const bool glassy = look == "glass";
@@ -282,6 +283,7 @@ class Dresser {
             }
         }
         roof(look, storeys, h / 2);
+        plain();
     }
 
     void facadeX(float side, int storeys, float bottom, bool glassy) {
@@ -368,7 +370,6 @@ class Dresser {
     // The station hall: tall windows, a wide entrance under a canopy, a
     // clock and a name band, a glass roof ridge.
     void station() {
-        plain();
         const float bottom = -size().y / 2, top = size().y / 2;
         for (float side : {-1.0f, 1.0f}) {
             for (float z = -size().z / 2 + 3.0f; z < size().z / 2 - 2.0f; z += 4.0f) {
@@ -388,6 +389,7 @@ class Dresser {
                  kGlowAlways);
         }
         pitchedRoof(top, 3.0f, {0.48f, 0.62f, 0.70f, 1.0f});
+        plain();
     }
 
     // The wash hall's roof over the lanes, with its brushes hanging down:
@@ -492,7 +494,6 @@ class Dresser {
 
     // A field: furrows across, a fence on both long sides, hedges at the ends.
     void field() {
-        plain();
         const float hx = size().x / 2, hz = size().z / 2, top = size().y / 2 + 0.01f;
         const glm::vec4 furrow = shade(rgba(object_.color), 0.78f);
         for (float x = -hx + 1.0f; x < hx - 0.5f; x += 2.5f)
@@ -506,6 +507,7 @@ class Dresser {
         }
         for (float zs : {-1.0f, 1.0f})
             box({0, 0.65f, zs * hz}, {size().x, 1.3f, 1.0f}, kHedge);
+        plain();
     }
 
     // Harbour water with light ripples, quay edges with bollards round it

@@ -187,5 +187,31 @@ TEST(SceneryLook, DrawnLevelsKeepToAPhonesDrawCallsAndTriangles) {
     }
 }
 
+// Every level, one frame drawn half a second into play (on a small window
+// of the same shape: the counts follow the view, not the pixels), within a
+// phone's draw calls and triangles, the screens' draws included.
+TEST(SceneryLook, EveryLevelsFrameKeepsToAPhonesDrawCallsAndTriangles) {
+#ifdef BUSLINE_FEWER_LEVELS
+    // Under the sanitizers, many times slower: a level of each kind of route.
+    for (int n : {0, 3, 15, 20, 39}) {
+#else
+    for (int n = 0; n < progress::kLevelCount; ++n) {
+#endif
+        GameOptions options;
+        options.content = BUSLINE_CONTENT;
+        options.startScene = "GamePlay";
+        openLevel(options.store, n, 0);
+        Game game(std::move(options));
+        OffscreenWindow screen(game.engine(), 320, 180);
+        game.start();
+        screen.window().advanceTo(0.5, 0.1f);
+        const RenderStats& stats = screen.window().stats();
+        EXPECT_LE(stats.drawCalls, kPhoneDrawCalls) << "level " << n;
+        EXPECT_LE(stats.triangles, kPhoneTriangles) << "level " << n;
+        EXPECT_GT(stats.sceneTriangles, 0) << "level " << n;
+        EXPECT_GT(stats.drawCalls, stats.sceneDrawCalls) << "level " << n << ": the screens draw too";
+    }
+}
+
 }  // namespace
 }  // namespace busline::frontend::test

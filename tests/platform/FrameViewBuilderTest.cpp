@@ -227,6 +227,22 @@ TEST_F(Built, MarksAreTheLiveVolumesOfTheTagsAskedForAndTheThingsTheScriptsAsked
     EXPECT_EQ(view.marks[0].id, id) << "a mark keeps its id from frame to frame";
 }
 
+// The checkpoints a renderer marks: the live leaves of the level groups
+// under "Checkpoints"; another level's empty group, a hidden checkpoint and
+// a leaf of another root are none.
+TEST_F(Built, TargetsAreTheLiveCheckpointsInTheLevelGroupsOnly) {
+    load([](Scene& s) {
+        SceneObject& root = s.createObject("Checkpoints");
+        root.createChild("Level0");
+        SceneObject& level = root.createChild("Level1");
+        level.createChild("CP0").setPosition({3, 0, 20});
+        level.createChild("CP1").setActive(false);
+        s.createObject("Scenery").createChild("Group").createChild("Lamp");
+    });
+    ASSERT_EQ(view.targets.size(), 1u);
+    EXPECT_EQ(view.targets[0], Vec3(3, 0, 20));
+}
+
 // A player's eyes: a hidden widget that shows is seen at once; a mark put
 // down in play is seen by the next glance over the road, a second on.
 TEST_F(Built, EyesOnlyFollowWidgetsAtOnceAndFindNewMarksAtTheNextGlance) {

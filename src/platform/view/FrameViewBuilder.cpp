@@ -136,11 +136,13 @@ bool under(const SceneObject& o, const std::string& tag) {
     return false;
 }
 
+// A checkpoint sits in its level's group under the root; the groups of the
+// other levels are empty but live, and are no checkpoints.
 bool isTarget(const SceneObject& o, const std::string& root) {
-    if (!o.children().empty() || !o.parent()) return false;
+    if (!o.children().empty() || !o.parent() || !o.parent()->parent()) return false;
     const SceneObject* top = &o;
     while (top->parent()) top = top->parent();
-    return top != &o && top->name() == root;
+    return top->name() == root;
 }
 
 void fillBuild(const SceneObject& o, BusBuildView& build) {
