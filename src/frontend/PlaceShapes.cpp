@@ -185,6 +185,8 @@ void buildStationRoof(Vec3 size, ModelBuilder& out) {
                   size.z * 0.4f, kBandHeight * 0.35f, kSignWhite);
         out.glow(kGlowNone);
         for (float z : {-hz + 1.0f, -hz * 0.55f, hz * 0.55f, hz - 1.0f}) {
+            // On the near side, the side view's, columns stand only at the ends.
+            if (side < 0 && std::abs(z) < hz - 1.5f) continue;
             const float tall = eaves - kSlab - ground;
             out.box({side * (hx - 0.4f), ground + tall / 2, z}, {kColumnWidth, tall, kColumnWidth},
                     kColumn);

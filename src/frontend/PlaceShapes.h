@@ -13,8 +13,8 @@ namespace busline::frontend {
 // columns, a lit name band along both sides and a sign board at each end
 // facing the road, so the hall reads from the approach and from the side
 // view of the bus at its bay. `size` is the hall's span across, its height
-// from the ground to the eaves and its length; the columns stand clear of
-// the middle third, where the side view looks at the bus.
+// from the ground to the eaves and its length; on its near side (-x, where
+// the side view stands) the columns stand only at the ends.
 void buildStationRoof(Vec3 size, ModelBuilder& out);
 
 // An airliner, nose along +z, its belly 3 m below its middle: a round

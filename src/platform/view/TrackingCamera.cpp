@@ -20,6 +20,7 @@ constexpr float kAimHeight = 1.5f;
 // this many degrees more, so neither touches the frame's edge.
 constexpr float kBothMargin = 1.2f;
 constexpr float kBothPadding = 6.0f;
+constexpr float kMostWidening = 2.0f;
 
 }  // namespace
 
@@ -60,9 +61,11 @@ void TrackingCamera::lateUpdate() {
         const Vec3 toOther = glm::normalize(alsoFrame->position() - eye);
         const float apart =
             glm::degrees(std::acos(glm::clamp(glm::dot(toBus, toOther), -1.0f, 1.0f)));
-        // Both fit in the widest lens: widen to frame both, aiming between.
+        // Both fit in a lens at most so much wider than the bus's own, so
+        // the bus keeps its share of the picture: widen to frame both,
+        // aiming between.
         const float both = apart * kBothMargin + kBothPadding;
-        if (both <= widestLens) {
+        if (both <= std::min(widestLens, lens * kMostWidening)) {
             lens = std::max(lens, both);
             aim = eye + glm::normalize(toBus + toOther) * glm::length(bus - eye);
         }
