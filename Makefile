@@ -6,7 +6,7 @@ SANITIZE ?= 0
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build run test bench maps fuzz soak web format clean
+.PHONY: setup configure build run test bench maps fuzz soak web serve format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,7 +22,9 @@ build: configure
 run: build
 	@./$(BUILD)/busline play
 
+# The browser tests open the WebAssembly build's site: `make web` first.
 test: build
+	@$(MAKE) --no-print-directory web JOBS=$(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # With the WebAssembly build made (`make web`), its figures follow.
@@ -62,6 +64,16 @@ web:
 	@cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/Wasm32Wasi.cmake \
 		-DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build-web -j $(JOBS)
+
+# Serves build-web/site (`make web` builds it) to a phone on the same network
+# over HTTPS, with certificates the setup keeps in the player's data folder
+# (CERTIFICATES), and over plain http on 127.0.0.1; it prints the addresses.
+# Ports: BUSLINE_HTTPS_PORT (8443), BUSLINE_HTTP_PORT (8080).
+DATA_HOME := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)
+CERTIFICATES ?= $(or $(BUSLINE_DATA_DIR),$(DATA_HOME)/busline)/https
+serve:
+	@bash scripts/setup.sh serve "$(CERTIFICATES)"
+	@node web/serve.mjs build-web/site --certificates "$(CERTIFICATES)"
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

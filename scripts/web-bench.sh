@@ -5,6 +5,9 @@
 #   wasm_module_gzip_bytes  the module's size gzip'd, and its ratio to 3 MB
 #   wasm_first_frame_ms  from reading the module to its first frame under
 #       Node, and its ratio to the desktop's whole start to the first frame
+# and, when the site is built, the browser's (bench/browser_bench.mjs) in
+# headless Chromium pinned to two cores: the frame work's p50 and p99 and
+# the first menu frame against their goals, the site's transfer gzip'd.
 # `web-bench.sh BUSLINE BUILD_WEB CONTENT`
 set -euo pipefail
 native=$1 web=$2 content=$3
@@ -34,3 +37,7 @@ native_first=$(seconds_of "$native" play --level 3 --bus 0 --headless --quiet --
   --content "$content")
 printf 'wasm_first_frame_ms  %s  %.3f\n' "${first% ms}" \
   "$(awk -v a="${first% ms}" -v b="$native_first" 'BEGIN { print a / (b * 1000) }')"
+
+if [ -f "$web/site/game.wasm" ]; then
+  BUSLINE_SITE="$web/site" taskset -c 0,1 node "$(dirname "$0")/../bench/browser_bench.mjs" "$web/site"
+fi

@@ -39,16 +39,13 @@
 #include "app/OptionChecks.h"
 #include "app/StopSignals.h"
 #include "app/WindowPlay.h"
+#include "game/LevelStart.h"
 #include "platform/services/FileSystem.h"
-#include "progress/StoredKeys.h"
 
 namespace busline::app {
 
 namespace {
 
-
-// Mode 1's counter that opens the buttons of levels 0 to 3, for --fresh.
-constexpr int kDemoOpenButtons = 4;
 // The longest stretch of game time an option may ask for: a day.
 constexpr double kMostGameSeconds = 86400.0;
 
@@ -77,11 +74,7 @@ std::string takeSize(const std::string& size, WindowPlayOptions& window) {
 }
 
 SettingsStore openStore(const PlayOptions& o) {
-    if (o.fresh) {
-        SettingsStore store = SettingsStore::inMemory();
-        store.set(keys::kLevel1, kDemoOpenButtons);
-        return store;
-    }
+    if (o.fresh) return demoStore();
     if (!o.dataDir.empty()) return SettingsStore(files::join(o.dataDir, "settings.db"));
     return SettingsStore(SettingsStore::defaultPath());
 }

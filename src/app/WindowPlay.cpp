@@ -78,10 +78,8 @@ bool playInWindow(const WindowPlayOptions& o, SettingsStore store, int& status,
     notices.poll(game.engine().store());
     // A store in memory is a demo player, set up to play the level; a stored
     // player plays only what the menu would let them.
-    if (o.level >= 0 && game.engine().store().file().empty()) {
-        openLevel(game.engine().store(), o.level, o.bus);
-    } else if (o.level >= 0) {
-        const std::string refused = chooseStoredLevel(game.engine().store(), o.level, o.bus);
+    if (o.level >= 0) {
+        const std::string refused = prepareLevel(game.engine().store(), o.level, o.bus);
         if (!refused.empty()) {
             std::cerr << "busline play: " << refused << '\n';
             status = 1;

@@ -292,6 +292,12 @@ std::vector<int> DrivingControls::taken() const {
     return ids;
 }
 
+const char* controlName(Control control) {
+    static constexpr const char* kNames[] = {"Left", "Right", "Brake", "Gas",
+                                             "Nitro", "Wheel", "Stick"};
+    return kNames[int(control)];
+}
+
 std::vector<PixelRect> DrivingControls::areas() const {
     std::vector<PixelRect> rects;
     for (const Area& a : areas_) rects.push_back(a.rect);

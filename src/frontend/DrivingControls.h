@@ -46,6 +46,14 @@ inline constexpr float kWheelLock = 2.2f;  // radians of wheel for a full lock
 bool drawnAsAControl(const std::string& path);
 
 enum class Control { Left, Right, Brake, Gas, Nitro, Wheel, Stick };
+// A control's name as a host tells it: "Left", "Right", "Brake", "Gas",
+// "Nitro", "Wheel", "Stick".
+const char* controlName(Control control);
+
+struct ControlArea {
+    Control control;
+    PixelRect rect;
+};
 
 class DrivingControls {
   public:
@@ -66,14 +74,13 @@ class DrivingControls {
     std::vector<int> taken() const;
     // Where the controls stand on the screen, as last read; none while hidden.
     std::vector<PixelRect> areas() const;
+    // The same, each with its control.
+    const std::vector<ControlArea>& controlAreas() const { return areas_; }
     // Draws the controls as last read into the current ImGui window.
     void draw(ImFont* font) const;
 
   private:
-    struct Area {
-        Control control;
-        PixelRect rect;
-    };
+    using Area = ControlArea;
     void place(SteeringMode mode, const FrameView& view, const ScreenLayout& layout);
     void keepOffEdges(const ScreenLayout& layout);
     const Area* areaAt(float x, float y) const;

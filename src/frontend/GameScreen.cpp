@@ -133,12 +133,21 @@ const std::string& GameScreen::highlighted() const {
     return parts_->painter->highlighted();
 }
 
+const std::vector<LiveButton>& GameScreen::liveButtons() const {
+    const Parts& p = *parts_;
+    return p.setup.isOpen() ? p.setup.liveButtons() : p.painter->liveButtons();
+}
+
 const std::vector<PixelRect>& GameScreen::bannerRects() const {
     return parts_->painter->banners();
 }
 
 std::vector<PixelRect> GameScreen::controlRects() const {
     return parts_->controls.areas();
+}
+
+const std::vector<ControlArea>& GameScreen::controlAreas() const {
+    return parts_->controls.controlAreas();
 }
 
 const std::vector<std::string>& GameScreen::drawnWidgets() const {

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/DrivingControls.h"
 #include "frontend/Gl.h"
 #include "frontend/PngFile.h"
 #include "frontend/SceneRenderer.h"
@@ -105,9 +106,14 @@ class GameScreen {
     bool settingsOpen() const;
     // The highlighted button, by object path, as of the last frame.
     const std::string& highlighted() const;
+    // The buttons a press reaches now, with their places in the drawable:
+    // the settings dialog's while it is open, else the screen's.
+    const std::vector<LiveButton>& liveButtons() const;
     // Where the last frame drew its banners and its driving controls.
     const std::vector<PixelRect>& bannerRects() const;
     std::vector<PixelRect> controlRects() const;
+    // The same, each with its control.
+    const std::vector<ControlArea>& controlAreas() const;
     // The scene's widgets drawn last, by object path, and where each live
     // button (the window's own among them) takes a touch.
     const std::vector<std::string>& drawnWidgets() const;

@@ -201,6 +201,7 @@ void ScreenPainter::paint(const FrameView& view, const AdService& ads, const Scr
     if (adOpen) close = pressAt(interstitialClose(layout), "##close-ad");
     pressButtons(out);
     followNewButtons();
+    if (adOpen) livePlaces_ = {{kCloseAdButton, interstitialClose(layout)}};
     if (!adOpen) handleKeys(keys, out);
     marked_ = keys.marked;
     drawn_.clear();
@@ -262,11 +263,17 @@ void ScreenPainter::followNewButtons() {
         "/Start_btn",       "/Seatbelt_btn", "/Continue_btn", "/OpenDoor_btn",
         "/EndDoorOpen_btn", "/Select_btn",   "/Next_btn"};
     std::vector<std::string> live;
+    livePlaces_.clear();
     for (const Placed& p : placed_)
         if (p.widget->kind == WidgetKind::Button && p.live && p.widget->interactable &&
-            !standsForAControl(p.widget->path))
+            !standsForAControl(p.widget->path)) {
             live.push_back(p.widget->path);
-    for (const OwnPlaced& o : own_) live.push_back(o.button->id);
+            livePlaces_.push_back({p.widget->path, p.rect});
+        }
+    for (const OwnPlaced& o : own_) {
+        live.push_back(o.button->id);
+        livePlaces_.push_back({o.button->id, o.target});
+    }
     const std::string* chosen = nullptr;
     size_t rank = std::size(kMainButtons);
     for (const std::string& path : live) {

@@ -47,6 +47,14 @@ struct ScreenActions {
     bool closeAd = false;
 };
 
+// A button that takes a press now, by object path, where it was painted.
+struct LiveButton {
+    std::string path;
+    PixelRect rect;
+};
+// The full-screen ad's close button among the live buttons.
+inline constexpr const char* kCloseAdButton = "##close-ad";
+
 class ScreenPainter {
   public:
     // Adds the font to ImGui's atlas (before the renderer builds its font
@@ -68,6 +76,10 @@ class ScreenPainter {
                const ScreenKeys& keys, ScreenActions& out);
     // The button Enter presses now, by object path (empty: none).
     const std::string& highlighted() const { return highlight_; }
+    // The buttons a press reaches now, as last painted, in drawing order:
+    // while the full-screen ad shows, its close button (kCloseAdButton) alone.
+    // What a host tells a test that taps as a player does.
+    const std::vector<LiveButton>& liveButtons() const { return livePlaces_; }
     // Where the banners were drawn last.
     const std::vector<PixelRect>& banners() const { return banners_; }
     // The scene's widgets drawn last, by object path.
@@ -130,6 +142,7 @@ class ScreenPainter {
     std::vector<std::pair<std::string, PixelRect>> targets_;
     std::vector<PixelRect> banners_;
     std::vector<std::string> liveButtons_;  // in drawing order, as of the last frame
+    std::vector<LiveButton> livePlaces_;    // the same with their places, or the ad's close
     std::string highlight_;
     double gameTime_ = 0.0;  // of the frame being painted, for the pulse
     bool marked_ = false;    // the highlight's ring shows

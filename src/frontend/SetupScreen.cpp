@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace busline::frontend {
 
@@ -93,6 +94,12 @@ void SetupScreen::markIfHighlighted(Item item) const {
                                         3.0f);
 }
 
+// The last item's place, as a button a press reaches.
+void SetupScreen::keepPlace(const char* caption) {
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    buttons_.push_back({std::string("##setup/") + caption, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}});
+}
+
 // The check boxes in a row, then Calibrate with what it last took.
 void SetupScreen::paintToggles(WindowSettings& settings, std::optional<float> lean, float width,
                                float rowHeight) {
@@ -115,6 +122,7 @@ void SetupScreen::paintToggles(WindowSettings& settings, std::optional<float> le
     if (ImGui::Button("Calibrate tilt", ImVec2(width * 0.34f, rowHeight)) && lean)
         settings.tiltZeroDegrees = *lean;
     ImGui::EndDisabled();
+    if (lean) keepPlace("Calibrate tilt");
     markIfHighlighted(Item::Calibrate);
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
@@ -126,6 +134,7 @@ void SetupScreen::paintToggles(WindowSettings& settings, std::optional<float> le
 
 bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
                         const ScreenKeys& keys, std::optional<float> lean) {
+    buttons_.clear();
     if (!open_) return false;
     bool done = false;
     takeKeys(settings, keys, lean, done);
@@ -166,6 +175,7 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
             highlight_ = Item::Done;
         }
         if (chosen) ImGui::PopStyleColor();
+        keepPlace(c.label);
         markIfHighlighted(item);
         if (&c != &kChoices[2]) ImGui::SameLine();
     }
@@ -191,7 +201,10 @@ bool SetupScreen::paint(WindowSettings& settings, const ScreenLayout& layout, Im
     ImGui::BeginDisabled(!canClose);
     if (ImGui::Button("Done", ImVec2(220 * s, row))) done = true;
     ImGui::EndDisabled();
-    if (canClose) markIfHighlighted(Item::Done);
+    if (canClose) {
+        keepPlace("Done");
+        markIfHighlighted(Item::Done);
+    }
     ImGui::EndChild();
     ImGui::PopStyleVar(6);
     ImGui::PopStyleColor();

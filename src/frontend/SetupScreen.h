@@ -11,6 +11,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "frontend/ScreenLayout.h"
 #include "frontend/ScreenPainter.h"
@@ -45,6 +46,9 @@ class SetupScreen {
     bool paint(WindowSettings& settings, const ScreenLayout& layout, ImFont* font,
                const ScreenKeys& keys, std::optional<float> lean = std::nullopt);
     Item highlighted() const { return highlight_; }
+    // The dialog's buttons a press reaches, as last painted ("##setup/"
+    // and the caption); none while it is closed.
+    const std::vector<LiveButton>& liveButtons() const { return buttons_; }
 
   private:
     void takeKeys(WindowSettings& settings, const ScreenKeys& keys, std::optional<float> lean,
@@ -52,10 +56,12 @@ class SetupScreen {
     void paintToggles(WindowSettings& settings, std::optional<float> lean, float width,
                       float rowHeight);
     void markIfHighlighted(Item item) const;
+    void keepPlace(const char* caption);
 
     bool open_ = false;
     bool fresh_ = false;  // opened since the last frame
     Item highlight_ = Item::Keyboard;
+    std::vector<LiveButton> buttons_;
 };
 
 }  // namespace busline::frontend

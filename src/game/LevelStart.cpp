@@ -18,6 +18,9 @@ struct ModeRange {
     std::string_view counter;
 };
 
+// Mode 1's counter that opens the buttons of levels 0 to 3, for a demo player.
+constexpr int kDemoOpenButtons = 4;
+
 constexpr ModeRange kModes[] = {
     {0, 9, keys::kLevel1},
     {10, 24, keys::kLevel2},
@@ -46,6 +49,18 @@ std::string chooseStoredLevel(SettingsStore& store, int level, int bus) {
         if (store.get(mode.counter) == 0) store.set(mode.counter, 1);
     store.set(keys::kLevel, level);
     store.set(keys::kBusNo, bus);
+    return {};
+}
+
+SettingsStore demoStore() {
+    SettingsStore store = SettingsStore::inMemory();
+    store.set(keys::kLevel1, kDemoOpenButtons);
+    return store;
+}
+
+std::string prepareLevel(SettingsStore& store, int level, int bus) {
+    if (!store.file().empty()) return chooseStoredLevel(store, level, bus);
+    openLevel(store, level, bus);
     return {};
 }
 

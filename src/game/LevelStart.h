@@ -22,4 +22,14 @@ void openLevel(SettingsStore& store, int level, int bus);
 // opened or a bus not owned.
 std::string chooseStoredLevel(SettingsStore& store, int level, int bus);
 
+// A player who lives in memory, for a demo that never touches the stored
+// progress: mode 1's buttons open up to level 3 (`play --fresh`).
+SettingsStore demoStore();
+
+// Readies `store` for level `level` with bus `bus`, as `play --level` does in
+// a window: a player in memory (a demo) is given the level and the bus; a
+// stored player plays only what they have (chooseStoredLevel). Empty when
+// ready, else why not.
+std::string prepareLevel(SettingsStore& store, int level, int bus);
+
 }  // namespace busline

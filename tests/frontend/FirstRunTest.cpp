@@ -3,6 +3,10 @@
 // driving controls only to a player who chose them.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "WindowTestSupport.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
@@ -88,6 +92,37 @@ TEST_F(FirstRun, TheQuestionComesFirstAndTheAnswerIsKept) {
     EXPECT_EQ(game->engine().store().get("window_play_with"), int(PlayWith::Keyboard));
     click(*screen, 640, 270);
     EXPECT_FALSE(shown("Canvas/MainMenu_Panel")) << "now Play works";
+}
+
+// What the screen tells a host of the question's buttons is where a press
+// reaches them: the three answers (Done only once one is chosen), then the
+// menu's own buttons once it is closed.
+TEST_F(FirstRun, TheQuestionsLiveButtonsAreWhereAPressReachesThem) {
+    auto live = [&] { return screen->window().screen().liveButtons(); };
+    auto placeOf = [&](const std::string& path) -> std::optional<PixelRect> {
+        for (const LiveButton& b : live())
+            if (b.path == path) return b.rect;
+        return std::nullopt;
+    };
+    auto clickOn = [&](const PixelRect& r) {
+        click(*screen, int(r.x + r.width / 2), int(r.y + r.height / 2));
+    };
+    std::vector<std::string> paths;
+    for (const LiveButton& b : live()) paths.push_back(b.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"##setup/Keyboard", "##setup/Game controller",
+                                               "##setup/On-screen"}));
+    const std::optional<PixelRect> onScreen = placeOf("##setup/On-screen");
+    ASSERT_TRUE(onScreen);
+    clickOn(*onScreen);
+    const std::optional<PixelRect> done = placeOf("##setup/Done");
+    ASSERT_TRUE(done) << "an answer makes Done pressable";
+    clickOn(*done);
+    EXPECT_EQ(game->engine().store().get("window_play_with"), int(PlayWith::Mouse));
+    const std::optional<PixelRect> play = placeOf("Canvas/MainMenu_Panel/Play_btn");
+    ASSERT_TRUE(play) << "the menu's buttons are live once the question is answered";
+    EXPECT_FALSE(placeOf("##setup/Done"));
+    clickOn(*play);
+    EXPECT_FALSE(shown("Canvas/MainMenu_Panel")) << "Play pressed where the screen said it was";
 }
 
 TEST_F(FirstRun, AKeyboardPlayerDrivesWithoutTheOnScreenPedals) {

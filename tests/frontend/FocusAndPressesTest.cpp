@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "WindowTestSupport.h"
 #include "frontend/GameScreen.h"
@@ -146,6 +147,33 @@ TEST_F(FirstRunByKeys, AClickShorterThanAFrameOnDoneIsTaken) {
     pushMouse(SDL_MOUSEBUTTONUP, kDoneX, kDoneY);  // down and up before the next frame
     screen->frames(3);
     EXPECT_EQ(playWith(), int(PlayWith::Keyboard)) << "Done took the short click";
+}
+
+// What the screen tells a host of its buttons is where a press reaches
+// them: the instructions' Continue alone while that dialog shows (not the
+// pause button under it), and a click at its place presses it; under the
+// full-screen ad, only the ad's close, and a click there closes it.
+TEST_F(LevelThreeByKeys, TheLiveButtonsAreWhereAPressReachesThem) {
+    auto placeOf = [&](const std::string& path) -> std::optional<PixelRect> {
+        for (const LiveButton& b : gameScreen().liveButtons())
+            if (b.path == path) return b.rect;
+        return std::nullopt;
+    };
+    const std::optional<PixelRect> proceed = placeOf(kContinue);
+    ASSERT_TRUE(proceed) << "Continue is live on the instructions";
+    EXPECT_FALSE(placeOf("Canvas/Pause_btn")) << "the pause button lies under the dialog";
+    click(*screen, int(proceed->x + proceed->width / 2), int(proceed->y + proceed->height / 2));
+    EXPECT_TRUE(pressedOnce(*tap, kContinue));
+
+    game->engine().ads().showInterstitial();
+    screen->frames(2);
+    ASSERT_EQ(gameScreen().liveButtons().size(), 1u);
+    const LiveButton close = gameScreen().liveButtons().front();
+    EXPECT_EQ(close.path, kCloseAdButton);
+    click(*screen, int(close.rect.x + close.rect.width / 2), int(close.rect.y + close.rect.height / 2));
+    EXPECT_FALSE(game->engine().ads().interstitialShowing()) << "a click on its place closed the ad";
+    screen->frames(2);
+    EXPECT_TRUE(placeOf("Canvas/Pause_btn")) << "the driving screen's buttons are live again";
 }
 
 // ------------------------------------------------------------ the ad service

@@ -3,6 +3,9 @@
 // input stream, and the game does with them what its buttons and keys say.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "WindowTestSupport.h"
 #include "frontend/WindowSettings.h"
 #include "game/Game.h"
@@ -66,6 +69,18 @@ void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
     SDL_PushEvent(&e);
 }
 
+// A tap as a phone's browser reports it: a finger alone, no mouse. The
+// button takes it on the finger's release, where the finger was.
+TEST_F(LevelThree, AFingerTapOnStartIsAPressOfTheStartButton) {
+    ASSERT_TRUE(shown("Canvas/Start_btn"));
+    pushFinger(SDL_FINGERDOWN, 21, 640, 510);
+    screen->frames(2);
+    pushFinger(SDL_FINGERUP, 21, 640, 510);
+    screen->frames(2);
+    EXPECT_TRUE(streamHadPress("Canvas/Start_btn"));
+    EXPECT_TRUE(shown("Canvas/Seatbelt_btn")) << "the game took the press";
+}
+
 TEST_F(LevelThree, TwoFingersSteerAndHoldTheGasTogether) {
     pushFinger(SDL_FINGERDOWN, 11, 100, 580);   // the left steering button
     pushFinger(SDL_FINGERDOWN, 12, 1180, 565);  // the gas pedal
@@ -80,6 +95,35 @@ TEST_F(LevelThree, TwoFingersSteerAndHoldTheGasTogether) {
     pushFinger(SDL_FINGERUP, 12, 1180, 565);
     screen->frames(2);
     EXPECT_EQ(tap->seen.back().drive.throttle, 0.0f);
+}
+
+// Each control the screen names is the control at that place: a finger on
+// each named area drives as that control does.
+TEST_F(LevelThree, EachNamedControlAreaIsThatControl) {
+    struct Case {
+        const char* name;
+        float DriveInput::*axis;
+        float value;
+    };
+    const Case cases[] = {{"Left", &DriveInput::steer, -1.0f},
+                          {"Right", &DriveInput::steer, 1.0f},
+                          {"Gas", &DriveInput::throttle, 1.0f},
+                          {"Brake", &DriveInput::brake, 1.0f}};
+    screen->frames(2);
+    for (const Case& c : cases) {
+        std::optional<PixelRect> area;
+        for (const ControlArea& a : screen->window().screen().controlAreas())
+            if (std::string(controlName(a.control)) == c.name) area = a.rect;
+        ASSERT_TRUE(area) << c.name << " is on the screen";
+        const float x = area->x + area->width / 2, y = area->y + area->height / 2;
+        pushFinger(SDL_FINGERDOWN, 31, x, y);
+        screen->frames(3);
+        ASSERT_FALSE(tap->seen.empty());
+        EXPECT_FLOAT_EQ(tap->seen.back().drive.*c.axis, c.value) << c.name;
+        pushFinger(SDL_FINGERUP, 31, x, y);
+        screen->frames(2);
+        EXPECT_EQ(tap->seen.back().drive.*c.axis, 0.0f) << c.name << " let go";
+    }
 }
 
 TEST_F(LevelThree, TheHornKeyAndEscapeAreGameKeys) {

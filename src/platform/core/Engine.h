@@ -177,6 +177,9 @@ class Engine {
     void cancelInvoke(const Component& c, std::string_view operation);
     void cancelAllInvokes(const Component& c);
     int pendingInvokes(const Component& c, std::string_view operation) const;
+    // Whether any delayed call waits for its time (a host that sleeps while
+    // nothing moves on screen must still run the frames that reach it).
+    bool anyInvokePending() const { return !invokes_.empty(); }
 
     // Used by SceneObject and Component; not for scripts.
     void componentAttached(Component& c);
