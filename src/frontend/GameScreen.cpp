@@ -337,6 +337,7 @@ void GameScreen::paintScreens(const Engine& engine) {
     ImGuiStyle& style = ImGui::GetStyle();
     style.AntiAliasedFill = p.settings.highQuality;
     style.AntiAliasedLines = p.settings.highQuality;
+    p.painter->setHighTier(p.settings.highQuality);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 

@@ -10,6 +10,7 @@
 #include "frontend/BusModel.h"
 #include "frontend/FigureModel.h"
 #include "frontend/ModelParts.h"
+#include "frontend/PlaceShapes.h"
 #include "frontend/SceneRenderer.h"
 
 namespace busline::frontend {
@@ -101,13 +102,20 @@ void ModelPainter::begin(const FrameView& view, Vec3 eye, bool mask, const Color
 
 bool ModelPainter::knows(const ObjectView& object) {
     return !object.model.empty() &&
-           (busLook(object.model) || object.model == "Figure" || object.model == "Driver");
+           (busLook(object.model) || object.model == "Figure" || object.model == "Driver" ||
+            object.model == "Aeroplane");
 }
 
 bool ModelPainter::add(const ObjectView& object) {
     if (!view_ || !knows(object)) return false;
     if (const BusLook* look = busLook(object.model)) {
         addBus(object, *look);
+        return true;
+    }
+    if (object.model == "Aeroplane") {
+        ModelBuilder out(vertices_);
+        out.place(placed(object));
+        buildAirliner(rgba(object.color), out);
         return true;
     }
     addFigure(object, object.model == "Driver");

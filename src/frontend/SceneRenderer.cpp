@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iostream>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -295,13 +296,11 @@ void placeCamera(const FrameView& view, const ViewPreference& p, Vec3& position,
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(GlDialect dialect)
-    : dialect_(dialect), shapes_(kShapeCount), high_(std::make_unique<HighTierLook>()) {
+SceneRenderer::SceneRenderer(GlDialect dialect) : dialect_(dialect), shapes_(kShapeCount) {
     const char* prologue = shaderPrologue(dialect);
     problem_ = lit_.build(prologue, kLitVertex, kLitFragment);
     if (problem_.empty()) problem_ = sky_.build(prologue, kSkyVertex, kSkyFragment);
     if (problem_.empty()) problem_ = blob_.build(prologue, kBlobVertex, kBlobFragment);
-    if (problem_.empty()) problem_ = high_->make(prologue, kLitVertex);
     if (!problem_.empty()) return;
     for (int s = 0; s < kShapeCount; ++s) makeShape(s);
     glGenVertexArrays(1, &skyVao_);
@@ -708,6 +707,24 @@ void SceneRenderer::draw(const FrameView& view, int width, int height,
     stats_.glError = glGetError();
 }
 
+// The high tier's program, shadow map and textures are made when it is
+// first drawn, so a game that stays in the low tier never holds them; once
+// made they stay for every switch back. If they cannot be made the frame is
+// drawn in the low tier, and why is told once.
+bool SceneRenderer::highTierReady() {
+    if (high_) return true;
+    if (!highProblem_.empty()) return false;
+    auto high = std::make_unique<HighTierLook>();
+    highProblem_ = high->make(shaderPrologue(dialect_), kLitVertex);
+    if (!highProblem_.empty()) {
+        std::cerr << "the high picture tier could not start, the low tier stays: " << highProblem_
+                  << '\n';
+        return false;
+    }
+    high_ = std::move(high);
+    return true;
+}
+
 void SceneRenderer::drawScene(const FrameView& view, int width, int height,
                               const ViewPreference& preference) {
     glViewport(0, 0, width, height);
@@ -735,10 +752,11 @@ void SceneRenderer::drawScene(const FrameView& view, int width, int height,
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+    // Made before the lit program is bound, as making it binds its own.
+    highShading_ = preference.highQuality && !mask_ && highTierReady();
     lit_.use();
     setLight(lit_, viewProj, sky, eye, fogEnd, mask_);
 
-    highShading_ = preference.highQuality && !mask_;
     sunShadows_ = preference.highParts.sunShadows;
     mergeStatic(view);
     if (highShading_)

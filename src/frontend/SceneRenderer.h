@@ -117,6 +117,7 @@ class SceneRenderer {
     void shadeHigh(const FrameView& view, const SkyLook& sky, const glm::mat4& viewProj, Vec3 eye,
                    float fogEnd, bool textures);
     GLenum windowColourFormat() const;
+    bool highTierReady();
     bool bindMultisampled(int width, int height);
     void resolveMultisampled(int width, int height);
 
@@ -137,9 +138,10 @@ class SceneRenderer {
     RenderStats stats_;
     GLuint msFramebuffer_ = 0, msColour_ = 0, msDepth_ = 0;
     int msWidth_ = 0, msHeight_ = 0;
-    std::unique_ptr<HighTierLook> high_;
-    bool highShading_ = false;  // this frame in the high tier
-    bool sunShadows_ = false;   // and with the sun's shadow map
+    std::unique_ptr<HighTierLook> high_;  // made when the high tier is first drawn
+    std::string highProblem_;             // why it could not be, once it was tried
+    bool highShading_ = false;            // this frame in the high tier
+    bool sunShadows_ = false;             // and with the sun's shadow map
 };
 
 }  // namespace busline::frontend

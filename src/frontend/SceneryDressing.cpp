@@ -8,6 +8,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/ModelParts.h"
+#include "frontend/PlaceShapes.h"
 #include "frontend/ShapeMesh.h"
 #include "frontend/SurfaceTextures.h"
 
@@ -92,6 +94,7 @@ class Dresser {
             if (look == "brick" || look == "plaster" || look == "glass") return building(look);
             if (look == "shelter") return shelter();
             if (look == "station") return station();
+            if (look == "stationRoof") return built(buildStationRoof);
             if (look == "wash") return washRoof();
             if (look == "garage") return garage();
             if (look == "aeroplane") return aeroplane();
@@ -104,6 +107,13 @@ class Dresser {
   private:
     const Vec3& size() const { return object_.size; }
 
+    // A shape of the places built by its own builder in the object's space.
+    void built(void (*build)(Vec3, ModelBuilder&)) {
+        ModelBuilder out(out_);
+        out.place(model_);
+        build(size(), out);
+    }
+
     void mesh(VisualShape shape, const glm::mat4& local, const glm::vec4& colour, float glow) {
         const glm::mat4 m = model_ * local;
         const glm::mat3 turn(m);
@@ -114,19 +124,6 @@ class Dresser {
     void box(Vec3 centre, Vec3 extent, const glm::vec4& colour, float glow = kGlowNone) {
         mesh(VisualShape::Box, glm::scale(glm::translate(glm::mat4(1.0f), centre), extent), colour,
              glow);
-    }
-    // A box turned about up by `degrees`.
-    void turnedBox(Vec3 centre, float degrees, Vec3 extent, const glm::vec4& colour) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), centre);
-        m = glm::rotate(m, glm::radians(degrees), Vec3{0, 1, 0});
-        mesh(VisualShape::Box, glm::scale(m, extent), colour, kGlowNone);
-    }
-    // A cylinder or cone lying along z (`pointing` +1 towards +z).
-    void lying(VisualShape shape, Vec3 centre, float diameter, float length, float pointing,
-               const glm::vec4& colour, float glow = kGlowNone) {
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), centre);
-        m = glm::rotate(m, glm::radians(90.0f * pointing), Vec3{1, 0, 0});
-        mesh(shape, glm::scale(m, Vec3{diameter, length, diameter}), colour, glow);
     }
     void standing(VisualShape shape, Vec3 foot, float diameter, float height,
                   const glm::vec4& colour) {
@@ -421,33 +418,18 @@ class Dresser {
                     windowX(xs, z, y, 1.6f, 1.0f);
     }
 
-    // An airliner on its stand: fuselage, nose and tail cones, swept wings
-    // with engines, the fin in the airline's colour, landing gear; under it
-    // the apron with the stand's lines, a taxiway and a runway beyond with
-    // its markings. The ground is `size().y / 2` below the centre.
+    // An airliner on its stand, the same as the one that flies by, on its
+    // landing gear; under it the apron with the stand's lines, a taxiway and
+    // a runway beyond with its markings. The ground is `size().y / 2` below
+    // the centre.
     void aeroplane() {
-        const float d = size().x, ground = -size().y / 2;
-        lying(VisualShape::Cylinder, {0, 0, 0}, d, 26.0f, 1.0f, kPlaneWhite);
-        lying(VisualShape::Cone, {0, 0, 15.0f}, d, 4.0f, 1.0f, kPlaneWhite);
-        lying(VisualShape::Cone, {0, 0.4f, -16.0f}, d * 0.9f, 6.0f, -1.0f, kPlaneWhite);
-        for (float xs : {-1.0f, 1.0f}) {
-            box({xs * (d / 2 - 0.08f), 0.5f, -1.0f}, {0.1f, 0.4f, 22.0f}, kDarkSteel,
-                kGlowAtNight);
-            box({xs * (d / 2 - 0.1f), -0.4f, 0}, {0.1f, 0.5f, 26.0f}, kOrange);
-            const float sweep = xs * 25.0f;
-            const float reach = 8.5f;
-            turnedBox({xs * (d / 2 + reach * 0.9f), -1.1f, 1.0f - reach * 0.45f}, sweep,
-                      {reach * 2.0f, 0.35f, 4.5f}, {0.82f, 0.84f, 0.88f, 1.0f});
-            lying(VisualShape::Cylinder, {xs * 6.0f, -2.1f, 2.5f}, 1.7f, 3.6f, 1.0f, kSteel);
-            lying(VisualShape::Cylinder, {xs * 6.0f, -2.1f, 4.32f}, 1.4f, 0.05f, 1.0f, kDarkSteel);
-            turnedBox({xs * 3.6f, 0.6f, -16.5f}, sweep, {6.0f, 0.25f, 2.4f}, kPlaneWhite);
+        const float ground = -size().y / 2;
+        ModelBuilder out(out_);
+        out.place(model_);
+        buildAirliner(kOrange, out);
+        for (float xs : {-1.0f, 1.0f})
             standing(VisualShape::Cylinder, {xs * 2.4f, ground, -1.0f}, 1.0f, 1.0f, kDarkSteel);
-        }
         standing(VisualShape::Cylinder, {0, ground, 11.0f}, 0.8f, 1.0f, kDarkSteel);
-        box({0, 0.9f, 14.2f}, {2.6f, 0.5f, 1.2f}, kDarkSteel);
-        glm::mat4 fin = glm::translate(glm::mat4(1.0f), {0, 4.2f, -16.0f});
-        fin = glm::rotate(fin, glm::radians(-30.0f), Vec3{1, 0, 0});
-        mesh(VisualShape::Box, glm::scale(fin, Vec3{0.35f, 6.0f, 3.6f}), kOrange, kGlowNone);
         airfield(ground);
     }
 

@@ -1,10 +1,12 @@
 // The triangles a static scenery object shows, in world space, ready to be
 // merged into the level's one scenery buffer. A plain object is its shape;
 // an object whose look names a kind the renderer knows ("brick", "plaster",
-// "glass" buildings, a "shelter", a "station", a "wash" roof, a "garage",
-// an "aeroplane" on its stand, "water" with its quay, a "field") is dressed
-// with its detail built as geometry with colours per vertex: window grids
-// by storey, doors, roofs, shop fronts, posts, brushes, wings, boats. The
+// "glass" buildings, a "shelter", a "station" and its "stationRoof" over
+// the bays, a "wash" roof, a "garage", an "aeroplane" on its stand, "water"
+// with its quay, a "field") is dressed with its detail built as geometry
+// with colours per vertex: window grids by storey, doors, roofs, shop
+// fronts, posts, brushes, wings, boats (the larger shapes of the places by
+// their builders in PlaceShapes). The
 // detail varies with a seed taken from where the object stands, so the same
 // level always looks the same and two streets differ. Every vertex names
 // the surface it belongs to (brick, glass, asphalt ...) for the high tier's

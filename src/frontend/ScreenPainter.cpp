@@ -92,16 +92,18 @@ ImU32 rgba(const Color& c) {
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
-// Text centred in a rect (wrapped to its width), with a soft shadow.
+// Text centred in a rect (wrapped to its width), with a soft shadow when
+// `shadowed`.
 void centredText(ImDrawList& draw, ImFont* font, float size, const PixelRect& r,
-                 const std::string& text, ImU32 colour = kText, bool top = false) {
+                 const std::string& text, bool shadowed, ImU32 colour = kText, bool top = false) {
     if (text.empty()) return;
     const float wrap = r.width * 0.92f;
     const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, wrap, text.c_str());
     const float x = r.x + (r.width - extent.x) * 0.5f;
     const float y = top ? r.y + size * 0.5f : r.y + (r.height - extent.y) * 0.5f;
     const float shadow = std::max(1.0f, size * 0.05f);
-    draw.AddText(font, size, at(x + shadow, y + shadow), kShadow, text.c_str(), nullptr, wrap);
+    if (shadowed)
+        draw.AddText(font, size, at(x + shadow, y + shadow), kShadow, text.c_str(), nullptr, wrap);
     draw.AddText(font, size, at(x, y), colour, text.c_str(), nullptr, wrap);
 }
 
@@ -334,7 +336,7 @@ void ScreenPainter::drawButton(ImDrawList& draw, const Placed& p, float scale) {
         padlock(draw, r.x + r.width * 0.5f, r.y + r.height * 0.38f, r.height * 0.28f);
         PixelRect below{r.x, r.y + r.height * 0.55f, r.width, r.height * 0.45f};
         const float size = std::clamp(r.height * 0.36f, 13.0f * scale, 40.0f * scale);
-        centredText(draw, font_, size * 0.8f, below, w.text);
+        centredText(draw, font_, size * 0.8f, below, w.text, fillShadows_);
         return;
     }
     drawButtonFace(draw, p.rect, w.path, w.text, p.live, w.pulsing, p.press, scale);
@@ -360,7 +362,8 @@ void ScreenPainter::drawButtonFace(ImDrawList& draw, const PixelRect& button, co
                      at(r.x + r.width + 3 * scale, r.y + r.height + 3 * scale), kHighlight,
                      rounding, 0, 3.0f * scale);
     const float size = std::clamp(r.height * 0.36f, 13.0f * scale, 40.0f * scale);
-    centredText(draw, font_, size, r, text, held ? IM_COL32(200, 210, 230, 255) : kText);
+    centredText(draw, font_, size, r, text, fillShadows_,
+                held ? IM_COL32(200, 210, 230, 255) : kText);
 }
 
 // A ring that swells and fades about once a second, in game time, so it
@@ -385,12 +388,12 @@ void ScreenPainter::drawPanel(ImDrawList& draw, const Placed& p, float scale) {
     const bool title = text.size() < 40;
     const float size = (title ? 38.0f : 26.0f) * scale;
     PixelRect inner{r.x + 20 * scale, r.y + 6 * scale, r.width - 40 * scale, r.height};
-    centredText(draw, font_, size, inner, text, kText, true);
+    centredText(draw, font_, size, inner, text, fillShadows_, kText, true);
 }
 
 void ScreenPainter::drawLabel(ImDrawList& draw, const Placed& p, float scale) {
     const float size = std::clamp(p.rect.height * 0.62f, 12.0f * scale, 96.0f * scale);
-    centredText(draw, font_, size, p.rect, p.widget->text);
+    centredText(draw, font_, size, p.rect, p.widget->text, true);
 }
 
 void ScreenPainter::drawSlider(ImDrawList& draw, const Placed& p, float scale) {
@@ -404,7 +407,7 @@ void ScreenPainter::drawSlider(ImDrawList& draw, const Placed& p, float scale) {
         draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width * f, r.y + r.height), kFill, rounding);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kPanelEdge, rounding, 0,
                  1.5f * scale);
-    centredText(draw, font_, std::max(r.height * 0.7f, 12.0f * scale), r, w.text);
+    centredText(draw, font_, std::max(r.height * 0.7f, 12.0f * scale), r, w.text, fillShadows_);
 }
 
 namespace {
@@ -499,7 +502,7 @@ void ScreenPainter::drawSpeed(ImDrawList& draw, const FrameView& view, const Scr
                        12.0f * layout.scale());
     char text[32];
     std::snprintf(text, sizeof text, "%d km/h", int(std::lround(std::abs(view.busSpeedKmh))));
-    centredText(draw, font_, r.height * 0.6f, r, text);
+    centredText(draw, font_, r.height * 0.6f, r, text, fillShadows_);
 }
 
 void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads, const ScreenLayout& layout,
@@ -517,7 +520,7 @@ void ScreenPainter::drawBanners(ImDrawList& draw, const AdService& ads, const Sc
         draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdEdge, 0, 0,
                      2.0f * layout.scale());
         centredText(draw, font_, std::min(r.height * 0.5f, 26.0f * layout.scale()), r,
-                    "Advertisement", kAdText);
+                    "Advertisement", fillShadows_, kAdText);
     }
 }
 
@@ -538,14 +541,14 @@ void ScreenPainter::drawInterstitial(ImDrawList& draw, const ScreenLayout& layou
     const PixelRect r = interstitialFrame(layout);
     draw.AddRectFilled(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdFill, 8 * s);
     draw.AddRect(at(r.x, r.y), at(r.x + r.width, r.y + r.height), kAdEdge, 8 * s, 0, 4 * s);
-    centredText(draw, font_, 56 * s, r, "Advertisement", kAdText);
+    centredText(draw, font_, 56 * s, r, "Advertisement", fillShadows_, kAdText);
     const PixelRect c = interstitialClose(layout);
     draw.AddRectFilled(at(c.x, c.y), at(c.x + c.width, c.y + c.height),
                        close.held      ? kButtonDown
                        : close.hovered ? kButtonHover
                                        : kButton,
                        10 * s);
-    centredText(draw, font_, 26 * s, c, "Close  X");
+    centredText(draw, font_, 26 * s, c, "Close  X", fillShadows_);
 }
 
 }  // namespace busline::frontend

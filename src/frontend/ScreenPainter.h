@@ -90,6 +90,11 @@ class ScreenPainter {
     // the driving controls step aside.
     bool covered() const { return covered_; }
     ImFont* font() const { return font_; }
+    // Text on a fill of its own (buttons, panels, sliders, banners) stands
+    // out from it without a shadow: the low tier, where software rendering
+    // pays for every glyph, leaves those shadows out. Labels over the world
+    // keep theirs in both tiers.
+    void setHighTier(bool high) { fillShadows_ = high; }
 
   private:
     struct PressState {
@@ -143,6 +148,7 @@ class ScreenPainter {
     bool marked_ = false;    // the highlight's ring shows
     bool dialogShown_ = false;
     bool covered_ = false;
+    bool fillShadows_ = true;  // text on a fill takes a shadow too
 };
 
 }  // namespace busline::frontend

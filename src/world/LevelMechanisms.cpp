@@ -24,8 +24,11 @@ constexpr int kBrushes = 4;
 
 // The aeroplane waits on the apron beside the gate that starts it, then climbs
 // away ahead of the bus at take-off speed until it is out of sight.
-constexpr float kPlaneAhead = 40.0f;
-constexpr float kPlaneBeside = 45.0f;
+// It waits at the runway's threshold (the runway the stand's dressing lays
+// beyond the apron), far enough back that, once started, it climbs past
+// behind the bus in the closing view.
+constexpr float kPlaneBehind = 230.0f;
+constexpr float kPlaneBeside = 120.0f;
 constexpr float kPlaneRun = 700.0f;
 constexpr float kPlaneClimb = 160.0f;
 constexpr float kPlaneSpeed = 45.0f;
@@ -227,8 +230,8 @@ class Mechanisms {
         }
         const float heading = level_.road.headingAt(place.at);
         const Vec3 ahead = Road::directionOf(heading);
-        const Vec3 start =
-            level_.road.pointBeside(place.at + kPlaneAhead, level_.rightEdge() + kPlaneBeside);
+        const Vec3 start = level_.road.pointBeside(place.at, level_.rightEdge() + kPlaneBeside) -
+                           ahead * kPlaneBehind;
         const Vec3 target = start + ahead * kPlaneRun + Vec3{0, kPlaneClimb, 0};
         const std::string props = levelPath_ + "/Props";
         json& group = childNamed(c_.entry, "Props");
@@ -242,15 +245,10 @@ class Mechanisms {
                                               {"Speed", kPlaneSpeed},
                                               {"BusDistance", kPlaneArrival},
                                               {"Aeroplane", props + "/Aeroplane"}}}}});
-        const Color white{0.94f, 0.95f, 0.97f};
-        plane["children"] = json::array(
-            {part("Fuselage", {0, 3.0f, 0}, visualComponent("Box", {4.0f, 4.0f, 34.0f}, white)),
-             part("Wings", {0, 2.6f, 1.0f},
-                  visualComponent("Box", {34.0f, 0.6f, 6.0f}, {0.78f, 0.80f, 0.85f})),
-             part("Tail", {0, 6.5f, -15.0f},
-                  visualComponent("Box", {0.5f, 6.0f, 4.0f}, {1.0f, 0.45f, 0.0f})),
-             part("Nose", {0, 3.0f, 17.5f},
-                  visualComponent("Sphere", {4.0f, 4.0f, 4.0f}, {0.2f, 0.3f, 0.5f}))});
+        // The renderer builds the airliner in code, its fin in the colour given.
+        json airliner = visualComponent("Box", {36.0f, 11.0f, 40.0f}, {1.0f, 0.45f, 0.0f});
+        airliner["fields"]["model"] = "Aeroplane";
+        plane["children"] = json::array({part("Airliner", {0, 3.0f, 0}, std::move(airliner))});
         childNamed(group, "AeroplaneTarget")["position"] = vec(target);
         // The closing view stands on open ground left of the road, half way
         // from the gate to the finish, and turns (and zooms) with the bus as

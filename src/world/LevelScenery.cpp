@@ -36,6 +36,9 @@ constexpr float kKerbCapTop = kKerbHeight + 0.03f;
 constexpr float kViewDepth = 24.0f;
 constexpr float kViewHalfLength = 22.0f;
 constexpr float kHallDepth = 16.0f;
+// The station's roof over its bays: high above a bus, longer than one.
+constexpr float kStationEaves = 6.5f;
+constexpr float kStationRoofLength = 36.0f;
 // Beside the fly-by the apron stays open on both sides: on the far side where
 // the aeroplane rolls and climbs, on the near side where the closing view
 // stands, so it sees the bus and the aeroplane.
@@ -347,8 +350,13 @@ class Builder {
                                    yaw, {kHallDepth, 8.0f, 30.0f}, {0.82f, 0.78f, 0.70f}, true);
             hall.blocksRoad = true;
             hall.texture = "station";
-            add("Stops", "StationCanopy", beside(place, 0, behind + 1.2f) + Vec3{0, 3.2f, 0}, yaw,
-                {2.6f, 0.2f, 20.0f}, {0.35f, 0.38f, 0.42f});
+            // The roof over the bays spans the road and both pavements; the
+            // renderer builds it on its columns with its signs.
+            const float far = level_.rightEdge() + kKerbWidth + level_.pavement;
+            add("Stops", "StationRoof",
+                beside(place, 0, (behind + far) / 2) + Vec3{0, kStationEaves / 2, 0}, yaw,
+                {far - behind, kStationEaves, kStationRoofLength}, {0.55f, 0.60f, 0.64f})
+                .texture = "stationRoof";
         } else if (kind == "wash") {
             for (float side : {-1.0f, 1.0f}) {
                 const float edge = side < 0 ? level_.leftEdge() - 1.0f : level_.rightEdge() + 1.0f;

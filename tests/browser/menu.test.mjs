@@ -10,10 +10,12 @@ import { decodePng, survey } from './pixels.mjs';
 import { canvasBox } from './screen.mjs';
 
 // The menu's buttons are blue (the painter's button fill, plain or under a
-// pointer), their captions white.
+// pointer), their captions white. The page draws at most 1280x720 and the
+// phone scales it up, so a caption's strokes come with soft edges: white is
+// what no blue of the fill comes near.
 const kinds = {
     buttonBlue: ([r, g, b]) => r < 90 && g >= 80 && g <= 170 && b >= 190,
-    white: ([r, g, b]) => r > 235 && g > 235 && b > 235,
+    white: ([r, g, b]) => r > 210 && g > 210 && b > 210,
 };
 
 async function picture(phone, name) {

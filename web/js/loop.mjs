@@ -14,6 +14,7 @@ const kIdleTolerance = 2; // ms: a display's 30th-of-a-second comes a little ear
 const kFramesAfterInput = 10; // ImGui needs a few frames to settle a press
 const kLongestFrame = 0.1; // s: a stall is played as this, not as a jump
 const kPixelRatioCap = 2;
+const kBackBufferLimit = [1280, 720];
 const kFrameTimesKept = 6000; // about 100 s at 60 frames a second
 
 // Frame times of the first drawn frames, and the tier they suggest when the
@@ -54,7 +55,11 @@ export function runLoop({ canvas, probe, exports, state, onFrame, fault }) {
 
   let told = '';
   const resize = () => {
-    const ratio = Math.min(window.devicePixelRatio || 1, kPixelRatioCap);
+    // A phone's GPU pays per pixel: the back buffer stays within 1280x720
+    // (the ratio falls below the device's where the page is larger).
+    const ratio = Math.min(window.devicePixelRatio || 1, kPixelRatioCap,
+                           kBackBufferLimit[0] / Math.max(1, canvas.clientWidth),
+                           kBackBufferLimit[1] / Math.max(1, canvas.clientHeight));
     const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
     const size = [width, height, ratio, ...insets(probe).map((v) => v * ratio)];

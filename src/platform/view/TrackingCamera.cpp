@@ -16,6 +16,11 @@ namespace {
 
 // Where on the bus the view aims: above its origin, at the middle of its side.
 constexpr float kAimHeight = 1.5f;
+// A lens framing two objects spans their angle apart this many times, and
+// this many degrees more, so neither touches the frame's edge.
+constexpr float kBothMargin = 1.2f;
+constexpr float kBothPadding = 6.0f;
+constexpr float kMostWidening = 2.0f;
 
 }  // namespace
 
@@ -49,14 +54,21 @@ void TrackingCamera::lateUpdate() {
     if (!target) return;
     const Vec3 eye = object().position();
     const Vec3 bus = target->position() + kWorldUp * kAimHeight;
-    const float lens = lensFor(glm::length(bus - eye));
+    float lens = lensFor(glm::length(bus - eye));
     Vec3 aim = bus;
     if (alsoFrame && alsoFrame->activeInHierarchy()) {
-        const Vec3 other = alsoFrame->position();
-        const float apart = glm::degrees(std::acos(glm::clamp(
-            glm::dot(glm::normalize(bus - eye), glm::normalize(other - eye)), -1.0f, 1.0f)));
-        // Both fit in the lens zoomed on the bus: aim between them.
-        if (apart * 1.6f < lens) aim = bus + (other - bus) * 0.3f;
+        const Vec3 toBus = glm::normalize(bus - eye);
+        const Vec3 toOther = glm::normalize(alsoFrame->position() - eye);
+        const float apart =
+            glm::degrees(std::acos(glm::clamp(glm::dot(toBus, toOther), -1.0f, 1.0f)));
+        // Both fit in a lens at most so much wider than the bus's own, so
+        // the bus keeps its share of the picture: widen to frame both,
+        // aiming between.
+        const float both = apart * kBothMargin + kBothPadding;
+        if (both <= std::min(widestLens, lens * kMostWidening)) {
+            lens = std::max(lens, both);
+            aim = eye + glm::normalize(toBus + toOther) * glm::length(bus - eye);
+        }
     }
     if (!placed_ || smoothing <= 0.0f) {
         lookingAt_ = aim;

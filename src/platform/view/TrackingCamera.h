@@ -1,8 +1,9 @@
 // A camera that stands where it was put and turns to keep the live object
 // with its target's tag in view (the player's bus), and, while both fit in
-// the lens, a second object beside it (the closing views: the bus and the
-// aeroplane climbing away). Like a camera operator it zooms: the lens of its
-// Camera narrows with the distance, so the bus keeps its size in the picture.
+// the widest lens, a second object beside it (the closing views: the bus and
+// the aeroplane climbing away), widening the lens to frame both. Like a
+// camera operator it zooms: the lens of its Camera narrows with the
+// distance, so the bus keeps its size in the picture.
 #pragma once
 
 #include <string>

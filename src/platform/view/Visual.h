@@ -36,7 +36,8 @@ class Visual : public Script<Visual> {
     bool emissive = false;
     // A model the renderer builds in code instead of the shape: a bus by its
     // look ("CityBus", "ShortBus", "LongBus", "Coach"), drawn to `size`
-    // around `center`, or a person ("Figure", "Driver") `size.y` tall;
+    // around `center`, a person ("Figure", "Driver") `size.y` tall, or an
+    // airliner ("Aeroplane", its fin in `color`);
     // empty for the plain shape.
     std::string model;
 
