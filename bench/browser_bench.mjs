@@ -22,8 +22,12 @@ import { patience, Phone } from '../tests/browser/phone.mjs';
 
 const kFrameGoalMs = 4;
 const kFirstMenuGoalMs = 2000;
-const kMeasuredFrames = 1200;  // about 20 s of driving at 60 frames a second
+// Level 3 lasts about 90 s of game time, and once it is over the page
+// stops drawing; a call plays at most 0.1 s (six game frames) however slow
+// the machine, so 600 calls fit in the level before its end.
+const kMeasuredFrames = 600;
 const kSettleFrames = 120;     // the level's first frames load and place it
+const kLinesKept = 40;
 
 function percentile(sorted, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
@@ -67,13 +71,18 @@ async function frameTimes(phone) {
         window.busline.frameTimes.length = 0;
         return window.busline.state();
     });
-    await phone.page.waitForFunction((n) => window.busline.frameTimes.length >= n, kMeasuredFrames,
-                                     { timeout: patience.levelMs, polling: 'raf' });
+    // Waits for the frames, or for the level's end (which would leave no
+    // more to come).
+    await phone.page.waitForFunction((n) => {
+        const s = window.busline.state();
+        return window.busline.frameTimes.length >= n || s.complete || s.failed || s.scene !== 'GamePlay';
+    }, kMeasuredFrames, { timeout: patience.levelMs, polling: 'raf' });
     const { times, to } = await phone.page.evaluate(() => ({
         times: window.busline.frameTimes.slice(),
         to: window.busline.state(),
     }));
-    if (to.failed || to.scene !== 'GamePlay') throw new Error(`level 3 ended before its frames were timed: ${JSON.stringify(to)}`);
+    if (to.complete || to.failed || to.scene !== 'GamePlay')
+        throw new Error(`level 3 ended after ${times.length} of its ${kMeasuredFrames} frames were timed: ${JSON.stringify(to)}`);
     return { times, gameFramesPerCall: (to.frame - from.frame) / times.length, quality: to.quality };
 }
 
@@ -107,9 +116,25 @@ async function transfer(phone, site) {
     return { total, module, count: files.length };
 }
 
+// What the page and its browser said last, told when a run fails: a wait
+// that ends with the page closed says nothing of why on its own.
+function watch(phone) {
+    const said = [];
+    const keep = (text) => {
+        said.push(text);
+        if (said.length > kLinesKept) said.shift();
+    };
+    phone.page.on('console', (m) => keep(`console ${m.type()}: ${m.text()}`));
+    phone.page.on('crash', () => keep('the page crashed'));
+    phone.page.on('close', () => keep('the page closed'));
+    phone.browser.on('disconnected', () => keep('the browser went away'));
+    return said;
+}
+
 async function main() {
     const site = process.argv[2];
     const phone = await Phone.open({ site });
+    const said = watch(phone);
     try {
         const first = await firstFrames(phone);
         const timed = await frameTimes(phone);
@@ -123,6 +148,9 @@ async function main() {
         const sent = await transfer(phone, site);
         line('browser_site_gzip_bytes', `${sent.total} in ${sent.count} files, the module ${sent.module}`,
              sent.total / sent.module);
+    } catch (e) {
+        e.message += `\nthe page's last words:\n  ${said.join('\n  ')}`;
+        throw e;
     } finally {
         await phone.close();
     }

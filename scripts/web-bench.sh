@@ -11,7 +11,7 @@
 # `web-bench.sh BUSLINE BUILD_WEB CONTENT`
 set -euo pipefail
 native=$1 web=$2 content=$3
-module="$web/site/busline.wasm"
+module="$web/busline.wasm"
 [ -f "$module" ] || exit 0
 
 seconds_of() {  # wall seconds of a command, its output dropped

@@ -117,8 +117,12 @@ test('the manifest installs a full-screen, landscape game whose icons the build 
 
 const built = process.env.BUSLINE_SITE;
 const required = process.env.BUSLINE_SITE_REQUIRED === '1';
-test('the built site: every file kept offline, every icon drawn', { skip: !required && !(built && existsSync(built)) && 'no site built' }, () => {
+test('the built site: every file kept offline, every icon drawn, no Node module', { skip: !required && !(built && existsSync(built)) && 'no site built' }, () => {
   assert.ok(built && existsSync(join(built, 'index.html')), `a built site at ${built}`);
   checkCovers(built);
+  // The headless Node module lives beside its launcher: in the site, every
+  // phone would keep its megabytes offline without ever running it.
+  assert.ok(!existsSync(join(built, 'busline.wasm')), 'busline.wasm is not in the site');
+  assert.ok(existsSync(join(built, '..', 'busline.wasm')), 'busline.wasm is beside the site');
   for (const icon of ICONS) assert.ok(existsSync(join(built, 'icons', icon.file)), icon.file);
 });

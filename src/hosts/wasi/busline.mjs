@@ -1,4 +1,4 @@
-// Busline's WebAssembly build under Node: runs the module (site/busline.wasm)
+// Busline's WebAssembly build under Node: runs the module (busline.wasm)
 // in Node's WASI and drives its loop through its exports (Reactor.cpp).
 //
 //   node busline.mjs play --level N --bus B --headless [--monkey SEED]
@@ -27,7 +27,7 @@ process.removeAllListeners('warning');
 const { WASI } = await import('node:wasi');
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const modulePath = path.join(here, 'site', 'busline.wasm');
+const modulePath = path.join(here, 'busline.wasm');
 const frameSeconds = 0.02;
 const levels = 40;
 const buses = 4;
