@@ -85,7 +85,7 @@ vec3 lampLight(vec3 p, vec3 n) {
 }
 
 // Two beams from the bus's front, dipped; the road they skim still takes
-// their light, as real headlights throw most of it ahead.
+// their light, as real headlights cast most of it ahead.
 vec3 headLight(vec3 p, vec3 n) {
     float sum = 0.0;
     for (int i = 0; i < uHeadlightCount; ++i) {

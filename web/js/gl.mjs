@@ -261,10 +261,10 @@ export function bindGl(gl, mem) {
     return names[kObjectKinds[letter]].idOf(value);
   };
 
-  const directFunction = (spec, glName) => {
-    const [method, signature] = Array.isArray(spec)
-      ? spec
-      : [glName[2].toLowerCase() + glName.slice(3), spec];
+  const directFunction = (entry, glName) => {
+    const [method, signature] = Array.isArray(entry)
+      ? entry
+      : [glName[2].toLowerCase() + glName.slice(3), entry];
     const [args, ret] = signature.split('>');
     const f = gl[method];
     if (typeof f !== 'function') return null;
