@@ -1,8 +1,6 @@
 // The module's exports (BrowserGame.h lists them with what each does): each
 // forwards the page's call to the one game, and does nothing before
 // busline_start has opened it or after busline_close.
-#include <wasi/api.h>
-
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "hosts/browser/BrowserGame.h"
 #include "hosts/browser/PageImports.h"
+#include "platform/services/CommandLine.h"
 
 namespace busline::browser {
 
@@ -19,18 +18,6 @@ namespace {
 std::unique_ptr<BrowserGame> game;
 // What busline_state answers before the game starts or after it closes.
 const char* const kNoGame = "{\"scene\": \"\"}";
-
-// WASI's arguments, the program's name first.
-std::vector<std::string> wasiArguments() {
-    __wasi_size_t count = 0, bytes = 0;
-    if (__wasi_args_sizes_get(&count, &bytes) != __WASI_ERRNO_SUCCESS) return {};
-    std::vector<uint8_t*> pointers(count);
-    std::vector<uint8_t> text(bytes);
-    if (__wasi_args_get(pointers.data(), text.data()) != __WASI_ERRNO_SUCCESS) return {};
-    std::vector<std::string> args;
-    for (uint8_t* p : pointers) args.emplace_back(reinterpret_cast<const char*>(p));
-    return args;
-}
 
 bool startGame(std::string& problem) {
     std::vector<std::string> words = wasiArguments();

@@ -1,7 +1,5 @@
 #include "hosts/wasi/Arguments.h"
 
-#include <wasi/api.h>
-
 #include "platform/services/CommandLine.h"
 
 namespace busline::wasi {
@@ -47,17 +45,6 @@ std::optional<Arguments> readArguments(const std::vector<std::string>& args, std
     out.command = replaying ? Arguments::Command::Replay : Arguments::Command::Play;
     out.play.headless = replaying || out.play.headless;
     return out;
-}
-
-std::vector<std::string> wasiArguments() {
-    __wasi_size_t count = 0, bytes = 0;
-    if (__wasi_args_sizes_get(&count, &bytes) != __WASI_ERRNO_SUCCESS) return {};
-    std::vector<uint8_t*> pointers(count);
-    std::vector<uint8_t> text(bytes);
-    if (__wasi_args_get(pointers.data(), text.data()) != __WASI_ERRNO_SUCCESS) return {};
-    std::vector<std::string> args;
-    for (uint8_t* p : pointers) args.emplace_back(reinterpret_cast<const char*>(p));
-    return args;
 }
 
 }  // namespace busline::wasi

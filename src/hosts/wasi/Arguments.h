@@ -23,7 +23,4 @@ struct Arguments {
 // they are not a command of the module's.
 std::optional<Arguments> readArguments(const std::vector<std::string>& args, std::string& problem);
 
-// WASI's arguments, the program's name first.
-std::vector<std::string> wasiArguments();
-
 }  // namespace busline::wasi

@@ -26,6 +26,7 @@
 #include "recording/ReplayInput.h"
 #include "hosts/wasi/Arguments.h"
 #include "hosts/wasi/HostInput.h"
+#include "platform/services/CommandLine.h"
 
 namespace busline::wasi {
 
@@ -150,7 +151,7 @@ using namespace busline::wasi;
 extern "C" {
 
 __attribute__((export_name("busline_start"))) int busline_start() {
-    std::vector<std::string> args = wasiArguments();
+    std::vector<std::string> args = busline::wasiArguments();
     if (!args.empty()) args.erase(args.begin());
     std::string problem;
     const std::optional<Arguments> arguments = readArguments(args, problem);

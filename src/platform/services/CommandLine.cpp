@@ -6,7 +6,24 @@
 
 #include "platform/services/NumberText.h"
 
+#if defined(__wasi__)
+#include <wasi/api.h>
+#endif
+
 namespace busline {
+
+#if defined(__wasi__)
+std::vector<std::string> wasiArguments() {
+    __wasi_size_t count = 0, bytes = 0;
+    if (__wasi_args_sizes_get(&count, &bytes) != __WASI_ERRNO_SUCCESS) return {};
+    std::vector<uint8_t*> pointers(count);
+    std::vector<uint8_t> text(bytes);
+    if (__wasi_args_get(pointers.data(), text.data()) != __WASI_ERRNO_SUCCESS) return {};
+    std::vector<std::string> args;
+    for (uint8_t* p : pointers) args.emplace_back(reinterpret_cast<const char*>(p));
+    return args;
+}
+#endif
 
 namespace {
 

@@ -13,6 +13,12 @@
 
 namespace busline {
 
+#if defined(__wasi__)
+// The words a WASI host gave the module, the program's name first; none if
+// the host gave none it could hand over.
+std::vector<std::string> wasiArguments();
+#endif
+
 struct CommandOption {
     using Target = std::variant<bool*, int*, long long*, double*, std::string*>;
 
