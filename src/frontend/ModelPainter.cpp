@@ -48,11 +48,7 @@ glm::vec4 rgba(const Color& c) {
 
 }  // namespace
 
-ModelPainter::ModelPainter() {
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &buffer_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+void describeSceneryVertices() {
     const GLsizei stride = sizeof(SceneryVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -68,6 +64,14 @@ ModelPainter::ModelPainter() {
     glEnableVertexAttribArray(8);
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(SceneryVertex, surface)));
+}
+
+ModelPainter::ModelPainter() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &buffer_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    describeSceneryVertices();
     glBindVertexArray(0);
 }
 

@@ -24,6 +24,10 @@ namespace busline::frontend {
 
 struct RenderStats;
 
+// Where the lit programs find a SceneryVertex's parts, set on the bound
+// vertex array for the bound buffer: the static scenery's and the models'.
+void describeSceneryVertices();
+
 class ModelPainter {
   public:
     ModelPainter();

@@ -482,21 +482,7 @@ void SceneRenderer::mergeStatic(const FrameView& view) {
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SceneryVertex)),
                  vertices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(SceneryVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SceneryVertex, normal)));
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SceneryVertex, color)));
-    glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SceneryVertex, glow)));
-    glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(SceneryVertex, surface)));
+    describeSceneryVertices();
     glBindVertexArray(0);
 }
 
